@@ -4,9 +4,9 @@
 // plain SELECT of the same rows in the same run on the same database:
 //   BM_PlainReadings  the 5,000 reading rows of one characteristic, every column read
 //   BM_TrendCharts    the report's "查询" on that characteristic (as the lot trace and the
-//                     nonconforming desks open it) up to both charts drawn: the list's first
-//                     page, the readings loaded with their limits, the mean-and-range figures
-//                     and capability, both charts filled and painted
+//                     nonconforming desks open it) and its analysis tab turned to, up to both
+//                     charts drawn: the list's first page, the readings loaded with their limits,
+//                     the mean-and-range figures and capability, both charts filled and painted
 // A chart over other than 5,000 subgroups, or a plain read of other than 5,000 rows, is a fault
 // and fails the program.
 #include "RefBench.h"
@@ -132,10 +132,13 @@ void BM_TrendCharts(benchmark::State& state)
     form.show();
     form.dtFrom->setDate(FirstDay);
     form.dtTo->setDate(FirstDay.addDays(61));
-    form.showResultPage(form.chartPage);
     long charts = 0;
     for (auto _ : state) {
+        // As the operator does: the list queried, then the analysis tab turned to, whose chart
+        // page draws the charts.
         form.ShowCharacteristic(ItemOf(ChartedSpec), QStringLiteral("T10"), ChartedSpec);
+        form.analysisPage->setCurrentWidget(form.chartPage);
+        form.showResultPage(form.analysisPage);
         QApplication::processEvents();
         // Painted as the window would show them.
         form.upperChart->grab();

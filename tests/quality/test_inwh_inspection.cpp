@@ -57,7 +57,7 @@ TEST_F(Inspections, WorkedExamplePostsStockDegradedCopyAndBothLots)
               QStringList{QStringLiteral("CHECKED/王检/1")});
     EXPECT_FALSE(c().scalar(QStringLiteral("SELECT CHECK_TIME FROM Qlt_Check_inWH")).isNull());
     EXPECT_EQ(cells(QStringLiteral("SELECT MAIN_ID, CODE, VALUE1, VALUE2 FROM Qlt_Check_inWH_detail")),
-              QStringList{QStringLiteral("1/D1/8.01/0")});
+              QStringList{QStringLiteral("1/D1/8.01/")}) << "the sample cell left empty is no reading";
     EXPECT_EQ(workNum(QStringLiteral("INVCHKREWK")), rework + 1) << "recounted";
     EXPECT_EQ(workNum(QStringLiteral("INVCHKOUT")), 1);
     EXPECT_EQ(workNum(QStringLiteral("POINVINDOC")), indoc + 1) << "threshold 0: passed on to closing";
@@ -92,6 +92,39 @@ TEST_F(Inspections, AReadingOfACharacteristicTheItemLacksIsRefused)
     EXPECT_EQ(i.lines().value(reading, QStringLiteral("UNIT_NAME")).toString(), QStringLiteral("mm"));
     EXPECT_EQ(i.Submit(), Sub::Done) << op.lastText().toStdString();
     EXPECT_EQ(cells(QStringLiteral("SELECT CODE, NAME, STD_VALUE FROM Qlt_Check_inWH_detail")), QStringList{QStringLiteral("D1/直径/8")});
+}
+
+TEST_F(Inspections, ASampleWithoutItsCharacteristicIsRefusedAndAnEmptyCellIsNoReading)
+{
+    request({});
+    c().exec(QStringLiteral("INSERT INTO inv_items_special_inv (ID, Inv_item_id, ck_Num, special_CODE, special_NAME, STD_VALUE, "
+                            "LEFT_VALUE, RIGHT_VALUE) VALUES (1, 1, 1, 'D1', '直径', 8, 0.1, 0.1)"));
+    InwhInspection i(*dm);
+    i.load(1);
+    result(i, QStringLiteral("PASS"), 0, 0, 0, 0);
+    const int measured = i.appendLine();
+    ASSERT_TRUE(i.ChooseCharacteristic(measured, QStringLiteral("D1")));
+    i.lines().setValue(measured, QStringLiteral("VALUE1"), 8.02);
+    i.lines().setValue(measured, QStringLiteral("VALUE2"), 7.98);
+    // A second row, a sample typed and no code chosen (also a 0 is a sample); a third with nothing.
+    const int nameless = i.appendLine();
+    i.lines().setValue(nameless, QStringLiteral("VALUE4"), 0.0);
+    i.appendLine();
+    const QString refusal = msg("frmQlt_inWH_Check", "MSG21").arg(2);
+    EXPECT_EQ(i.validate(), refusal) << "a save refuses it too";
+    op.clear();
+    EXPECT_EQ(i.Submit(), Sub::Refused);
+    EXPECT_EQ(op.lastText(), refusal);
+    EXPECT_EQ(requestState(1), "NEW");
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_inWH_detail")), 0);
+    EXPECT_EQ(loc("Source_Input_num"), 100) << "nothing posted";
+
+    // With its code the samples are readings; the cells left empty stay empty.
+    ASSERT_TRUE(i.ChooseCharacteristic(nameless, QStringLiteral("D1")));
+    EXPECT_TRUE(i.validate().isEmpty());
+    ASSERT_EQ(i.Submit(), Sub::Done) << op.lastText().toStdString();
+    EXPECT_EQ(cells(QStringLiteral("SELECT CODE, VALUE1, VALUE2, VALUE3, VALUE4, VALUE5 FROM Qlt_Check_inWH_detail ORDER BY id")),
+              (QStringList{QStringLiteral("D1/8.02/7.98///"), QStringLiteral("D1////0/"), QStringLiteral("/////")}));
 }
 
 TEST_F(Inspections, PlainPassStocksEverythingWithoutLotsOrCopy)

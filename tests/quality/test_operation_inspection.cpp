@@ -1,7 +1,8 @@
 // Inspection of completion reports on both databases: reading rows made at the start of
 // collection and written per sample, the save checks (quantity balance, bad samples against
 // the reported bad pieces, a limit itself counts as out), the non-conforming result, the
-// roll-up into the routing line, and re-inspection.
+// roll-up into the routing line, and re-inspection (refused once the report is inspected, and a
+// sample or a save whose readings another client removed meanwhile writes nothing).
 #include "DmTest.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
@@ -9,6 +10,8 @@
 #include "quality/readings/SpcReadings.h"
 #include "shared/TGlobalParams.h"
 #include <gtest/gtest.h>
+#include <functional>
+#include <utility>
 
 using namespace tarn;
 using quality::OperationInspection;
@@ -147,6 +150,68 @@ TEST_F(OperationInspectionTest, ConformingSaveRollsUpIntoTheRoutingLine)
     EXPECT_EQ(i.Save(31), OperationInspection::Saved::Done);
     EXPECT_EQ(column("Pass_RESULT"), QStringLiteral("PASS"));
     EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT QTY_CHECK_PASSED FROM WIP_LINES WHERE ID = 11")).toDouble(), 9);
+}
+
+// An operator whose answer to a question comes after another client has acted.
+class InterruptedOperator : public test::ScriptedOperator {
+public:
+    std::function<void()> meanwhile;
+    bool confirm(const QString& text, const QString& caption = {}) override
+    {
+        if (meanwhile)
+            std::exchange(meanwhile, nullptr)();
+        ScriptedOperator::confirm(text, caption);
+        return true;
+    }
+};
+
+// Re-inspection removes the readings of a report not yet inspected only: an inspected report
+// keeps them, no sample is written behind its result, a sample of a row another client removed
+// is reported unwritten, and a save whose readings went meanwhile closes nothing.
+TEST_F(OperationInspectionTest, AnInspectedReportKeepsItsReadings)
+{
+    if (IsSkipped())
+        return;
+    OperationInspection i(*dm);
+    const auto stored = [this](int report) {
+        return c().scalar(QStringLiteral("SELECT COALESCE(SUM(chkNum), -1) FROM WipLineTechChkValues WHERE OPOR_Detail_ID = ?"), {report})
+            .toInt();
+    };
+    ASSERT_TRUE(i.StartCollection(31).isEmpty());
+    samples(31, {10.0, 10.1, 9.9});
+    ASSERT_EQ(i.Save(31), OperationInspection::Saved::Done) << op.lastText().toStdString();
+    EXPECT_FALSE(i.Reinspect(31));
+    EXPECT_EQ(stored(31), 3);
+    ReadingRow more = i.Readings(31).at(0);
+    more.x[2] = 12;
+    EXPECT_FALSE(i.WriteReading(31, more)) << "the inspected result's readings stand";
+    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT X3 FROM WipLineTechChkValues WHERE OPOR_Detail_ID = 31")).toDouble(), 9.9);
+
+    // A report being collected, re-inspected by another client: the next sample is not written.
+    report(33, 11, 1, 1, 0);
+    ASSERT_TRUE(i.StartCollection(33).isEmpty());
+    ReadingRow first = i.Readings(33).at(0);
+    first.chkNum = 1;
+    first.x[0] = first.xmax = first.xmin = first.xsum = 10;
+    ASSERT_TRUE(i.WriteReading(33, first));
+    EXPECT_TRUE(i.Reinspect(33));
+    first.chkNum = 2;
+    first.x[1] = 10.1;
+    EXPECT_FALSE(i.WriteReading(33, first));
+    EXPECT_EQ(stored(33), -1);
+
+    // The save asks about the missing third sample while another client re-inspects.
+    report(34, 11, 1, 1, 0);
+    ASSERT_TRUE(i.StartCollection(34).isEmpty());
+    samples(34, {10.0, 10.1});
+    InterruptedOperator asked;
+    TdmUpdata saving(asked, programDir());
+    saving.AttachConnection(db->connect());
+    saving.GlobalParams().SetSys613025(true);
+    asked.meanwhile = [&i] { EXPECT_TRUE(i.Reinspect(34)); };
+    EXPECT_EQ(OperationInspection(saving).Save(34), OperationInspection::Saved::Refused);
+    EXPECT_EQ(asked.lastText(), OperationInspection::ReadingsGoneText());
+    EXPECT_TRUE(column("HaveChecked", 34).isEmpty());
 }
 
 TEST_F(OperationInspectionTest, QuantityChecksRefuseWithTheirTexts)

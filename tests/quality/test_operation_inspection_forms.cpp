@@ -1,9 +1,12 @@
 // The operation inspection windows driven offscreen on both databases: a report inspected
 // from its query to its save with typed readings (bad input refused with its text), a
 // nonconforming report reworked off the staff's desk after its cells and readings are edited,
-// the picture of a characteristic, re-inspection asked first and the inspector's notes, the
+// the picture of a characteristic, re-inspection asked first and the inspector's notes, a sample
+// that another client's re-inspection removed said lost, an inspected report kept whole, the
 // control chart of the readings with its pickers and refusals (a counted characteristic gets
-// none); no NaN or infinity typed as a reading or into the desk's cells is stored.
+// none), its readings in report order with their figures, its analysis following the
+// characteristic chosen, and its 退出; no NaN or infinity typed as a reading or into the
+// desk's cells is stored.
 #include "DmTest.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/GridView.h"
@@ -163,6 +166,54 @@ TEST_F(InspectionForms, RecheckAsksFirstAndTheInspectorsNotesAreStored)
     EXPECT_EQ(reportColumn("QualityFine").toDouble(), 50);
 }
 
+TEST_F(InspectionForms, ASampleAnotherClientsRecheckRemovedIsSaidLostAndAnInspectedReportKeepsItsReadings)
+{
+    if (IsSkipped())
+        return;
+    const auto samplesStored = [this] {
+        return c().scalar(QStringLiteral("SELECT COALESCE(SUM(chkNum), -1) FROM WipLineTechChkValues WHERE OPOR_Detail_ID = 31")).toInt();
+    };
+    auto form = std::make_unique<Tfrm_TECHFNSHCK>(*dm);
+    form->show();
+    form->btnFindClick();
+    ASSERT_TRUE(form->btnStartClick()) << op.lastText().toStdString();
+    const auto type = [&form](const char* value) {
+        form->edtValue->setText(QString::fromLatin1(value));
+        form->valueEntered(form->edtValue);
+    };
+    type("10");
+    EXPECT_EQ(samplesStored(), 1);
+    // Another client re-inspects the report while this one collects.
+    TdmUpdata other(op, programDir());
+    other.AttachConnection(db->connect());
+    ASSERT_TRUE(OperationInspection(other).Reinspect(31));
+    op.clear();
+    type("10.2");
+    EXPECT_EQ(op.lastText(), OperationInspection::ReadingsGoneText());
+    EXPECT_FALSE(form->collector().Collecting());
+    EXPECT_FALSE(form->collector().Finished()) << "nothing says the readings are complete";
+    EXPECT_EQ(samplesStored(), -1);
+    EXPECT_EQ(form->readingsGrid->model()->rowCount(), 0);
+
+    // Collected again and saved: with the inspected reports listed, 重检 keeps its readings.
+    ASSERT_TRUE(form->btnStartClick()) << op.lastText().toStdString();
+    for (const char* v : {"10", "10.2", "9.9"})
+        type(v);
+    ASSERT_TRUE(form->btnSaveClick()) << op.lastText().toStdString();
+    form->ckbHaveChked->setChecked(true);
+    form->btnFindClick();
+    ASSERT_EQ(form->rowCount(), 1);
+    EXPECT_FALSE(form->btnRecheck->isEnabled());
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_FALSE(form->btnRecheckClick());
+    EXPECT_EQ(op.texts(), QStringList{OperationInspection::InspectedText()}) << "refused before the question";
+    EXPECT_EQ(samplesStored(), 3);
+    EXPECT_FALSE(form->btnStartClick());
+    EXPECT_EQ(samplesStored(), 3);
+    EXPECT_EQ(reportColumn("HaveChecked"), QStringLiteral("Y"));
+}
+
 // The report inspected with the samples of one reading row of the characteristic.
 class SpcForm : public InspectionForms {
 protected:
@@ -231,6 +282,52 @@ TEST_F(SpcForm, PickersCascadeAndTheQueryNeedsProductAndCharacteristic)
     ASSERT_TRUE(spc->lkpProduct->commitText(QString()));
     EXPECT_TRUE(spc->lkpSpec->code().isEmpty());
     EXPECT_FALSE(spc->lkpTech->isEnabled());
+}
+
+TEST_F(SpcForm, ReadingsInReportOrderWithTheirFiguresAndTheAnalysisFollowsTheCharacteristicChosen)
+{
+    if (IsSkipped())
+        return;
+    // An earlier report of the operation, entered later, whose reading row kept no Xmin, Xmax or
+    // Xsum; and a second measured characteristic read on the first report.
+    c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, ActFinishQty, QTY_CHECK_PASSED, "
+                            "NdTechCheck, HasChanged, HaveChecked, CREATION_DATE) VALUES (32, 111, 11, 3, 3, 'Y', 'Y', 'Y', ?)"),
+             {QDateTime(QDate(2024, 6, 12), QTime(7, 0))});
+    c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, askChkNum, chkNum, X1, X2, X3, chkDate) "
+                            "VALUES (73, 32, 601, 3, 3, 9.8, 10.1, 10, ?)"),
+             {QDateTime(QDate(2024, 6, 12), QTime(7, 30))});
+    c().exec(QStringLiteral("INSERT INTO BAS_Check_special (CODE, NAME, TYPE) VALUES ('D2', '内径', 1)"));
+    c().exec(QStringLiteral("UPDATE BOM_PDT_items_Technics_special SET STD_VALUE = 20, LEFT_VALUE = 1, RIGHT_VALUE = 1 WHERE id = 602"));
+    c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, askChkNum, chkNum, X1, X2, X3, chkDate) "
+                            "VALUES (72, 31, 602, 3, 3, 20, 20.4, 19.8, ?)"),
+             {QDateTime(QDate(2024, 6, 12), QTime(8, 30))});
+
+    spc->ShowCharacteristic(QStringLiteral("P1"), QStringLiteral("T10"), 601);
+    ASSERT_EQ(spc->rowCount(), 2);
+    ui::ListRowsModel* rows = spc->listRows();
+    const auto at = [rows](int row, const char* field) {
+        return rows->data(rows->index(row, rows->columnOf(QString::fromLatin1(field))), Qt::EditRole).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(at(0, "X1"), 9.8) << "the 7:00 report first, as the charts read it";
+    EXPECT_DOUBLE_EQ(at(1, "X1"), 10);
+    for (int row : {0, 1}) {
+        EXPECT_DOUBLE_EQ(at(row, "chkMin"), row == 0 ? 9.8 : 9.9) << row;
+        EXPECT_NEAR(at(row, "chkaverage"), row == 0 ? 29.9 / 3 : 30.1 / 3, 1e-9) << row;
+        EXPECT_DOUBLE_EQ(at(row, "chkMax"), row == 0 ? 10.1 : 10.2) << row;
+    }
+    ASSERT_TRUE(spc->Computed());
+    EXPECT_EQ(spc->Result().N, 6);
+
+    // Another characteristic chosen, not yet queried: the analysis shows its figures.
+    ASSERT_TRUE(spc->lkpSpec->commitText(QStringLiteral("D2")));
+    spc->showResultPage(spc->analysisPage);
+    EXPECT_EQ(spc->figure(QStringLiteral("edtN")), QStringLiteral("3"));
+    EXPECT_EQ(spc->figure(QStringLiteral("edtUSL")), QStringLiteral("21.000"));
+    EXPECT_EQ(spc->figure(QStringLiteral("edtMax")), QStringLiteral("20.400"));
+
+    // "退出" closes the window.
+    QTest::mouseClick(spc->btnExit, Qt::LeftButton);
+    EXPECT_FALSE(spc->isVisible());
 }
 
 TEST_F(SpcForm, ACountedCharacteristicGetsNoChart)

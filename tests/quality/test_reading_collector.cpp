@@ -27,7 +27,10 @@ TEST(ReadingCollector, TakesCharacteristicsInTurnUpToTwentyFiveSamples)
 {
     ReadingCollector c{ReadingSettings{}};
     int writes = 0, alerts = 0;
-    c.onWrite = [&](const ReadingRow&) { ++writes; };
+    c.onWrite = [&](const ReadingRow&) {
+        ++writes;
+        return true;
+    };
     c.onFinished = [&] { ++alerts; };
     ASSERT_TRUE(c.Start({CollectorRow(1, true, 30), CollectorRow(2, true, 2)}));
     EXPECT_EQ(c.Current(), 0);
@@ -72,7 +75,10 @@ TEST(ReadingCollector, RefusedInputStoresNothing)
 {
     ReadingCollector c{ReadingSettings{}};
     int writes = 0;
-    c.onWrite = [&](const ReadingRow&) { ++writes; };
+    c.onWrite = [&](const ReadingRow&) {
+        ++writes;
+        return true;
+    };
     ASSERT_TRUE(c.Start({CollectorRow(1, true, 3)}));
     EXPECT_EQ(c.Enter(QStringLiteral("abc")), CollectorOutcome::NotNumber);
     EXPECT_EQ(c.Enter(QStringLiteral("-1")), CollectorOutcome::Negative);

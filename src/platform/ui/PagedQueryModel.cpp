@@ -73,7 +73,7 @@ void PagedQueryModel::readFirstPage()
 QString PagedQueryModel::sortField() const
 {
     if (sortColumn_ < 0)
-        return {};
+        return listOrder_.isEmpty() ? QString() : db::CheckIdentifier(listOrder_);
     const QString field = fieldOf(sortColumn_);
     return field.compare(keyColumn_, Qt::CaseInsensitive) == 0 ? QString() : db::CheckIdentifier(field);
 }

@@ -128,8 +128,13 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool canFetchMore(const QModelIndex& parent = {}) const override;
     void fetchMore(const QModelIndex& parent = {}) override;
-    // Sorts by reading the query anew in that order; column -1 is the key order.
+    // Sorts by reading the query anew in that order; column -1 is the key order (or the list's).
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The list's own order while no column is sorted: a column of the query's result (shown or
+    // not), ascending, then the key; empty for the key order. A list in the order of several
+    // columns numbers its rows (ROW_NUMBER() OVER (ORDER BY ...)) and names that column. Call
+    // before setQuery().
+    void setListOrder(const QString& field) { listOrder_ = field; }
 
 signals:
     // A page that the view asked for could not be read.
@@ -171,6 +176,7 @@ private:
     QString keyColumn_;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    QString listOrder_;
 
     QStringList resultColumns_;
     QHash<QString, int> resultIndex_;   // lower-case name -> index

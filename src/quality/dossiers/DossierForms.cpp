@@ -255,10 +255,19 @@ bool TDossierDocument::ChooseComponent(int line, int bomRowId)
     return true;
 }
 
+void TDossierDocument::ClearComponent(int line)
+{
+    if (line < 0 || line >= lines().rowCount())
+        return;
+    for (const char* column : {"ItemID", "ItemCode", "ItemName", "SPECIFICATION", "MAP_NO", "UNIT_OF_ISSUE", "StdQty"})
+        lines().setValue(line, QString::fromLatin1(column), QVariant());
+}
+
 QString TDossierDocument::validate()
 {
     for (int r = 0; r < lines().rowCount(); ++r)
-        if (lines().value(r, QStringLiteral("ItemID")).toInt() <= 0)
+        if (lines().value(r, QStringLiteral("ItemID")).toInt() <= 0
+            || lines().value(r, QStringLiteral("ItemCode")).toString().trimmed().isEmpty())
             return dm_.GetMsg(QString::fromLatin1(DossierService::DossierSection), QStringLiteral("MSG08"));
     return {};
 }
@@ -299,6 +308,14 @@ TfrmPDTINDOCInput::TfrmPDTINDOCInput(TdmUpdata& dm, int dossierId, QWidget* pare
             linesModel()->refreshRow(line);
     });
     linesGrid()->setItemDelegateForColumn(linesModel()->columnOf(QStringLiteral("ItemCode")), lkpComponent);
+    // An emptied component code leaves the line without its item, not with the former one's.
+    connect(linesModel(), &ui::DataSetModel::rowEdited, this, [this](int line, const QString& field) {
+        if (field.compare(QLatin1String("ItemCode"), Qt::CaseInsensitive) != 0
+            || !data_.lines().value(line, QStringLiteral("ItemCode")).toString().trimmed().isEmpty())
+            return;
+        data_.ClearComponent(line);
+        linesModel()->refreshRow(line);
+    });
     setStateTexts(DossierStateTexts());
     setCloseAction(CloseAction::Refuse);
     setCloseRefusal(dm.GetMsg(QString::fromLatin1(DossierService::DossierSection), QStringLiteral("MSG07")));

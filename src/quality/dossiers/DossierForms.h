@@ -66,7 +66,10 @@ public:
     // Fills a component line from a row of the product's first BOM level; false (the line as
     // it was) when the row is not one of the product's components.
     bool ChooseComponent(int line, int bomRowId);
-    // A component line without its item is not saved.
+    // Empties what a choice fills in (the item, its code, name, specification, drawing number,
+    // unit and standard quantity): the line then stands for no component.
+    void ClearComponent(int line);
+    // A component line without its item or its code is not saved.
     QString validate() override;
 
 private:

@@ -229,7 +229,9 @@ DossierService::Outcome DossierService::Submit(int id)
     if (BlankValue(head.value(0)))
         return refuse(DossierSection, "MSG05");
     const QVariant nameless = c.scalar(
-        QStringLiteral("SELECT MIN(ID) FROM PdtDocumentDetail WHERE MainID = ? AND COALESCE(ItemID, 0) = 0"), {id});
+        QStringLiteral("SELECT MIN(ID) FROM PdtDocumentDetail WHERE MainID = ? AND (COALESCE(ItemID, 0) = 0 "
+                       "OR COALESCE(TRIM(ItemCode), '') = '')"),
+        {id});
     if (!nameless.isNull() && nameless.toInt() > 0)
         return refuse(DossierSection, "MSG08", nameless.toInt());
     const QVariant bad = c.scalar(QStringLiteral("SELECT MIN(ID) FROM PdtDocumentDetail WHERE MainID = ? AND COALESCE(ActQty, 0) <= 0"),

@@ -73,7 +73,7 @@ public:
     Outcome SaveHeader(int id, const QVariantMap& values);
     // Writes the serial, quantity and remark of a component of an editable dossier.
     Outcome SaveComponent(int componentId, const QVariantMap& values);
-    // "提交": a serial (MSG05), every component with its item (MSG08) and above 0 (MSG06, the
+    // "提交": a serial (MSG05), every component with its item and code (MSG08) and above 0 (MSG06, the
     // first such row); the dossier goes to '2' and PDTFCHK is raised.
     Outcome Submit(int id);
     // "删除": components and header of an editable dossier, logged as operation 10005.

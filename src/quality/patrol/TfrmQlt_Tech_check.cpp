@@ -353,6 +353,8 @@ TfrmQlt_Tech_check::TfrmQlt_Tech_check(TdmUpdata& dm, QWidget* parent) : ui::Lis
                GridColumn::dateTime(QStringLiteral("DATE_PLAN_END"), QStringLiteral("计划完工"))},
               FirstArticleService::OrdersOfItemSelect(), QStringLiteral("id"));
     setDetailParameter(QStringLiteral("id"));
+    // The item's work orders by their code.
+    detailRows()->setListOrder(QStringLiteral("WIP_CODE"));
     detailGrid()->setObjectName(QStringLiteral("dbgrdWip"));
     setSubDetail({GridColumn::number(QStringLiteral("TECH_SN_NUM"), QStringLiteral("工序号"), false, true),
                   GridColumn::text(QStringLiteral("TechCODE"), QStringLiteral("工序编码")),

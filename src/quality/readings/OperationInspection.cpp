@@ -109,7 +109,7 @@ QString OperationInspection::StartCollection(int reportId)
     return {};
 }
 
-void OperationInspection::WriteReading(int reportId, const ReadingRow& row)
+bool OperationInspection::WriteReading(int reportId, const ReadingRow& row)
 {
     QStringList sets;
     QVariantList values;
@@ -119,16 +119,31 @@ void OperationInspection::WriteReading(int reportId, const ReadingRow& row)
     }
     const bool any = row.chkNum > 0 && row.measured;
     values << row.chkNum << (any ? QVariant(row.xmax) : QVariant()) << (any ? QVariant(row.xmin) : QVariant())
-           << (row.measured ? QVariant(row.xsum) : QVariant()) << reportId << row.specId;
-    dm_.Data_01().exec(QStringLiteral("UPDATE WipLineTechChkValues SET %1, chkNum = ?, XmaxVal = ?, XminVal = ?, Xsum = ? "
-                                      "WHERE OPOR_Detail_ID = ? AND Tech_spec_ID = ?")
-                           .arg(sets.join(QStringLiteral(", "))),
-                       values);
+           << (row.measured ? QVariant(row.xsum) : QVariant()) << reportId << row.specId << reportId;
+    // The row is gone when another client re-inspected the report meanwhile, and an inspected
+    // report's readings stay as its result found them: the sample was not stored.
+    return dm_.Data_01().exec(QStringLiteral("UPDATE WipLineTechChkValues SET %1, chkNum = ?, XmaxVal = ?, XminVal = ?, Xsum = ? "
+                                             "WHERE OPOR_Detail_ID = ? AND Tech_spec_ID = ? AND EXISTS (SELECT 1 FROM "
+                                             "WIP_TECH_OPOR_Detail d WHERE d.id = ? AND (d.HaveChecked IS NULL OR d.HaveChecked <> 'Y'))")
+                                  .arg(sets.join(QStringLiteral(", "))),
+                              values)
+        > 0;
 }
 
-void OperationInspection::Reinspect(int reportId)
+bool OperationInspection::Reinspect(int reportId)
 {
-    dm_.Data_01().exec(QStringLiteral("DELETE FROM WipLineTechChkValues WHERE OPOR_Detail_ID = ?"), {reportId});
+    db::Connection& c = dm_.Data_01();
+    db::Transaction t(c);
+    // The report's row is held while its readings go, so that no save closes it meanwhile; an
+    // inspected report keeps the readings its result stands on.
+    if (c.exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HaveChecked = HaveChecked WHERE id = ? AND "
+                              "(HaveChecked IS NULL OR HaveChecked <> 'Y')"),
+               {reportId})
+        == 0)
+        return false;
+    c.exec(QStringLiteral("DELETE FROM WipLineTechChkValues WHERE OPOR_Detail_ID = ?"), {reportId});
+    t.commit();
+    return true;
 }
 
 int OperationInspection::BadSamples(int reportId)
@@ -334,7 +349,9 @@ OperationInspection::Saved OperationInspection::Save(int reportId)
         return Saved::Refused;
 
     int bad = 0;
-    if (inspected && dm_.GlobalParams().GetSys613025()) {
+    const bool withReadings = inspected && dm_.GlobalParams().GetSys613025();
+    int samplesChecked = 0;
+    if (withReadings) {
         std::vector<int> ids;
         const auto rows = Readings(reportId, &ids);
         if (rows.empty()) {
@@ -345,9 +362,11 @@ OperationInspection::Saved OperationInspection::Save(int reportId)
             op.showMessage(QStringLiteral("该工序还有特征值 没有检测!"), title);
             return Saved::Refused;
         }
-        for (const ReadingRow& r : rows)
+        for (const ReadingRow& r : rows) {
             if (r.chkNum < r.askChkNum && !op.confirm(QStringLiteral("该工序还有特征值样本值不足，确定要退出吗？"), title))
                 return Saved::Refused;
+            samplesChecked += r.chkNum;
+        }
         bad = BadSamples(reportId);
         if (bad > rework + error + scrap + other) {
             op.showMessage(QStringLiteral("检测出的不合格数量是：%1,应至少包括%1个不合格品，请修改检验结果").arg(bad), title);
@@ -366,6 +385,16 @@ OperationInspection::Saved OperationInspection::Save(int reportId)
                                    {dm_.GlobalParams().GetUserID(), dm_.GlobalParams().GetUserName(), bad > 0 ? 1 : 0, reportId});
         if (written == 0)
             return Saved::Refused;
+        // The report is held now: the readings checked above must still be there (another
+        // client's re-inspection may have removed them meanwhile).
+        if (withReadings && c.scalar(QStringLiteral("SELECT COALESCE(SUM(chkNum), 0) FROM WipLineTechChkValues WHERE OPOR_Detail_ID = ?"),
+                                     {reportId})
+                                    .toInt()
+                                != samplesChecked) {
+            t.rollback();
+            op.showMessage(ReadingsGoneText(), title);
+            return Saved::Refused;
+        }
         t.commit();
     }
     dm_.SumOperationReports(oporId, lineId);

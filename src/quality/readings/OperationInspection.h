@@ -43,10 +43,12 @@ public:
 
     // Makes the missing reading rows of the report; the refusal text, empty when started.
     QString StartCollection(int reportId);
-    // Writes a row's samples by report and characteristic.
-    void WriteReading(int reportId, const ReadingRow& row);
-    // Removes every reading of the report.
-    void Reinspect(int reportId);
+    // Writes a row's samples by report and characteristic: false when nothing was written (the
+    // row was removed by a re-inspection meanwhile, or the report is inspected).
+    bool WriteReading(int reportId, const ReadingRow& row);
+    // Removes every reading of the report; false, and nothing removed, when the report is
+    // inspected (its result stands on them) or gone.
+    bool Reinspect(int reportId);
 
     // Sample numbers with a value out of its characteristic's limits (a limit itself is out),
     // counted up to the first number no row holds a value for.
@@ -67,6 +69,9 @@ public:
     Saved Save(int reportId);
 
     static QString BalanceText() { return QStringLiteral("加工数量应等于后面 7 项之和！"); }
+    // A sample not stored, or readings removed under a save, by another client's re-inspection.
+    static QString ReadingsGoneText() { return QStringLiteral("该记录的检验值已被重检或已检验完毕，本次检验值没有保存，请重新查询后再检测！"); }
+    static QString InspectedText() { return QStringLiteral("该记录已检验完毕，不能重检！"); }
 
 private:
     TdmUpdata& dm_;

@@ -99,6 +99,7 @@ ReadingCollector::Outcome ReadingCollector::Record(const QString& text)
     if (v < 0)
         return Outcome::Negative;
     ReadingRow& r = rows_[static_cast<size_t>(current_)];
+    const ReadingRow before = r;
     const int k = r.chkNum + 1;
     if (r.measured) {
         // The extremes start from the first sample, so a first reading of 0 counts.
@@ -112,8 +113,12 @@ ReadingCollector::Outcome ReadingCollector::Record(const QString& text)
         r.x[static_cast<size_t>(k - 1)] = (equal == settings_.selFalse) ? 2 : 1;
     }
     r.chkNum = k;
-    if (onWrite)
-        onWrite(r);
+    if (onWrite && !onWrite(r)) {
+        // Not stored: nothing counts as taken, and the collection ends here.
+        r = before;
+        Stop();
+        return Outcome::NotWritten;
+    }
     Advance();
     return Outcome::Taken;
 }

@@ -38,7 +38,9 @@ struct ReadingRow {
 
 class ReadingCollector {
 public:
-    enum class Outcome { Ignored, Waiting, Taken, NotNumber, Negative };
+    // NotWritten: the writer refused the sample; the collection has stopped with the row as
+    // it was before it.
+    enum class Outcome { Ignored, Waiting, Taken, NotNumber, Negative, NotWritten };
 
     explicit ReadingCollector(const ReadingSettings& settings) : settings_(settings) {}
 
@@ -61,8 +63,9 @@ public:
     // interval; blank text and 0 are never taken.
     Outcome Tick(const QString& text);
 
-    // Called with the changed row after each reading (write it at once).
-    std::function<void(const ReadingRow&)> onWrite;
+    // Called with the changed row after each reading (write it at once); false when it was not
+    // written, which stops the collection.
+    std::function<bool(const ReadingRow&)> onWrite;
     // Called once when the last required sample is taken (the alert).
     std::function<void()> onFinished;
 

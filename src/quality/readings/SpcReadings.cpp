@@ -1,12 +1,35 @@
 #include "SpcReadings.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include <QDateTime>
+#include <QStringList>
 #include <QVariant>
 
 namespace tarn::quality {
 
-QString SpcReadings::ListSql(const SpcFilter& f, QVariantList& values)
+namespace {
+
+// The smallest, mean and largest of the samples a row has taken, from the samples themselves:
+// a row whose writer left XminVal, XmaxVal or Xsum empty still shows its figures.
+QString SpcSampleFigures(db::Kind kind)
+{
+    QStringList low, high, sum;
+    for (int i = 1; i <= 25; ++i) {
+        const QString taken = QStringLiteral("CASE WHEN c.chkNum >= %1 THEN c.X%1 END").arg(i);
+        low << QStringLiteral("COALESCE(%1, 1e308)").arg(taken);
+        high << QStringLiteral("COALESCE(%1, -1e308)").arg(taken);
+        sum << QStringLiteral("COALESCE(%1, 0)").arg(taken);
+    }
+    const bool pg = kind == db::Kind::PostgreSQL;
+    return QStringLiteral("CASE WHEN c.chkNum > 0 THEN NULLIF(%1(%2), 1e308) END AS chkMin, "
+                          "CASE WHEN c.chkNum > 0 THEN NULLIF(%3(%4), -1e308) END AS chkMax, "
+                          "CASE WHEN c.chkNum > 0 THEN (%5) / c.chkNum END AS chkaverage, ")
+        .arg(pg ? QStringLiteral("LEAST") : QStringLiteral("MIN"), low.join(QStringLiteral(", ")),
+             pg ? QStringLiteral("GREATEST") : QStringLiteral("MAX"), high.join(QStringLiteral(", ")), sum.join(QStringLiteral(" + ")));
+}
+
+QString SpcListSql(const SpcFilter& f, QVariantList& values, const QString& figures)
 {
     QString sql = QStringLiteral(
         "SELECT a.INV_ITEM_ID, a.INV_ITEN_CODE, a.INV_ITEM_NAME, a.TechCODE, a.TechNAME, a.Equip_CODE, a.Equip_NAME, a.WIP_CODE, "
@@ -15,11 +38,12 @@ QString SpcReadings::ListSql(const SpcFilter& f, QVariantList& values)
         "COALESCE(s.STD_VALUE, 0) + COALESCE(s.RIGHT_VALUE, 0) AS stdMax, "
         "CASE WHEN COALESCE(s.STD_VALUE, 0) - COALESCE(s.LEFT_VALUE, 0) < 0 THEN 0 "
         "ELSE COALESCE(s.STD_VALUE, 0) - COALESCE(s.LEFT_VALUE, 0) END AS stdMin, "
-        "CASE WHEN c.chkNum > 0 THEN c.Xsum / c.chkNum END AS chkaverage, c.* "
+        "%1c.* "
         "FROM WIP_TECH_OPOR a JOIN WIP_TECH_OPOR_Detail b ON b.TECH_OPOR_ID = a.id "
         "JOIN WipLineTechChkValues c ON c.OPOR_Detail_ID = b.id "
         "LEFT JOIN BOM_PDT_items_Technics_special s ON s.id = c.Tech_spec_ID "
-        "WHERE b.NdTechCheck = 'Y' AND b.HaveChecked = 'Y' AND b.CREATION_DATE > ? AND b.CREATION_DATE < ?");
+        "WHERE b.NdTechCheck = 'Y' AND b.HaveChecked = 'Y' AND b.CREATION_DATE > ? AND b.CREATION_DATE < ?")
+                      .arg(figures);
     values = {QDateTime(f.from, QTime(0, 0)), QDateTime(f.to.addDays(1), QTime(0, 0))};
     const struct {
         const char* column;
@@ -36,6 +60,18 @@ QString SpcReadings::ListSql(const SpcFilter& f, QVariantList& values)
         values << f.specId;
     }
     return sql + QStringLiteral(" ORDER BY b.CREATION_DATE, c.id");
+}
+
+} // namespace
+
+QString SpcReadings::ListSql(const SpcFilter& f, QVariantList& values)
+{
+    return SpcListSql(f, values, {});
+}
+
+QString SpcReadings::ListWithFiguresSql(const SpcFilter& f, QVariantList& values, db::Kind kind)
+{
+    return SpcListSql(f, values, SpcSampleFigures(kind));
 }
 
 SpcSelection SpcReadings::Load(db::Connection& c, const SpcFilter& f)

@@ -9,6 +9,7 @@
 
 namespace tarn::db {
 class Connection;
+enum class Kind;
 }
 
 namespace tarn::quality {
@@ -17,6 +18,7 @@ struct SpcFilter {
     QDate from, to;      // whole days, both included
     QString itemCode, techCode, equipCode, operatorCode;
     int specId = 0;      // the characteristic (BOM_PDT_items_Technics_special.id)
+    bool operator==(const SpcFilter&) const = default;
 };
 
 struct SpcSelection {
@@ -28,8 +30,11 @@ struct SpcSelection {
 
 class SpcReadings {
 public:
-    // The list of the first tab; every value bound.
+    // The selected reading rows in report order (as the charts read them); every value bound.
     static QString ListSql(const SpcFilter& f, QVariantList& values);
+    // The list of the first tab: the rows of ListSql with each row's smallest, mean and largest
+    // sample (chkMin, chkaverage, chkMax) taken from its samples X1 .. X<chkNum>.
+    static QString ListWithFiguresSql(const SpcFilter& f, QVariantList& values, db::Kind kind);
     static SpcSelection Load(db::Connection& c, const SpcFilter& f);
 };
 

@@ -1,9 +1,11 @@
 #include "quality/readings/TfrmQlt_Rpt_StatD.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
 #include "shared/FormKit.h"
@@ -47,9 +49,9 @@ QList<GridColumn> SpcListColumns()
                         GridColumn::number(QStringLiteral("stdMax"), QStringLiteral("上限")),
                         GridColumn::number(QStringLiteral("stdMin"), QStringLiteral("下限")),
                         GridColumn::number(QStringLiteral("stdValue"), QStringLiteral("设计值")),
-                        GridColumn::number(QStringLiteral("XminVal"), QStringLiteral("最小值")),
+                        GridColumn::number(QStringLiteral("chkMin"), QStringLiteral("最小值")),
                         GridColumn::number(QStringLiteral("chkaverage"), QStringLiteral("平均值")),
-                        GridColumn::number(QStringLiteral("XmaxVal"), QStringLiteral("最大值"))};
+                        GridColumn::number(QStringLiteral("chkMax"), QStringLiteral("最大值"))};
     for (int i = 1; i <= 25; ++i)
         c << GridColumn::number(QStringLiteral("X%1").arg(i), QStringLiteral("X%1").arg(i));
     c << GridColumn::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("日期"))
@@ -159,13 +161,20 @@ TfrmQlt_Rpt_StatD::TfrmQlt_Rpt_StatD(TdmUpdata& dm, QWidget* parent) : ui::ListF
     onList.formAllows = [this] { return !analysisPage || resultPages()->currentWidget() != analysisPage; };
     btnQuery = addButton(QStringLiteral("btnQuery"), QStringLiteral("查询"), [this] { btnQueryClick(); }, onList);
     btnExport = addButton(QStringLiteral("btnExport"), QStringLiteral("输出"), [this] { btnExportClick(); }, onList);
+    btnExit = addButton(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { close(); });
     buildAnalysis();
+    // The readings in report order, as the charts take them (the X-MR chart's moving ranges).
+    listRows()->setListOrder(QStringLiteral("CREATION_DATE"));
 
-    QVariantList values;
-    QString sql = SpcReadings::ListSql(Filter(), values);
-    sql.truncate(sql.lastIndexOf(QStringLiteral(" ORDER BY")));
-    setListQuery(sql + QStringLiteral(" AND 1 = 0"), values, QStringLiteral("id"));
+    setListQuery(listSql(Filter()) + QStringLiteral(" AND 1 = 0"), listValues_, QStringLiteral("id"));
     runQuery();
+}
+
+QString TfrmQlt_Rpt_StatD::listSql(const SpcFilter& f)
+{
+    QString sql = SpcReadings::ListWithFiguresSql(f, listValues_, dm_.Data_01().dialect().kind());
+    sql.truncate(sql.lastIndexOf(QStringLiteral(" ORDER BY")));
+    return sql;
 }
 
 TfrmQlt_Rpt_StatD::~TfrmQlt_Rpt_StatD() = default;
@@ -364,11 +373,9 @@ bool TfrmQlt_Rpt_StatD::btnQueryClick()
         op().showMessage(NoCharacteristicText());
         return false;
     }
-    QVariantList values;
-    QString sql = SpcReadings::ListSql(f, values);
-    sql.truncate(sql.lastIndexOf(QStringLiteral(" ORDER BY")));
+    const QString sql = listSql(f);
     compute();
-    setListQuery(sql, values, QStringLiteral("id"));
+    setListQuery(sql, listValues_, QStringLiteral("id"));
     return runQuery();
 }
 
@@ -376,10 +383,13 @@ void TfrmQlt_Rpt_StatD::compute()
 {
     computed_ = false;
     type_ = -1;
+    selected_ = 0;
     factorMessage_.clear();
     const SpcFilter f = Filter();
+    computedFor_ = f;
     guarded([&] {
         const SpcSelection s = SpcReadings::Load(dm_.Data_01(), f);
+        selected_ = int(s.rows.size());
         if (s.rows.empty())
             return;
         type_ = s.type;
@@ -405,6 +415,16 @@ void TfrmQlt_Rpt_StatD::backToList()
 void TfrmQlt_Rpt_StatD::analysisShown()
 {
     if (rowCount() == 0) {
+        op().showMessage(NoReadingsText());
+        backToList();
+        return;
+    }
+    // The figures follow the pickers as they stand: a characteristic chosen since the last
+    // query is computed now, never shown with the figures of the one before.
+    if (!computedFor_ || !(*computedFor_ == Filter()))
+        compute();
+    if (selected_ == 0) {
+        clearFigures();
         op().showMessage(NoReadingsText());
         backToList();
         return;

@@ -7,6 +7,8 @@
 #include "platform/ui/ListForm.h"
 #include "quality/readings/SpcReadings.h"
 #include <QMap>
+#include <QVariantList>
+#include <optional>
 #include <memory>
 
 class QDateEdit;
@@ -58,6 +60,7 @@ public:
     ui::LookupCombo* lkpPerson = nullptr;
     QToolButton* btnQuery = nullptr;
     QToolButton* btnExport = nullptr;
+    QToolButton* btnExit = nullptr;
     // The second tab "工序（制程）能力分析（SPC）": the chart page and the capability page.
     QTabWidget* analysisPage = nullptr;
     QWidget* chartPage = nullptr;
@@ -78,12 +81,17 @@ private:
     void clearFigures();
     void drawCharts();
     void writeFigures();
+    // The list's statement of a selection (its values into listValues_).
+    QString listSql(const SpcFilter& f);
     TdmUpdata& dm_;
     std::shared_ptr<ui::LookupSource> products_, techs_, equips_, specs_, persons_;
     QMap<QString, QLineEdit*> figures_;
     SpcResult result_;
     int type_ = -1;         // characteristic type of the rows listed (-1: none)
     bool computed_ = false;
+    int selected_ = 0;      // reading rows of the selection computed
+    std::optional<SpcFilter> computedFor_;
+    QVariantList listValues_;
     QString factorMessage_;
 };
 

@@ -280,7 +280,9 @@ Tfrm_TECHFNSHCK::Tfrm_TECHFNSHCK(TdmUpdata& dm, QWidget* parent)
     btnSave = addButton(QStringLiteral("btnSave"), QStringLiteral("3.更新并关闭当前任务"), [this] { btnSaveClick(); },
                         {.needsEdit = true, .needsRow = true});
     btnRecheck = addButton(QStringLiteral("btnRecheck"), QStringLiteral("重检"), [this] { btnRecheckClick(); },
-                           {.needsEdit = true, .needsRow = true});
+                           {.needsEdit = true, .needsRow = true, .rowAllows = [this](int row) {
+                                return valueOfRow(row, QStringLiteral("HaveChecked")).toString() != QLatin1String("Y");
+                            }});
 
     collector_ = std::make_unique<ReadingCollector>(settings());
     pollTimer = new QTimer(this);
@@ -385,8 +387,10 @@ bool Tfrm_TECHFNSHCK::btnStartClick()
     collectingReport_ = report;
     QPointer<Tfrm_TECHFNSHCK> self(this);
     collector_->onWrite = [self, report](const ReadingRow& row) {
+        bool written = false;
         if (self)
-            self->guarded([&] { self->inspection_.WriteReading(report, row); });
+            self->writeErrorShown_ = !self->guarded([&] { written = self->inspection_.WriteReading(report, row); });
+        return written;
     };
     // The alert of a complete report (the program's "TechFinish.wav" stands as the platform's sound).
     collector_->onFinished = [self] {
@@ -416,9 +420,26 @@ void Tfrm_TECHFNSHCK::say(ReadingCollector::Outcome outcome, QLineEdit* input)
     (void)input;
 }
 
+void Tfrm_TECHFNSHCK::readingNotStored()
+{
+    // The collection has ended with the sample unstored: the grid shows what the report holds.
+    pollTimer->stop();
+    collectingReport_ = 0;
+    edtValue->clear();
+    edtCount->clear();
+    if (!writeErrorShown_)
+        op().showMessage(OperationInspection::ReadingsGoneText());
+    readReadingsAgain();
+    showCollection();
+}
+
 void Tfrm_TECHFNSHCK::valueEntered(QLineEdit* input)
 {
     const ReadingCollector::Outcome outcome = collector_->Enter(input->text());
+    if (outcome == ReadingCollector::Outcome::NotWritten) {
+        readingNotStored();
+        return;
+    }
     say(outcome, input);
     if (outcome == ReadingCollector::Outcome::Taken) {
         input->clear();
@@ -434,6 +455,10 @@ void Tfrm_TECHFNSHCK::pollTick()
     if (!collector_->Collecting())
         return;
     const ReadingCollector::Outcome outcome = collector_->Tick(edtValue->text());
+    if (outcome == ReadingCollector::Outcome::NotWritten) {
+        readingNotStored();
+        return;
+    }
     say(outcome, edtValue);
     if (outcome == ReadingCollector::Outcome::Taken) {
         edtValue->clear();
@@ -487,13 +512,21 @@ bool Tfrm_TECHFNSHCK::btnRecheckClick()
     const int report = currentReport();
     if (report == 0 || !rights().canEdit)
         return false;
+    // An inspected report's result stands on its readings: they are not removed.
+    if (valueOfRow(currentRow(), QStringLiteral("HaveChecked")).toString() == QLatin1String("Y")) {
+        op().showMessage(OperationInspection::InspectedText());
+        return false;
+    }
     if (!op().confirm(QStringLiteral("当前检验的结果将被删除！确定要重新检验吗？")))
         return false;
     stopCollection();
-    if (!guarded([&] { inspection_.Reinspect(report); }))
+    bool removed = false;
+    if (!guarded([&] { removed = inspection_.Reinspect(report); }))
         return false;
+    if (!removed)
+        op().showMessage(OperationInspection::InspectedText()); // inspected meanwhile
     readAgain();
-    return true;
+    return removed;
 }
 
 void Tfrm_TECHFNSHCK::closeEvent(QCloseEvent* event)

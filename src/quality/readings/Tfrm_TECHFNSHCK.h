@@ -40,7 +40,8 @@ public:
     bool btnStartClick();
     // "3.更新并关闭当前任务": held quantity changes checked and written, then the save.
     bool btnSaveClick();
-    // "重检": after the operator's yes, the report's readings are removed and it is inspected anew.
+    // "重检": after the operator's yes, the report's readings are removed and it is inspected anew;
+    // an inspected report is refused with its word.
     bool btnRecheckClick();
     // A typed value (Enter) or one polled tick of the measured input.
     void valueEntered(QLineEdit* input);
@@ -85,12 +86,14 @@ private:
     void readReadingsAgain();
     void stopCollection();
     void say(ReadingCollector::Outcome outcome, QLineEdit* input);
+    void readingNotStored();
     TdmUpdata& dm_;
     OperationInspection inspection_;
     InspectionNotes notes_;
     std::unique_ptr<ReadingCollector> collector_;
     std::unique_ptr<TPictureHolder> picture_;
     int collectingReport_ = 0;
+    bool writeErrorShown_ = false; // the last write failed with a database error, already shown
     QString searchField_ = QStringLiteral("TechCODE");
 };
 

@@ -81,11 +81,6 @@ InwhInspection::Split InwhInspection::SplitOf()
     return q;
 }
 
-void InwhInspection::initLine(int row)
-{
-    for (const char* column : {"VALUE1", "VALUE2", "VALUE3", "VALUE4", "VALUE5"})
-        lines().setValue(row, QString::fromLatin1(column), 0.0);
-}
 
 bool InwhInspection::ChooseCharacteristic(int row, const QString& code)
 {
@@ -108,15 +103,26 @@ QString InwhInspection::CharacteristicChoicesSelect()
                           "RIGHT_VALUE, CHECK_LEVEL, DESCRIPTION FROM inv_items_special_inv WHERE Inv_item_id = ?");
 }
 
-QString InwhInspection::ForeignCharacteristic()
+QString InwhInspection::ReadingRefusal()
 {
     const QStringList codes = CharacteristicCodes();
     for (int r = 0; r < lines().rowCount(); ++r) {
         const QString code = lines().value(r, QStringLiteral("CODE")).toString().trimmed();
-        if (!code.isEmpty() && !codes.contains(code))
+        if (code.isEmpty()) {
+            // A sample is a reading of a characteristic: without one it would be stored as nothing's.
+            for (int n = 1; n <= 8; ++n)
+                if (!lines().value(r, QStringLiteral("VALUE%1").arg(n)).isNull())
+                    return Msg("MSG21").arg(r + 1);
+        } else if (!codes.contains(code)) {
             return Msg("MSG20").arg(code);
+        }
     }
     return {};
+}
+
+QString InwhInspection::validate()
+{
+    return ReadingRefusal();
 }
 
 namespace {
@@ -286,8 +292,8 @@ InwhInspection::Submitted InwhInspection::Submit()
         ShowMsg("MSG07");
         return Submitted::Refused;
     }
-    if (const QString foreign = ForeignCharacteristic(); !foreign.isEmpty()) {
-        dm_.Op().showMessage(foreign);
+    if (const QString refusal = ReadingRefusal(); !refusal.isEmpty()) {
+        dm_.Op().showMessage(refusal);
         return Submitted::Refused;
     }
     if (TargetRefused())

@@ -50,9 +50,12 @@ public:
     QStringList CharacteristicCodes();
     // The item's characteristics to choose a reading's code from ('?': the item; no ORDER BY).
     static QString CharacteristicChoicesSelect();
-    // The refusal of a reading whose code is not one of the item's characteristics, empty
-    // when every reading's code is (or is blank).
-    QString ForeignCharacteristic();
+    // The refusal of a reading row: one with a sample and no characteristic code (MSG21, the
+    // row's number), or one whose code is not one of the item's characteristics (MSG20); empty
+    // when every row is right. A row with neither code nor sample is no reading.
+    QString ReadingRefusal();
+    // A save of the request refuses what the submission refuses of its readings.
+    QString validate() override;
     // The inspectors (BAS_DUTY_PERPON '质检员') and the items of a code list category (DMXM).
     QStringList Inspectors();
     QStringList CodeList(const QString& category);
@@ -95,9 +98,6 @@ public:
 
     // The text of the last failure shown, for the caller's log.
     const QString& LastFailure() const { return failure_; }
-
-protected:
-    void initLine(int row) override;
 
 private:
     QString Msg(const char* key) const;

@@ -166,6 +166,7 @@ bool TQualityReport::refresh()
     if (!context().conn)
         return false;
     const ReportStatement s = listStatement();
+    listRows()->setListOrder(s.order);
     setStatement(s.select, s.values, QStringLiteral("ID"));
     const ReportPeriod p = period();
     for (int i = 0; i < summaries_.size(); ++i) {
@@ -196,6 +197,7 @@ void TQualityReport::addClosingButtons(std::function<void()> titles)
     addButton(QStringLiteral("btnReturn"), R("返回"), [this] { close(); });
     // Nothing is listed before the first query.
     const ReportStatement s = listStatement();
+    listRows()->setListOrder(s.order);
     setStatement(s.select + QStringLiteral(" AND 1 = 0"), s.values, QStringLiteral("ID"));
     if (context().conn)
         runQuery();
@@ -280,7 +282,9 @@ TDailyReportPage::TDailyReportPage(TdmUpdata& dm, const QString& checkType, QWid
         setSummaryExportTitles(title(n + 1));
         btnExportClick();
     });
-    setStatement(listStatement().select + QStringLiteral(" AND 1 = 0"), listStatement().values, QStringLiteral("ID"));
+    const ReportStatement none = listStatement();
+    listRows()->setListOrder(none.order);
+    setStatement(none.select + QStringLiteral(" AND 1 = 0"), none.values, QStringLiteral("ID"));
     if (context().conn)
         runQuery();
 }

@@ -49,7 +49,7 @@ void SetRow(db::DataSet& rows, const QVariantList& values)
 ReportStatement DailyReceiptDetails(const QString& checkType, const ReportPeriod& period)
 {
     return {QStringLiteral("SELECT * FROM Qlt_Check_inWH WHERE CHECK_TIME >= ? AND CHECK_TIME < ? AND CHECK_TYPE = ?"),
-            {period.start(), period.end(), checkType}};
+            {period.start(), period.end(), checkType}, QStringLiteral("CHECK_TIME")};
 }
 
 db::DataSet DailyReceiptTotals(db::Connection& conn, const QString& checkType, const ReportPeriod& period)
@@ -74,7 +74,7 @@ ReportStatement DailyProcessDetails(const ReportPeriod& period)
     return {QStringLiteral("SELECT a.INV_ITEN_CODE, a.INV_ITEM_NAME, a.WIP_CODE, a.TechCODE, a.TechNAME, a.Equip_CODE, a.Equip_NAME, b.* "
                            "FROM WIP_TECH_OPOR a JOIN WIP_TECH_OPOR_Detail b ON b.TECH_OPOR_ID = a.ID "
                            "WHERE b.CREATION_DATE >= ? AND b.CREATION_DATE < ?"),
-            {period.start(), period.end()}};
+            {period.start(), period.end()}, QStringLiteral("CREATION_DATE")};
 }
 
 db::DataSet DailyProcessTotals(db::Connection& conn, const ReportPeriod& period)
@@ -204,10 +204,12 @@ ReportStatement OperationReports(const ReportPeriod& period, const QString& tech
     ReportStatement s{QStringLiteral("SELECT a.TechCODE, a.TechNAME, a.INV_ITEN_CODE, a.INV_ITEM_NAME, a.WIP_CODE, b.ID, "
                                      "b.OperatorManName, b.CREATION_DATE, b.ActFinishQty, b.QTY_CHECK_PASSED, b.QTY_CONCESSION, "
                                      "b.ReclaimNum, b.QtyChkErrSelf, b.QtyChkErr, b.ScrapNum, b.QYT_ErrOther, b.checkManName, "
-                                     "b.checkComment, b.NdTechCheck FROM WIP_TECH_OPOR a JOIN WIP_TECH_OPOR_Detail b "
+                                     "b.checkComment, b.NdTechCheck, "
+                                     "ROW_NUMBER() OVER (ORDER BY a.TechCODE, b.CREATION_DATE, b.ID) AS ListOrder "
+                                     "FROM WIP_TECH_OPOR a JOIN WIP_TECH_OPOR_Detail b "
                                      "ON b.TECH_OPOR_ID = a.ID WHERE b.ActFinishQty > 0 AND b.CREATION_DATE >= ? "
                                      "AND b.CREATION_DATE < ?"),
-                      {period.start(), period.end()}};
+                      {period.start(), period.end()}, QStringLiteral("ListOrder")};
     if (!techCode.trimmed().isEmpty()) {
         s.select += QStringLiteral(" AND a.TechCODE = ?");
         s.values << techCode.trimmed();

@@ -20,19 +20,21 @@ struct ReportPeriod {
     QDateTime end() const { return QDateTime(to.addDays(1), QTime(0, 0)); }
 };
 
-// One SELECT without ORDER BY and the values bound to its '?', in order.
+// One SELECT without ORDER BY and the values bound to its '?', in order, and the column of its
+// rows that orders them in the list (then their ID; empty: by ID).
 struct ReportStatement {
     QString select;
     QVariantList values;
+    QString order = {};
 };
 
-// Daily report, receipt tabs ("PO", "SC", "WIP"): the inspections of the period ("详细数据")
-// and the period totals per day ("期间合计": ReportDay, PPM, passRate, LotPassRate, UnpassRate,
+// Daily report, receipt tabs ("PO", "SC", "WIP"): the inspections of the period by their time
+// ("详细数据") and the period totals per day ("期间合计": ReportDay, PPM, passRate, LotPassRate, UnpassRate,
 // NUM_SEND, NUM_CHECK, BadNum).
 ReportStatement DailyReceiptDetails(const QString& checkType, const ReportPeriod& period);
 db::DataSet DailyReceiptTotals(db::Connection& conn, const QString& checkType, const ReportPeriod& period);
-// Daily report, process tab: the operation reports of the period with their ticket line, and
-// per day the processed tatalCT and the passed PassCt (passed + concession).
+// Daily report, process tab: the operation reports of the period with their ticket line, by
+// their time, and per day the processed tatalCT and the passed PassCt (passed + concession).
 ReportStatement DailyProcessDetails(const ReportPeriod& period);
 db::DataSet DailyProcessTotals(db::Connection& conn, const ReportPeriod& period);
 
@@ -55,6 +57,7 @@ db::DataSet AnalysisRows(db::Connection& conn, AnalysisGroup group, const Report
 // QTY_CONCESSION_V, ReclaimNum_V, QtyChkErr_V, ScrapNum_V, QYT_ErrOther_V); an empty
 // operation code takes every operation.
 db::DataSet OperationTrend(db::Connection& conn, const ReportPeriod& period, const QString& techCode);
+// The reports themselves, by operation code and time (ListOrder).
 ReportStatement OperationReports(const ReportPeriod& period, const QString& techCode);
 // The completion inspection readings of one report ('?' = the report).
 QString CompletionReadingsOfReport();

@@ -167,6 +167,36 @@ TEST_F(GridKitTest, SortedPagesFollowEachOtherWithNullsAndTies)
     EXPECT_EQ(Keys(model), byKey);
 }
 
+// A list in an order of its own (a column of the query not shown) reads its pages in that
+// order, finds in it, and comes back to it from a sorted column.
+TEST_F(GridKitTest, AListsOwnOrderByAColumnNotShown)
+{
+    MakeRows(23);
+    PagedQueryModel model(*conn);
+    model.setColumns(Columns());
+    model.setPageSize(4);
+    model.setListOrder(QStringLiteral("LIST_ORDER"));
+    // Odd keys first, each part from the highest down.
+    const QString numbered = QStringLiteral("SELECT ID, CODE, NAME, QTY, GRP, MADE, ROW_NUMBER() OVER (ORDER BY ID % 2 DESC, ID DESC) "
+                                            "AS LIST_ORDER FROM kit_rows");
+    model.setQuery(numbered, {}, QStringLiteral("ID"));
+    QList<int> expected;
+    for (int parity : {1, 0})
+        for (int i = 23; i >= 1; --i)
+            if (i % 2 == parity)
+                expected << i;
+    EXPECT_EQ(model.rowCount(), 4);
+    FetchByPages(model);
+    EXPECT_EQ(Keys(model), expected);
+    model.setQuery(numbered, {}, QStringLiteral("ID"));
+    EXPECT_EQ(model.key(model.locateKey(2)).toInt(), 2);
+    EXPECT_EQ(model.key(model.locateKey(2) - 1).toInt(), 4) << "the row before it in the list's order";
+    model.sort(model.columnOf(QStringLiteral("CODE")), Qt::AscendingOrder);
+    model.sort(-1);
+    FetchByPages(model);
+    EXPECT_EQ(Keys(model), expected);
+}
+
 TEST_F(GridKitTest, RowsChangedByOthersBetweenPagesNeitherRepeatNorVanish)
 {
     MakeRows(30);

@@ -142,6 +142,20 @@ TEST_F(DossierData, AComponentIsOneOfTheProductsFirstLevelAndNeverWithoutItsItem
     EXPECT_TRUE(s.BomComponent(4, 101).isEmpty()) << "another product's row";
 }
 
+TEST_F(DossierData, AComponentStoredWithoutItsCodeStopsTheSubmission)
+{
+    TARN_REQUIRE_DB();
+    DossierService s(*dm);
+    const int id = s.Create(10);
+    s.SaveHeader(id, {{QStringLiteral("PdtSN"), QStringLiteral("SN-5")}});
+    const int line = count(QStringLiteral("SELECT MAX(ID) FROM PdtDocumentDetail WHERE MainID = ?"), {id});
+    c().exec(QStringLiteral("UPDATE PdtDocumentDetail SET ItemCode = ' ' WHERE ID = ?"), {line});
+    const DossierService::Outcome o = s.Submit(id);
+    EXPECT_EQ(o.message, QStringLiteral("MSG08"));
+    EXPECT_EQ(o.row, line);
+    EXPECT_EQ(state(id), QString());
+}
+
 TEST_F(DossierData, EditingOutsideNewAndReturnedIsRefused)
 {
     TARN_REQUIRE_DB();

@@ -1,7 +1,8 @@
 // The dossier forms driven offscreen on both databases: the work-order list with its dossiers
 // and components, a dossier created, refused and submitted in its entry window that will not
-// close before, a component chosen from the product's BOM and a row without item refused, inspection and archiving with their refusals and a return shown in red, and the
-// repair and visit entry windows.
+// close before, a component chosen from the product's BOM and a row without item refused, a
+// component code emptied taking its item with it, inspection and archiving with their refusals
+// and a return shown in red, and the repair and visit entry windows.
 #include "DossierFixture.h"
 #include "KitFixture.h"
 #include "platform/db/DataSet.h"
@@ -56,6 +57,25 @@ protected:
     {
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The entry window of a new dossier of WO-10, opened from the list, with its serial typed.
+    static TfrmPDTINDOCInput* newDossierOfWo10(TfrmPDTINDOC& form, const QString& serial)
+    {
+        form.show();
+        form.filterBar()->setText(QStringLiteral("WO-10"));
+        if (!form.runQuery() || form.rowCount() != 1) {
+            ADD_FAILURE() << "WO-10 is not listed alone";
+            return nullptr;
+        }
+        form.grid()->setCurrentSourceRow(0);
+        auto* input = qobject_cast<TfrmPDTINDOCInput*>(form.btnNewClick());
+        auto* typed = input ? qobject_cast<QLineEdit*>(input->inspector()->editor(QStringLiteral("PdtSN"))) : nullptr;
+        if (!typed) {
+            ADD_FAILURE() << "no entry window with its serial box";
+            return nullptr;
+        }
+        QTest::keyClicks(typed, serial);
+        return input;
     }
     FormRegistry registry;
     std::unique_ptr<test::FakeShell> shell;
@@ -163,18 +183,9 @@ TEST_F(DossierForms, ComponentsAreChosenFromTheBomAndARowWithoutItemIsRefused)
 {
     TARN_REQUIRE_DB();
     TfrmPDTINDOC form(*dm);
-    form.show();
-    form.filterBar()->setText(QStringLiteral("WO-10"));
-    ASSERT_TRUE(form.runQuery());
-    ASSERT_EQ(form.rowCount(), 1);
-    form.grid()->setCurrentSourceRow(0);
-    QPointer<QWidget> opened = form.btnNewClick();
-    auto* input = qobject_cast<TfrmPDTINDOCInput*>(opened.data());
+    TfrmPDTINDOCInput* input = newDossierOfWo10(form, QStringLiteral("SN-F3"));
     ASSERT_NE(input, nullptr);
     const int id = input->dossierId();
-    auto* serial = qobject_cast<QLineEdit*>(input->inspector()->editor(QStringLiteral("PdtSN")));
-    ASSERT_NE(serial, nullptr);
-    QTest::keyClicks(serial, QStringLiteral("SN-F3"));
     // "增行" gives a row without item: it is neither saved nor submitted.
     ASSERT_TRUE(input->addLine());
     op.clear();
@@ -206,6 +217,46 @@ TEST_F(DossierForms, ComponentsAreChosenFromTheBomAndARowWithoutItemIsRefused)
     Settle();
     EXPECT_EQ(state(id), QStringLiteral("2"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PdtDocumentDetail WHERE MainID = ? AND ItemID = 3"), {id}), 2);
+}
+
+TEST_F(DossierForms, AComponentCodeEmptiedLeavesTheLineWithoutItsItemAndIsRefused)
+{
+    TARN_REQUIRE_DB();
+    TfrmPDTINDOC form(*dm);
+    TfrmPDTINDOCInput* input = newDossierOfWo10(form, QStringLiteral("SN-F4"));
+    ASSERT_NE(input, nullptr);
+    const int id = input->dossierId();
+    const db::DataSet& lines = input->dossier().lines();
+    ASSERT_EQ(lines.rowCount(), 2);
+    ASSERT_EQ(lines.value(0, QStringLiteral("ItemCode")).toString().trimmed(), QStringLiteral("C-2"));
+    // The operator empties the first component's code in its cell.
+    const int codeColumn = input->linesModel()->columnOf(QStringLiteral("ItemCode"));
+    const auto pick = [input, codeColumn](const QString& code) {
+        const QModelIndex index = input->linesGrid()->model()->index(input->linesGrid()->viewRow(0), codeColumn);
+        QWidget* editor = input->lkpComponent->createEditor(input->linesGrid()->viewport(), {}, index);
+        auto* combo = qobject_cast<ui::LookupCombo*>(editor);
+        const bool taken = combo && combo->commitText(code);
+        if (taken)
+            input->lkpComponent->setModelData(editor, input->linesGrid()->model(), index);
+        delete editor;
+        return taken;
+    };
+    ASSERT_TRUE(pick(QString()));
+    for (const char* column : {"ItemID", "ItemCode", "ItemName", "SPECIFICATION", "UNIT_OF_ISSUE", "StdQty"})
+        EXPECT_TRUE(lines.value(0, QString::fromLatin1(column)).isNull()) << column;
+    op.clear();
+    EXPECT_FALSE(input->BitBtn1Click());
+    EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("frmPDTINDOC"), QStringLiteral("MSG08"))});
+    EXPECT_EQ(state(id), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PdtDocumentDetail WHERE MainID = ? AND ItemID = 2 AND ItemCode = 'C-2'"), {id}), 1)
+        << "nothing saved";
+
+    // Chosen again, the line is a component and the dossier goes.
+    ASSERT_TRUE(pick(QStringLiteral("C-2")));
+    EXPECT_EQ(lines.value(0, QStringLiteral("ItemName")).toString(), QStringLiteral("转子"));
+    EXPECT_TRUE(input->BitBtn1Click()) << shown().join(QLatin1Char('|')).toStdString();
+    Settle();
+    EXPECT_EQ(state(id), QStringLiteral("2"));
 }
 
 TEST_F(DossierForms, InspectionArchivingAndReturnInRed)

@@ -132,6 +132,23 @@ TEST_F(PatrolForms, TheSearchAndTheDrillDownDownToTheReadings)
     EXPECT_EQ(shell->exports.back().model->rowCount(), 1);
 }
 
+TEST_F(PatrolForms, AnItemsWorkOrdersAreListedByTheirCode)
+{
+    order(8, QStringLiteral("5"));
+    order(9, QStringLiteral("6"));
+    c().exec(QStringLiteral("UPDATE WIP_Main SET WIP_CODE = CASE id WHEN 8 THEN 'WO-0' ELSE 'WO-00' END WHERE id IN (8, 9)"));
+    TfrmQlt_Tech_check form(*dm);
+    form.show();
+    form.edtSearch->setText(QStringLiteral("P1"));
+    form.btnQueryClick();
+    ASSERT_GT(form.rowCount(), 0);
+    form.grid()->setCurrentSourceRow(0);
+    QStringList codes;
+    for (int r = 0; r < form.detailModel()->rowCount(); ++r)
+        codes << form.detailModel()->value(r, QStringLiteral("WIP_CODE")).toString().trimmed();
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("WO-0"), QStringLiteral("WO-00"), QStringLiteral("WO-1")}));
+}
+
 TEST_F(PatrolForms, ACheckIsEnteredInTheDialogThenSubmittedOrCancelled)
 {
     dm->GlobalParams().SetSys613010Value(8);

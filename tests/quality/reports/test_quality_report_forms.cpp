@@ -3,8 +3,9 @@
 // holds the department's or the manager's edits until the next query, is read-only without
 // the right and charts the first characteristic; the query opens on the completion page and
 // prints a receipt report only with readings; the daily report's tab runs its queries and
-// exports under its titles, and its "条件" filters the details with bound values; the
-// per-operation trend reads its summary by operation code.
+// exports under its titles, and its "条件" filters the details with bound values; the details
+// stand by time (by operation code and time in the per-operation trend); the per-operation
+// trend reads its summary by operation code.
 #include "KitFixture.h"
 #include "ReportsFixture.h"
 #include "platform/ui/FilterBar.h"
@@ -296,6 +297,27 @@ TEST_F(QualityReportForms, DailyConditionsFilterTheDetailsWithBoundValues)
     });
     EXPECT_TRUE(form.pagePo->btnConditionClick());
     EXPECT_EQ(keys(*form.pagePo), QStringLiteral("1,2"));
+}
+
+TEST_F(QualityReportForms, DetailListsStandInTheirReportsOrder)
+{
+    TARN_REQUIRE_DB();
+    // Keys and times apart: the inspections by their time, the reports by their time, and the
+    // per-operation details by operation code, then time.
+    inspection({.id = 1, .time = QDateTime(QDate(2024, 3, 7), QTime(8, 0))});
+    inspection({.id = 2, .time = QDateTime(QDate(2024, 3, 5), QTime(9, 0))});
+    inspection({.id = 3, .time = QDateTime(QDate(2024, 3, 6), QTime(9, 0))});
+    report({.id = 1, .tech = QStringLiteral("T20"), .time = QDateTime(QDate(2024, 3, 5), QTime(9, 0))});
+    report({.id = 2, .tech = QStringLiteral("T10"), .time = QDateTime(QDate(2024, 3, 6), QTime(10, 0))});
+    report({.id = 3, .tech = QStringLiteral("T10"), .time = QDateTime(QDate(2024, 3, 5), QTime(15, 0))});
+    TfrmQlt_Rpt_zlrb daily(*dm);
+    daily.showPage(daily.pagePo);
+    EXPECT_EQ(daily.pagePo->keysShown(), (QVariantList{2, 3, 1}));
+    daily.showPage(daily.pageProcess);
+    EXPECT_EQ(daily.pageProcess->keysShown(), (QVariantList{1, 3, 2}));
+    TfrmQlt_Rpt_Techall trend(*dm);
+    trend.filterBar()->queryButton()->click();
+    EXPECT_EQ(trend.keysShown(), (QVariantList{3, 2, 1}));
 }
 
 TEST_F(QualityReportForms, ConditionDialogShowsTheConditionsAndReadsItsInputs)
