@@ -20,6 +20,22 @@ void GrantMenuRows(db::Connection& conn, int deptId, const QString& bhPattern, c
                bhPattern});
 }
 
+// 104 仓储部 receives the purchased goods, whose operator wangwu is (inventory items of his
+// warehouses): 采购定单查询及入库 with its group. Only once; a demo made before gets it too.
+void GrantPurchaseReceipt(db::Connection& conn)
+{
+    const QString bh = conn.scalar(QStringLiteral("SELECT bh FROM Menu WHERE Btn_lab = 'INVINPO'")).toString();
+    if (bh.size() != 6
+        || conn.scalar(QStringLiteral("SELECT COUNT(*) FROM User_level_New WHERE DEPT_ID = 5 AND workNum = ?"), {bh}).toInt() > 0)
+        return;
+    db::Transaction tx(conn);
+    for (const QString& group : {bh.left(2), bh.left(4)})
+        if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM User_level_New WHERE DEPT_ID = 5 AND workNum = ?"), {group}).toInt() == 0)
+            GrantMenuRows(conn, 5, group, QString());
+    GrantMenuRows(conn, 5, bh, QStringLiteral("E"));
+    tx.commit();
+}
+
 // What the demo departments may use: every operator (through the company, the root of every
 // department) changes their password and reads the help; production (101) works in the
 // production branch, purchasing (102) in purchasing and subcontracting. Only once.
@@ -216,6 +232,7 @@ void CreateDemoCompany(db::Connection& conn)
 {
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM dept WHERE CODE = ?"), {QStringLiteral("101")}).toInt() > 0) {
         GrantDemoRights(conn);
+        GrantPurchaseReceipt(conn);
         return;
     }
     struct Dept { int id; int parent; const char* code; const char* name; };
@@ -250,6 +267,7 @@ void CreateDemoCompany(db::Connection& conn)
     }
     tx.commit();
     GrantDemoRights(conn);
+    GrantPurchaseReceipt(conn);
 }
 
 void AddDemoActivity(db::Connection& conn)

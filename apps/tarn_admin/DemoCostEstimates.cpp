@@ -147,8 +147,10 @@ CostChain AddCostChain(db::Connection& c, const DemoDays& days)
         c.exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, TechCODE, TechNAME, Equip_CODE, equipID, QTY_PLAN) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                {op, id, tech, techName, equipCode, equip, qty});
-        c.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, WIP_LINE_ID, ActFinishQty, ActUsedHour) VALUES (?, ?, ?, ?)"),
-               {report++, op++, qty, n == 0 ? 6.5 : 4});
+        // The submitted report of the whole order: its pieces passed, its hours worked.
+        c.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, WIP_LINE_ID, ActFinishQty, QTY_SEND_CHECK, QTY_CHECK_PASSED, "
+                              "ActUsedHour, HasChanged) VALUES (?, ?, ?, ?, ?, ?, 'Y')"),
+               {report++, op++, qty, qty, qty, n == 0 ? 6.5 : 4});
         if (n == 0) {
             stock("O", "WIP", id, part, 80, lotP, -9);
         } else {

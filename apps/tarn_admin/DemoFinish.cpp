@@ -1,6 +1,7 @@
 #include "DemoFinish.h"
 #include "DemoCodeCounters.h"
 #include "DemoDay.h"
+#include "DemoOperationRecords.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -106,19 +107,6 @@ void NameTicketLines(db::Connection& conn)
                   .arg(from));
 }
 
-// An order's operations passed at least what it received, and it finished what its last
-// operation passed (as completion reporting records it), whichever step wrote them.
-void OrdersFinishWhatTheirLastOperationPassed(db::Connection& conn)
-{
-    const QString received = QStringLiteral("(SELECT COALESCE(m.QTY_RECEIVED, 0) FROM WIP_Main m WHERE m.id = WIP_LINES.MAIN_ID)");
-    conn.exec(QStringLiteral("UPDATE WIP_LINES SET QTY_ACTUAL = CASE WHEN COALESCE(QTY_ACTUAL, 0) < %1 THEN %1 ELSE QTY_ACTUAL END, "
-                             "QTY_CHECK_PASSED = %1 WHERE COALESCE(QTY_CHECK_PASSED, 0) < %1")
-                  .arg(received));
-    conn.exec(QStringLiteral("UPDATE WIP_Main SET FINISH_NUM = (SELECT COALESCE(l.QTY_CHECK_PASSED, 0) FROM WIP_LINES l "
-                             "WHERE l.MAIN_ID = WIP_Main.id ORDER BY l.TECH_SN_NUM DESC, l.ID DESC LIMIT 1) "
-                             "WHERE EXISTS (SELECT 1 FROM WIP_LINES l WHERE l.MAIN_ID = WIP_Main.id)"));
-}
-
 // A purchase, subcontract or work-order stock-in names its order's code, as the receipt
 // forms write it, where the step that wrote it named only the order's key.
 void StockInsNameTheirOrder(db::Connection& conn)
@@ -152,7 +140,8 @@ void FinishDemoCompany(db::Connection& conn)
     // their batches. On at the end, so that every step wrote as it was written for.
     conn.exec(QStringLiteral("UPDATE syscode_publish SET char_Value = 'Y' WHERE id = 201040"));
     NameTicketLines(conn);
-    OrdersFinishWhatTheirLastOperationPassed(conn);
+    NameTheWorkersOfCompletionRecords(conn);
+    BackOperationsWithRecords(conn, moment);
     StockInsNameTheirOrder(conn);
     RecordedNoLaterThan(conn, moment);
     RaiseCountersPastDemoCodes(conn);

@@ -1,6 +1,7 @@
 // The last touches of the demo company, once every step has written: the ticket lines name
 // the product, order, operation and machine of their operation line, the operation lines know
-// their machine, and no row is stamped later than the moment the demo is made.
+// their machine, the operations pass what their completion records report
+// (DemoOperationRecords.h), and no row is stamped later than the moment the demo is made.
 #pragma once
 #include <QDateTime>
 

@@ -8,6 +8,7 @@
 #include "shared/TdmUpdata.h"
 #include <QDir>
 #include <QHash>
+#include <QMap>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -36,7 +37,8 @@ void AddDemoShopFloor(db::Connection& conn)
     {
         db::Query q = c.query(QStringLiteral(
             "SELECT l.ID, l.MAIN_ID, l.INV_ITEM_ID, l.INV_ITEN_CODE, l.INV_ITEM_NAME, l.WIP_CODE, l.TechCODE, l.TechNAME, "
-            "l.Equip_CODE, l.Equip_NAME, l.equipID, l.QTY_PLAN, l.QTY_ACTUAL FROM WIP_LINES l JOIN WIP_Main w ON w.id = l.MAIN_ID "
+            "l.Equip_CODE, l.Equip_NAME, l.equipID, l.QTY_PLAN, l.QTY_ACTUAL, l.TECH_SN_NUM FROM WIP_LINES l "
+            "JOIN WIP_Main w ON w.id = l.MAIN_ID "
             "WHERE w.CUR_State IN ('5', '6') AND l.Equip_CODE IS NOT NULL AND l.Equip_CODE <> '' "
             "ORDER BY l.Equip_CODE, l.MAIN_ID, l.TECH_SN_NUM, l.ID"));
         while (q.next() && lines.size() < 60)
@@ -63,10 +65,48 @@ void AddDemoShopFloor(db::Connection& conn)
         room.push_back(std::floor(l.value(QStringLiteral("qty_plan")).toDouble()
                                   - std::max(finished.value(l.value(QStringLiteral("id")).toLongLong()),
                                              l.value(QStringLiteral("qty_actual")).toDouble())));
+    // An operation works only pieces its order's earlier operations passed (可加工数): what
+    // each operation number of the orders passed, and what each line's submitted records took.
+    QHash<qint64, QMap<int, double>> passedBySn;
+    {
+        db::Query q = c.query(QStringLiteral("SELECT l.MAIN_ID, l.TECH_SN_NUM, SUM(COALESCE(l.QTY_CHECK_PASSED, 0)) FROM WIP_LINES l "
+                                             "JOIN WIP_Main w ON w.id = l.MAIN_ID WHERE w.CUR_State IN ('5', '6') "
+                                             "AND l.TECH_SN_NUM IS NOT NULL GROUP BY l.MAIN_ID, l.TECH_SN_NUM"));
+        while (q.next())
+            passedBySn[q.value(0).toLongLong()].insert(q.value(1).toInt(), q.value(2).toDouble());
+    }
+    QHash<qint64, double> processed;
+    {
+        db::Query q = c.query(QStringLiteral("SELECT WIP_LINE_ID, SUM(COALESCE(ActFinishQty, 0) - COALESCE(ReclaimNum, 0)) "
+                                             "FROM WIP_TECH_OPOR_Detail WHERE HasChanged = 'Y' GROUP BY WIP_LINE_ID"));
+        while (q.next())
+            processed.insert(q.value(0).toLongLong(), q.value(1).toDouble());
+    }
+    const auto roomOf = [&](int at) {
+        const QVariantMap& l = lines.at(at);
+        double r = room[size_t(at)];
+        const QVariant sn = l.value(QStringLiteral("tech_sn_num"));
+        if (sn.isNull())
+            return r;
+        const QMap<int, double>& passed = passedBySn.value(l.value(QStringLiteral("main_id")).toLongLong());
+        for (auto it = passed.cbegin(); it != passed.cend() && it.key() < sn.toInt(); ++it)
+            r = std::min(r, std::floor(it.value() - processed.value(l.value(QStringLiteral("id")).toLongLong())));
+        return r;
+    };
+    // What a line's record of `qty` passed pieces takes of it and gives its successors.
+    const auto book = [&](int at, double qty) {
+        const QVariantMap& l = lines.at(at);
+        room[size_t(at)] -= qty;
+        processed[l.value(QStringLiteral("id")).toLongLong()] += qty;
+        const QVariant sn = l.value(QStringLiteral("tech_sn_num"));
+        if (!sn.isNull())
+            passedBySn[l.value(QStringLiteral("main_id")).toLongLong()][sn.toInt()] += qty;
+    };
 
     // A closed ticket a day on one machine, its lines (two at most) that machine's operations
     // worked by the day's operator, a piece or three each, never more than an operation's
-    // plan still holds: a full line gives its turn to the next one of the machine with room.
+    // plan still holds nor than its earlier operations passed: a full line gives its turn to
+    // the next one of the machine with room.
     // A day whose machines have no room left has no ticket.
     const auto machineOf = [&lines](int at) { return lines.at(at).value(QStringLiteral("equip_code")).toString(); };
     for (int day = -ShopFloorDemoDays; day < 0; ++day) {
@@ -75,11 +115,22 @@ void AddDemoShopFloor(db::Connection& conn)
         QList<int> picks;
         for (int j = 0; j < lines.size() && picks.size() < 2; ++j) {
             const int at = (2 * n + j) % lines.size();
-            if (room[size_t(at)] >= 1 && (picks.isEmpty() || machineOf(at) == machineOf(picks.first())))
+            if (roomOf(at) >= 1 && (picks.isEmpty() || machineOf(at) == machineOf(picks.first())))
                 picks << at;
         }
         if (picks.isEmpty())
             continue;
+        // The first pick's pieces may be what the second works on (one operation after the other).
+        QList<double> quantities;
+        for (int k = 0; k < picks.size(); ++k) {
+            const double qty = std::min<double>(1 + (n + k) % 3, roomOf(picks.at(k)));
+            if (qty < 1) {
+                picks = picks.mid(0, k);
+                break;
+            }
+            book(picks.at(k), qty);
+            quantities << qty;
+        }
         const QVariantMap& first = lines.at(picks.first());
         const int header = dm.GetNextID(QStringLiteral("WIP_TECH_OPOR_MAIN"), QStringLiteral("ID"));
         c.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_MAIN (ID, doc_Code, EquipID, EquipCode, EquipName, ScheduStartTime, "
@@ -92,8 +143,7 @@ void AddDemoShopFloor(db::Connection& conn)
         for (int k = 0; k < picks.size(); ++k) {
             const int pick = picks.at(k);
             const QVariantMap& line = lines.at(pick);
-            const double qty = std::min<double>(1 + (n + k) % 3, room[size_t(pick)]);
-            room[size_t(pick)] -= qty;
+            const double qty = quantities.at(k);
             const int opor = dm.GetNextID(QStringLiteral("WIP_TECH_OPOR"), QStringLiteral("id"));
             c.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, MAIN_ID, WIP_ID, WIP_LINE_ID, INV_ITEM_ID, INV_ITEN_CODE, "
                                   "INV_ITEM_NAME, WIP_CODE, TechCODE, TechNAME, Equip_CODE, Equip_NAME, OP_ID, CODE, NAME, "

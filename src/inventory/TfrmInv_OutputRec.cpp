@@ -150,7 +150,7 @@ bool TfrmInv_OutputRec::LocationEnter(int row)
     for (size_t i = 0; i < pickRows_.size(); ++i) {
         const StockLotCandidate& p = pickRows_[i];
         ui::LookupRow r;
-        r.values = {int(i) + 1, p.locCode, p.lotCode, p.lotQty, p.itemClass, p.onHand,
+        r.values = {int(i) + 1, p.locCode, p.lotCode, p.lotQty, ItemGradeText(p.itemClass), p.onHand,
                     p.lotCreated.toDateTime().toString(QStringLiteral("yyyy-MM-dd")), p.vendorName};
         rows.push_back(std::move(r));
     }

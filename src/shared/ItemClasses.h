@@ -20,6 +20,16 @@ inline QList<QPair<QString, QString>> ItemGradeChoices(ItemGrades grades)
     return choices;
 }
 
+// The grade's word (一级 for '1' ...); a code of no grade as it stands.
+inline QString ItemGradeText(const QString& code)
+{
+    const QString grade = code.trimmed();
+    for (const auto& [value, text] : ItemGradeChoices(ItemGrades::WithRedo))
+        if (value == grade)
+            return text;
+    return code;
+}
+
 inline ui::GridColumn ItemClassColumn(const QString& caption, ItemGrades grades, bool editable = true)
 {
     return ui::GridColumn::choice(QStringLiteral("ItemClass"), caption, ItemGradeChoices(grades), editable);

@@ -33,4 +33,12 @@ private:
     QList<ui::GridColumn>& columns_;
 };
 
+// The columns without their reference values: when row 511001 cannot be read, none is shown
+// rather than all of them under their field names.
+inline void DropRefValueColumns(QList<ui::GridColumn>& columns)
+{
+    for (const QString& field : RefValueFields())
+        RefValueColumnList(columns).removeColumn(field);
+}
+
 } // namespace tarn

@@ -5,14 +5,12 @@ namespace tarn {
 TfrmPrnPreview::TfrmPrnPreview(Operator& op, QWidget* parent) : report::ReportPreview(op, parent)
 {
     setObjectName(QStringLiteral("frmPrnPreview"));
-    setWindowTitle(QStringLiteral("frmPrnPreview"));
 }
 
 void TfrmPrnPreview::ShowPrepared(report::PreparedReport prepared)
 {
     setReport(std::move(prepared));
     setZoomMode(Zoom::Actual); // the first zoom button is down whenever a report comes in
-    setWindowTitle(QStringLiteral("frmPrnPreview"));
 }
 
 void TfrmPrnPreview::ToolButton1Click() { setZoomMode(Zoom::Actual); }

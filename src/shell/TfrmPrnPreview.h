@@ -10,7 +10,7 @@ class TfrmPrnPreview : public report::ReportPreview {
 public:
     explicit TfrmPrnPreview(Operator& op, QWidget* parent = nullptr);
 
-    // A new report to show; the caption stays the form's.
+    // A new report to show, under the preview's caption with the report's title.
     void ShowPrepared(report::PreparedReport prepared);
     bool HasReport() const { return pageCount() > 0; }
 

@@ -97,6 +97,42 @@ TEST_F(DemoFigures, OperationsPassWholePiecesWithinTheirPlanAndOrdersReceiveWhat
               std::string());
 }
 
+// What completion reporting counts (可加工数): an operation passed what its counting records
+// report, worked no more pieces than each earlier operation of its order passed (rework that
+// came back aside), and every record names the employee who worked it.
+TEST_F(DemoFigures, OperationsPassWhatTheirRecordsReportAndWorkWhatTheEarlierOnesPassed)
+{
+    TARN_REQUIRE_DB();
+    const char* const counting = "d.HasChanged = 'Y' AND (COALESCE(d.NdTechCheck, '') <> 'Y' "
+                                 "OR (d.HaveChecked = 'Y' AND d.Pass_RESULT = 'PASS'))";
+    EXPECT_EQ(rows(QStringLiteral("SELECT l.ID FROM WIP_LINES l WHERE ABS(COALESCE(l.QTY_CHECK_PASSED, 0) - (SELECT "
+                                  "COALESCE(SUM(COALESCE(d.QTY_CHECK_PASSED, 0) + COALESCE(d.QTY_CONCESSION, 0)), 0) "
+                                  "FROM WIP_TECH_OPOR_Detail d WHERE d.WIP_LINE_ID = l.ID AND %1)) > 0.001 ORDER BY l.ID")
+                       .arg(QLatin1String(counting))),
+              std::string());
+    // By order and operation number: what its submitted records worked, what its lines passed.
+    const QString worked = QStringLiteral(
+        "(SELECT l.MAIN_ID, l.TECH_SN_NUM AS sn, SUM((SELECT COALESCE(SUM(COALESCE(d.ActFinishQty, 0) - COALESCE(d.ReclaimNum, 0)), 0) "
+        "FROM WIP_TECH_OPOR_Detail d WHERE d.WIP_LINE_ID = l.ID AND d.HasChanged = 'Y')) AS done FROM WIP_LINES l "
+        "WHERE l.TECH_SN_NUM IS NOT NULL GROUP BY l.MAIN_ID, l.TECH_SN_NUM)");
+    const QString passed = QStringLiteral("(SELECT l.MAIN_ID, l.TECH_SN_NUM AS sn, SUM(COALESCE(l.QTY_CHECK_PASSED, 0)) AS passed "
+                                          "FROM WIP_LINES l WHERE l.TECH_SN_NUM IS NOT NULL GROUP BY l.MAIN_ID, l.TECH_SN_NUM)");
+    EXPECT_EQ(rows(QStringLiteral("SELECT m.WIP_CODE || ':' || CAST(w.sn AS VARCHAR(20)) FROM %1 w JOIN WIP_Main m ON m.id = w.MAIN_ID "
+                                  "WHERE EXISTS (SELECT 1 FROM %2 p WHERE p.MAIN_ID = w.MAIN_ID AND p.sn < w.sn "
+                                  "AND w.done > p.passed + 0.001) ORDER BY m.WIP_CODE, w.sn")
+                       .arg(worked, passed)),
+              std::string());
+    // The lines that records back reach through the whole shop: many orders, every state in production.
+    EXPECT_GT(c().scalar(QStringLiteral("SELECT COUNT(DISTINCT l.MAIN_ID) FROM WIP_LINES l WHERE COALESCE(l.QTY_CHECK_PASSED, 0) > 0"))
+                  .toInt(),
+              20);
+    // Every record has its worker, an employee named as the payroll names him (the piece-rate
+    // wages list no row without one).
+    EXPECT_EQ(rows("SELECT d.id FROM WIP_TECH_OPOR_Detail d WHERE NOT EXISTS (SELECT 1 FROM HR_Personal p "
+                   "WHERE p.CODE = d.OperatorManCode AND p.NAME = d.OperatorManName) ORDER BY d.id"),
+              std::string());
+}
+
 TEST_F(DemoFigures, ClosedTicketsHoldLinesOfTheirOwnMachine)
 {
     TARN_REQUIRE_DB();
@@ -166,6 +202,27 @@ TEST_F(DemoFigures, StockInsNameTheirDocumentAndOrder)
                                         "AND OPERATE_TYPE IN ('PO', 'SC', 'WIP') AND COALESCE(OPERATE_DOC_CODE, '') <> ''"))
                   .toInt(),
               200);
+    // The code it names is that of an order it serves (by its header or a line).
+    const struct { const char* sql; const char* code; } orders[] = {
+        {"PO_HEADERS_ALL o WHERE m.OPERATE_TYPE = 'PO' AND o.id = m.SOURCE_HEADER_ID", "PO_CODE"},
+        {"inv_material_transactions_Detail d JOIN PO_LINE_ALL l ON l.ID = d.SOURCE_LINE_ID JOIN PO_HEADERS_ALL o "
+         "ON o.id = l.HEADER_ID WHERE m.OPERATE_TYPE = 'PO' AND d.doc_ID = m.ID", "PO_CODE"},
+        {"SC_HEADERS_ALL o WHERE m.OPERATE_TYPE = 'SC' AND o.id = m.SOURCE_HEADER_ID", "PO_CODE"},
+        {"inv_material_transactions_Detail d JOIN SC_LINE_ALL l ON l.ID = d.SOURCE_LINE_ID JOIN SC_HEADERS_ALL o "
+         "ON o.id = l.HEADER_ID WHERE m.OPERATE_TYPE = 'SC' AND d.doc_ID = m.ID", "PO_CODE"},
+        {"WIP_Main o WHERE m.OPERATE_TYPE = 'WIP' AND o.id = m.SOURCE_HEADER_ID", "WIP_CODE"},
+        {"inv_material_transactions_Detail d JOIN WIP_Main o ON o.id = d.SOURCE_LINE_ID WHERE m.OPERATE_TYPE = 'WIP' "
+         "AND d.doc_ID = m.ID", "WIP_CODE"},
+    };
+    QStringList serves, named;
+    for (const auto& o : orders) {
+        serves << QStringLiteral("EXISTS (SELECT 1 FROM %1)").arg(QLatin1String(o.sql));
+        named << QStringLiteral("EXISTS (SELECT 1 FROM %1 AND o.%2 = m.OPERATE_DOC_CODE)").arg(QLatin1String(o.sql), QLatin1String(o.code));
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT m.INV_DOC_CODE FROM inv_material_transactions_main m WHERE m.Transaction_type = 'I' "
+                                  "AND m.OPERATE_TYPE IN ('PO', 'SC', 'WIP') AND (%1) AND NOT (%2) ORDER BY m.INV_DOC_CODE")
+                       .arg(serves.join(QStringLiteral(" OR ")), named.join(QStringLiteral(" OR ")))),
+              std::string());
 }
 
 TEST_F(DemoFigures, SalesmenAreNamedByTheirLogin)

@@ -165,7 +165,9 @@ TEST_F(StockForms, StockOutPicksFromThePickListAndCancelGivesTheCodeBack)
     form.linesGrid()->edit(cell);
     auto* picker = qobject_cast<ui::LookupCombo*>(form.linesGrid()->indexWidget(cell));
     ASSERT_NE(picker, nullptr);
-    ASSERT_EQ(form.pickList()->search(QString()).size(), 1u);
+    const std::vector<ui::LookupRow> picks = form.pickList()->search(QString());
+    ASSERT_EQ(picks.size(), 1u);
+    EXPECT_EQ(picks[0].values.value(4).toString(), QStringLiteral("一级")) << "the lot's grade in words";
     picker->lineEdit()->setText(QStringLiteral("L2"));
     QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
     QApplication::processEvents();

@@ -175,6 +175,27 @@ TEST_F(TraceForms, SlowStockShowsTheReferenceColumnsTheCompanyUses)
     }
 }
 
+// A set-up row that cannot be read is told, and the stock rows keep their columns without the
+// reference values.
+TEST_F(TraceForms, SlowStockToldAFailedReadOfTheReferenceSetUpKeepsItsOtherColumns)
+{
+    if (c().exec(QStringLiteral("UPDATE syscode_publish SET float_value = 1, charField1 = '长度' WHERE id = 511001")) == 0)
+        c().exec(QStringLiteral("INSERT INTO syscode_publish (id, float_value, charField1) VALUES (511001, 1, '长度')"));
+    c().exec(QStringLiteral("ALTER TABLE syscode_publish RENAME COLUMN charField6 TO charField6_off"));
+    TfrmInvItemLongTimeQry form(*dm);
+    EXPECT_TRUE(op.texts().join(u'|').contains(QStringLiteral("charField6"), Qt::CaseInsensitive))
+        << op.texts().join(u'|').toStdString();
+    for (QAbstractItemModel* rows : {static_cast<QAbstractItemModel*>(form.listRows()), form.gridDetail->model()}) {
+        QStringList titles;
+        for (int column = 0; column < rows->columnCount(); ++column)
+            titles << rows->headerData(column, Qt::Horizontal).toString();
+        for (const char* shown : {"项目编码", "库位", "数量", "入库时间"})
+            EXPECT_TRUE(titles.contains(QString::fromUtf8(shown))) << shown << ": " << titles.join(u'|').toStdString();
+        for (const char* gone : {"长度", "refValue11", "refValue32"})
+            EXPECT_FALSE(titles.contains(QString::fromUtf8(gone))) << gone;
+    }
+}
+
 TEST_F(TraceForms, UsageTraceListsTheVendorsReceiptsAndFollowsTheTickedOnes)
 {
     const QString before = written();

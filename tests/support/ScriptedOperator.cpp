@@ -74,4 +74,15 @@ std::optional<QString> ScriptedOperator::askFile(const QString& caption, const Q
     return takeText();
 }
 
+std::optional<Operator::FileToWrite> ScriptedOperator::askFileToWrite(const QString& caption, const QString& filter,
+                                                                      const QString& proposed)
+{
+    shown_.push_back({QStringLiteral("askFile"), caption, {}});
+    proposedFiles_ << proposed;
+    const auto answer = take<TextAnswer>();
+    if (!answer || !answer->given)
+        return std::nullopt;
+    return FileToWrite{answer->text, answer->filter.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0) : answer->filter};
+}
+
 } // namespace tarn::test

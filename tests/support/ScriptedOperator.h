@@ -17,6 +17,9 @@ public:
     void answerChoose(int index) { answers_.push_back(index); }
     // A text, or nothing for a cancelled question (askText and askFile).
     void answerText(std::optional<QString> text) { answers_.push_back(TextAnswer{text.has_value(), text.value_or(QString())}); }
+    // A file to write, chosen under that entry of the filter (askFileToWrite); askFileToWrite
+    // answered by answerText takes the first entry.
+    void answerFileToWrite(const QString& path, const QString& filter) { answers_.push_back(TextAnswer{true, path, filter}); }
 
     const std::vector<Shown>& shown() const { return shown_; }
     QStringList texts() const;              // the texts shown, in order
@@ -37,12 +40,15 @@ public:
                                    bool password = false, int maxLength = 0) override;
     std::optional<QString> askFile(const QString& caption, const QString& filter, bool save,
                                    const QString& proposed = {}) override;
+    // Recorded as askFile.
+    std::optional<FileToWrite> askFileToWrite(const QString& caption, const QString& filter,
+                                              const QString& proposed = {}) override;
     // Recorded as askText, with its caption.
     std::optional<QString> askCaptionedText(const QString& caption, const QString& prompt,
                                             const QString& initial = {}, int maxLength = 0) override;
 
 private:
-    struct TextAnswer { bool given = false; QString text; };
+    struct TextAnswer { bool given = false; QString text; QString filter{}; };
     using Answer = std::variant<bool, int, TextAnswer>;
     std::optional<QString> takeText();
     template <class T> std::optional<T> take();

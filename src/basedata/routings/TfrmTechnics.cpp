@@ -106,6 +106,7 @@ void TfrmTechnics::FormCreate()
     Grid1 = editor.grid;
     DBNavigator1 = editor.navigator;
     Grid1->setColumnGroups({{QStringLiteral("销售报价"), {techModel->columnOf(QStringLiteral("HourPrice"))}},
+                            {QStringLiteral("加工件数的"), {techModel->columnOf(QStringLiteral("BASE_NUM"))}},
                             {QStringLiteral("外部"), {techModel->columnOf(QStringLiteral("OUTMES"))}}});
     keepLayout(*Grid1);
     connect(techModel, &ui::DataSetModel::rowEdited, this, &TfrmTechnics::Grid1Edited);

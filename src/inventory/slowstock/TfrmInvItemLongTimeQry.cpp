@@ -18,7 +18,8 @@ namespace tarn::inventory {
 
 namespace {
 
-QList<ui::GridColumn> SlowStockColumns(TdmUpdata& dm, bool withMoney)
+// Reference values included, untitled (SetupRefValueColumns titles them).
+QList<ui::GridColumn> SlowStockColumns(bool withMoney)
 {
     using ui::GridColumn;
     QList<GridColumn> columns{GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("项目编码")),
@@ -47,13 +48,8 @@ QList<ui::GridColumn> SlowStockColumns(TdmUpdata& dm, bool withMoney)
         columns << GridColumn::number(QStringLiteral("Price_of_Unit"), QStringLiteral("单价"))
                 << GridColumn::number(QStringLiteral("Moneyall"), QStringLiteral("金额"));
     }
-    // The reference values the company uses, titled as it calls them.
-    QList<GridColumn> refs;
     for (const QString& field : RefValueFields())
-        refs << GridColumn::number(field, field);
-    RefValueColumnList refGrid(refs);
-    dm.SetupRefValueColumns(refGrid);
-    columns << refs;
+        columns << GridColumn::number(field, field);
     return columns;
 }
 
@@ -80,8 +76,12 @@ TfrmInvItemLongTimeQry::TfrmInvItemLongTimeQry(TdmUpdata& dm, QWidget* parent)
     connect(edtSearch, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
 
     const bool money = rights().canAdd;
-    QList<ui::GridColumn> stockColumns;
-    guarded([&] { stockColumns = SlowStockColumns(dm_, money); });
+    // The reference values the company uses, titled as it calls them; a failed read of their
+    // set-up is shown and leaves the other columns.
+    QList<ui::GridColumn> stockColumns = SlowStockColumns(money);
+    RefValueColumnList refGrid(stockColumns);
+    if (!guarded([&] { dm_.SetupRefValueColumns(refGrid); }))
+        DropRefValueColumns(stockColumns);
     setColumns(stockColumns);
     grid()->setObjectName(QStringLiteral("Grid1"));
     grid()->setReadOnly(true);

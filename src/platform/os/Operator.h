@@ -27,6 +27,21 @@ public:
     // name the dialog starts with (a bare name or a path), empty for none.
     virtual std::optional<QString> askFile(const QString& caption, const QString& filter,
                                            bool save, const QString& proposed = {}) = 0;
+    // A file to write and the entry of `filter` (entries separated by ";;") chosen for it,
+    // which decides the format of a name typed without a suffix; nothing when cancelled. An
+    // operator who has no choice of filter answers the first entry.
+    struct FileToWrite {
+        QString path;
+        QString filter;
+    };
+    virtual std::optional<FileToWrite> askFileToWrite(const QString& caption, const QString& filter,
+                                                      const QString& proposed = {})
+    {
+        const std::optional<QString> path = askFile(caption, filter, true, proposed);
+        if (!path)
+            return std::nullopt;
+        return FileToWrite{*path, filter.section(QStringLiteral(";;"), 0, 0)};
+    }
     // askText under a caption of its own (the title of the input box); an operator without
     // captions asks the prompt alone.
     virtual std::optional<QString> askCaptionedText(const QString& caption, const QString& prompt,

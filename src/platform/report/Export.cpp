@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace tarn::report {
@@ -209,6 +210,13 @@ QString ExportFilter()
     return QStringLiteral("预览报表 (*.%1);;PDF 文件 (*.pdf);;PNG 图片 (*.png);;BMP 图片 (*.bmp);;"
                           "JPEG 图片 (*.jpg);;HTML 网页 (*.html);;Excel 工作簿 (*.xlsx)")
         .arg(QLatin1String(PreparedSuffix));
+}
+
+QString ExportSuffix(const QString& filterEntry)
+{
+    static const QRegularExpression mask(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch m = mask.match(filterEntry);
+    return m.hasMatch() ? m.captured(1) : QString::fromLatin1(PreparedSuffix);
 }
 
 bool ExportByName(const PreparedReport& report, const QString& path, QString* error)

@@ -36,6 +36,9 @@ void PrintReport(const PreparedReport& report, QPrinter& printer);
 // The formats a prepared report can be saved in, for a file dialog: the saved prepared
 // report (*.trpp) first, then PDF, PNG, BMP, JPEG, HTML and the workbook.
 QString ExportFilter();
+// The suffix an entry of ExportFilter() saves with ("Excel 工作簿 (*.xlsx)": "xlsx"); the
+// prepared report's for an entry that names none.
+QString ExportSuffix(const QString& filterEntry);
 // Saves in the format of the file's suffix; false with the reason in *error otherwise.
 // IsSheetFile: the suffix is the workbook's, which the preview opens once it is written.
 bool ExportByName(const PreparedReport& report, const QString& path, QString* error = nullptr);

@@ -98,8 +98,8 @@ void ReportPreview::setReport(PreparedReport report)
 {
     report_ = std::move(report);
     page_ = 0;
-    if (!report_.title.isEmpty())
-        setWindowTitle(QStringLiteral("打印预览 - ") + report_.title);
+    // The title names the report shown, never one shown before.
+    setWindowTitle(report_.title.isEmpty() ? QStringLiteral("打印预览") : QStringLiteral("打印预览 - ") + report_.title);
     showPage();
 }
 
@@ -198,12 +198,13 @@ void ReportPreview::openPrepared()
 
 void ReportPreview::saveAs()
 {
-    const auto path = op_.askFile(QStringLiteral("保存"), ExportFilter(), true);
-    if (!path || path->isEmpty())
+    const auto file = op_.askFileToWrite(QStringLiteral("保存"), ExportFilter());
+    if (!file || file->path.isEmpty())
         return;
-    QString target = *path;
+    // A name typed without a suffix is saved in the format of the filter chosen.
+    QString target = file->path;
     if (QFileInfo(target).suffix().isEmpty())
-        target += QLatin1Char('.') + QLatin1String(PreparedSuffix);
+        target += QLatin1Char('.') + ExportSuffix(file->filter);
     QString error;
     if (!ExportByName(report_, target, &error))
         op_.showError(QStringLiteral("保存失败：%1").arg(error));

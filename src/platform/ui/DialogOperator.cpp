@@ -121,6 +121,21 @@ std::optional<QString> DialogOperator::AskText(const QString& caption, const QSt
 std::optional<QString> DialogOperator::askFile(const QString& caption, const QString& filter,
                                                bool save, const QString& proposed)
 {
+    const std::optional<FileToWrite> file = AskFile(caption, filter, save, proposed);
+    if (!file)
+        return std::nullopt;
+    return file->path;
+}
+
+std::optional<Operator::FileToWrite> DialogOperator::askFileToWrite(const QString& caption, const QString& filter,
+                                                                    const QString& proposed)
+{
+    return AskFile(caption, filter, true, proposed);
+}
+
+std::optional<Operator::FileToWrite> DialogOperator::AskFile(const QString& caption, const QString& filter, bool save,
+                                                             const QString& proposed)
+{
     // A bare proposed name opens in the dialog's usual folder; a path opens in its own.
     const QFileInfo named(proposed);
     const QString folder = proposed.isEmpty() || named.path() == QLatin1String(".") ? QString() : named.path();
@@ -134,7 +149,7 @@ std::optional<QString> DialogOperator::askFile(const QString& caption, const QSt
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())
         return std::nullopt;
-    return files.first();
+    return FileToWrite{files.first(), dialog.selectedNameFilter()};
 }
 
 } // namespace tarn::ui

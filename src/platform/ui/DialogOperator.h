@@ -29,6 +29,9 @@ public:
                                    bool password = false, int maxLength = 0) override;
     std::optional<QString> askFile(const QString& caption, const QString& filter, bool save,
                                    const QString& proposed = {}) override;
+    // The file dialog of askFile; the filter is the one shown when it was accepted.
+    std::optional<FileToWrite> askFileToWrite(const QString& caption, const QString& filter,
+                                              const QString& proposed = {}) override;
     // The input box of askText with the caption as its title.
     std::optional<QString> askCaptionedText(const QString& caption, const QString& prompt,
                                             const QString& initial = {}, int maxLength = 0) override;
@@ -43,6 +46,7 @@ private:
     QString Caption(const QString& caption) const;
     std::optional<QString> AskText(const QString& caption, const QString& prompt, const QString& initial,
                                    bool password, int maxLength);
+    std::optional<FileToWrite> AskFile(const QString& caption, const QString& filter, bool save, const QString& proposed);
 
     QPointer<QWidget> parent_;
 };

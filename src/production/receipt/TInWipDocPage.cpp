@@ -18,7 +18,8 @@ namespace tarn::production {
 
 namespace {
 
-QList<ui::GridColumn> WipLineColumns(TdmUpdata& dm, const TGlobalParams& gp)
+// Reference values included, untitled (SetupRefValueColumns titles them).
+QList<ui::GridColumn> WipLineColumns(const TGlobalParams& gp)
 {
     using ui::GridColumn;
     QList<GridColumn> columns{GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("项目编码")),
@@ -40,13 +41,8 @@ QList<ui::GridColumn> WipLineColumns(TdmUpdata& dm, const TGlobalParams& gp)
             << GridColumn::text(QStringLiteral("UTG_WHA_CODE"), QStringLiteral("检验后库区"), true)
             << GridColumn::text(QStringLiteral("UTG_WHL_LOCATION_CODE"), QStringLiteral("检验后库位"), true)
             << GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("入库说明"), true);
-    // The reference values the company uses, titled as it calls them.
-    QList<GridColumn> refs;
     for (const QString& field : RefValueFields())
-        refs << GridColumn::text(field, field, true);
-    RefValueColumnList refGrid(refs);
-    dm.SetupRefValueColumns(refGrid);
-    columns << refs;
+        columns << GridColumn::text(field, field, true);
     if (gp.GetSys711065On()) {
         GridColumn expiry = GridColumn::date(QStringLiteral("DateCanbeUsedTo"), QStringLiteral("失效日期"));
         expiry.editable = true;
@@ -72,8 +68,12 @@ TInWipDocPage::TInWipDocPage(TdmUpdata& dm, WipReceipt& receipt, ui::FormContext
                    ui::InspectorRow::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("任务令号"), true),
                    ui::InspectorRow::text(QStringLiteral("vendor_name"), QStringLiteral("生产部门"), true),
                    ui::InspectorRow::text(QStringLiteral("COMMENT"), QStringLiteral("说明"))});
-    QList<ui::GridColumn> lineColumns;
-    guarded([&] { lineColumns = WipLineColumns(dm_, dm_.GlobalParams()); });
+    // The reference values the company uses, titled as it calls them; a failed read of their
+    // set-up is shown and leaves the other columns.
+    QList<ui::GridColumn> lineColumns = WipLineColumns(dm_.GlobalParams());
+    RefValueColumnList refGrid(lineColumns);
+    if (!guarded([&] { dm_.SetupRefValueColumns(refGrid); }))
+        DropRefValueColumns(lineColumns);
     setLineColumns(lineColumns);
     setStateTexts({{QStringLiteral("NEW"), QStringLiteral("未入库")}});
     linesGrid()->setObjectName(QStringLiteral("Grid4"));

@@ -15,7 +15,8 @@ namespace tarn::purchasing {
 
 namespace {
 
-QList<ui::GridColumn> ReceiptLineColumns(TdmUpdata& dm, const TGlobalParams& gp)
+// Reference values included, untitled (SetupRefValueColumns titles them).
+QList<ui::GridColumn> ReceiptLineColumns(const TGlobalParams& gp)
 {
     using ui::GridColumn;
     QList<GridColumn> columns{
@@ -44,13 +45,8 @@ QList<ui::GridColumn> ReceiptLineColumns(TdmUpdata& dm, const TGlobalParams& gp)
     }
     columns << GridColumn::text(QStringLiteral("EngComment"), QStringLiteral("技术要求"))
             << GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"), true);
-    // The reference values the company uses, titled as it calls them.
-    QList<GridColumn> refs;
     for (const QString& field : RefValueFields())
-        refs << GridColumn::number(field, field, true);
-    RefValueColumnList refGrid(refs);
-    dm.SetupRefValueColumns(refGrid);
-    columns << refs;
+        columns << GridColumn::number(field, field, true);
     return columns;
 }
 
@@ -75,8 +71,12 @@ TInPoDocsPage::TInPoDocsPage(TdmUpdata& dm, PoReceipt& receipt, ui::FormContext 
                    ui::InspectorRow::text(QStringLiteral("vendor_name"), QStringLiteral("供应商名称"), true),
                    ui::InspectorRow::text(QStringLiteral("PlanPrtCode_cst"), QStringLiteral("供应商送货单号")),
                    ui::InspectorRow::text(QStringLiteral("COMMENT"), QStringLiteral("备注"))});
-    QList<ui::GridColumn> lineColumns;
-    guarded([&] { lineColumns = ReceiptLineColumns(dm_, dm_.GlobalParams()); });
+    // The reference values the company uses, titled as it calls them; a failed read of their
+    // set-up is shown and leaves the other columns.
+    QList<ui::GridColumn> lineColumns = ReceiptLineColumns(dm_.GlobalParams());
+    RefValueColumnList refGrid(lineColumns);
+    if (!guarded([&] { dm_.SetupRefValueColumns(refGrid); }))
+        DropRefValueColumns(lineColumns);
     setLineColumns(lineColumns);
     setStateTexts({{QStringLiteral("NEW"), QStringLiteral("未提交")}});
     ui::GridView* lines = linesGrid();

@@ -86,6 +86,11 @@ TEST_F(TechnicsForms, TheWindowFollowsParameterAndRights)
         EXPECT_EQ(form.windowTitle(), QStringLiteral("工艺定义"));
         EXPECT_GE(form.techModel->columnOf(QStringLiteral("taxUnitPrice")), 0);
         EXPECT_TRUE(form.BitBtn1->isEnabled() && form.BitBtn2->isEnabled() && form.DBNavigator1->isEnabled());
+        // The base of the costs is titled over its column as the number of pieces it counts.
+        const ui::ColumnBands& bands = form.Grid1->columnBands();
+        const int base = bands.groupOf(form.techModel->columnOf(QStringLiteral("BASE_NUM")));
+        ASSERT_GE(base, 0);
+        EXPECT_EQ(bands.groups().at(base).title, QStringLiteral("加工件数的"));
         form.Grid1->setCurrentSourceRow(rowOf(form, "P1"));
         ASSERT_EQ(form.equipModel->rowCount(), 1);
         EXPECT_EQ(form.equipModel->displayText(0, 0), QStringLiteral("M01"));

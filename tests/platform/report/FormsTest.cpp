@@ -242,6 +242,11 @@ TEST(ReportPreviewForm, SavesAWorkbookOfPagePicturesAndOpensIt)
     Click(pv, "btnSave");
     EXPECT_FALSE(op.lastText().startsWith(QStringLiteral("保存失败"))) << op.lastText().toStdString();
     EXPECT_EQ(opened, QStringList{path});
+    // A name typed without a suffix under the workbook's filter is a workbook too.
+    const QString bare = dir.filePath(QStringLiteral("清单二"));
+    op.answerFileToWrite(bare, QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    Click(pv, "btnSave");
+    EXPECT_EQ(opened, (QStringList{path, bare + QStringLiteral(".xlsx")}));
 
     sheet::detail::ZipArchive book;
     QString error;
@@ -320,6 +325,14 @@ TEST(ReportPreviewForm, NavigatesZoomsAndSaves)
     op.answerText(saved);
     Click(pv, "btnSave");
     ASSERT_TRUE(QFile::exists(saved));
+    // A name typed without a suffix takes the format of the filter chosen: the first, the
+    // prepared report, when none was.
+    op.answerFileToWrite(dir.filePath(QStringLiteral("清单二")), QStringLiteral("PDF 文件 (*.pdf)"));
+    Click(pv, "btnSave");
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("清单二.pdf"))));
+    op.answerText(dir.filePath(QStringLiteral("清单三")));
+    Click(pv, "btnSave");
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("清单三.trpp"))));
     ReportPreview other(op);
     op.answerText(saved);
     Click(other, "btnOpen");

@@ -195,4 +195,33 @@ TEST_F(DialogTest, AskFileOpensExistingAndNamesNewFiles)
     EXPECT_EQ(op.askFile(QStringLiteral("保存"), filter, true, proposed), std::optional<QString>(proposed));
 }
 
+TEST_F(DialogTest, AFileToWriteComesWithTheFilterChosen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString filters = QStringLiteral("预览报表 (*.trpp);;Excel 工作簿 (*.xlsx)");
+    const auto pick = [&](const QString& filter) {
+        return [&dir, filter](QDialog& d) {
+            auto& files = static_cast<QFileDialog&>(d);
+            EXPECT_EQ(files.acceptMode(), QFileDialog::AcceptSave);
+            files.setDirectory(dir.path());
+            if (!filter.isEmpty())
+                files.selectNameFilter(filter);
+            files.selectFile(QStringLiteral("清单"));
+            static_cast<QDialog&>(files).accept();
+        };
+    };
+    Then(pick(QStringLiteral("Excel 工作簿 (*.xlsx)")));
+    Then(pick(QString()));
+    Then([](QDialog& d) { d.reject(); });
+    const auto workbook = op.askFileToWrite(QStringLiteral("保存"), filters);
+    ASSERT_TRUE(workbook.has_value());
+    EXPECT_EQ(QFileInfo(workbook->path).fileName(), QStringLiteral("清单"));
+    EXPECT_EQ(workbook->filter, QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    const auto first = op.askFileToWrite(QStringLiteral("保存"), filters);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->filter, QStringLiteral("预览报表 (*.trpp)"));
+    EXPECT_FALSE(op.askFileToWrite(QStringLiteral("保存"), filters).has_value());
+}
+
 } // namespace

@@ -250,6 +250,21 @@ TEST_F(WipReceiptForm, LinePickersAndReferenceColumns)
 
 // 取消入库 ends the prepared receipt and closes the window whatever the answer to the posting
 // question: on 否 nothing is stored and the order keeps its lock.
+// A set-up row that cannot be read is told, and the receipt lines keep their other columns.
+TEST_F(WipReceiptForm, AFailedReadOfTheReferenceSetUpIsShownAndLeavesTheOtherColumns)
+{
+    c().exec(QStringLiteral("DELETE FROM syscode_publish WHERE id = 511001"));
+    c().exec(QStringLiteral("INSERT INTO syscode_publish (id, float_value, charField1) VALUES (511001, 1, '颜色')"));
+    c().exec(QStringLiteral("ALTER TABLE syscode_publish RENAME COLUMN charField6 TO charField6_off"));
+    Open();
+    EXPECT_TRUE(op.texts().join(u'|').contains(QStringLiteral("charField6"), Qt::CaseInsensitive))
+        << op.texts().join(u'|').toStdString();
+    ui::DataSetModel* lines = form->docPage()->linesModel();
+    for (const char* field : {"ITEM_CODE", "Trans_QUANTITY", "WAREHOUSE_AREA_LOCATION_CODE", "COMMENT"})
+        EXPECT_GE(lines->columnOf(QString::fromLatin1(field)), 0) << field;
+    EXPECT_LT(lines->columnOf(QStringLiteral("refValue11")), 0);
+}
+
 TEST_F(WipReceiptForm, CancellingClosesTheWindowWhateverTheAnswer)
 {
     for (const bool yes : {false, true}) {

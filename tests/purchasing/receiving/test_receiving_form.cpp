@@ -16,6 +16,7 @@
 #include "purchasing/receiving/TfrmInv_In_Po.h"
 #include "quality/receipt/InwhInspection.h"
 #include "shared/FormRegistry.h"
+#include "shared/RefValueColumns.h"
 #include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QLabel>
@@ -315,6 +316,23 @@ TEST_F(ReceivingForm, ReceiptLinesShowTheReferenceColumnsTheCompanyUses)
     EXPECT_EQ(lines->headerData(lines->columnOf(QStringLiteral("refValue12")), Qt::Horizontal).toString(), QStringLiteral("宽度"));
     for (const char* unused : {"refValue21", "refValue22", "refValue31", "refValue32"})
         EXPECT_LT(lines->columnOf(QString::fromLatin1(unused)), 0) << unused;
+}
+
+// A set-up row that cannot be read is told, and the receipt lines keep their columns without
+// the reference values.
+TEST_F(ReceivingForm, AFailedReadOfTheReferenceSetUpIsShownAndLeavesTheOtherColumns)
+{
+    if (c().exec(QStringLiteral("UPDATE syscode_publish SET float_value = 2, charField1 = '长度' WHERE id = 511001")) == 0)
+        c().exec(QStringLiteral("INSERT INTO syscode_publish (id, float_value, charField1) VALUES (511001, 2, '长度')"));
+    c().exec(QStringLiteral("ALTER TABLE syscode_publish RENAME COLUMN charField6 TO charField6_off"));
+    Open();
+    EXPECT_TRUE(op.texts().join(u'|').contains(QStringLiteral("charField6"), Qt::CaseInsensitive))
+        << op.texts().join(u'|').toStdString();
+    const ui::DataSetModel* lines = form->docsPage()->linesModel();
+    for (const char* field : {"ITEM_CODE", "Trans_QUANTITY", "WAREHOUSE_AREA_LOCATION_CODE", "COMMENT"})
+        EXPECT_GE(lines->columnOf(QString::fromLatin1(field)), 0) << field;
+    for (const QString& field : RefValueFields())
+        EXPECT_LT(lines->columnOf(field), 0) << field.toStdString();
 }
 
 TEST_F(ReceivingForm, TheLocationAfterInspectionChosenInTheGridIsWhereTheInspectionPutsTheGoods)
