@@ -45,7 +45,7 @@ void InspectAndSave(quality::OperationInspection& inspection, int report, int li
     for (const quality::OperationCharacteristic& c : inspection.Characteristics(line))
         codes.insert(c.id, c.code);
     quality::ReadingCollector collector{quality::ReadingSettings{}};
-    collector.onWrite = [&inspection, report](const quality::ReadingRow& row) { inspection.WriteReading(report, row); };
+    collector.onWrite = [&inspection, report](const quality::ReadingRow& row) { return inspection.WriteReading(report, row); };
     if (!collector.Start(inspection.Readings(report)))
         throw std::runtime_error("demo readings: nothing to collect");
     while (collector.Collecting()) {
