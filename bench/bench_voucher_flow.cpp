@@ -72,8 +72,8 @@ void BM_BareUpdate(benchmark::State& state)
     long moved = 0, i = 0;
     for (auto _ : state) {
         const int id = BareBase + VoucherOf(state.thread_index(), ++i) * 4;
-        for (const auto& [from, to] : {std::pair{"NEW", "APPROVE"}, std::pair{"APPROVE", "APPROVED"}})
-            if (bench::Retried([&] {
+        for (const auto& step : {std::pair{"NEW", "APPROVE"}, std::pair{"APPROVE", "APPROVED"}})
+            if (bench::Retried([&, from = step.first, to = step.second] {
                     moved += conn->exec(QStringLiteral("UPDATE FS_finance_pz_Main SET pz_state = ? WHERE id = ? AND "
                                                        "pz_state = ?"),
                                         {QString::fromLatin1(to), id, QString::fromLatin1(from)});

@@ -16,8 +16,9 @@
 #
 # Uses the build directory of scripts/build.sh ($TARN_BUILD_DIR, default build/), configuring
 # it when needed; the commands come from its compile_commands.json (a unity batch's command
-# serves each source of the batch). A source checked and unchanged since, headers included,
-# is not checked again.
+# serves each source of the batch; its first source is left to the build, which compiles it
+# after nothing but the precompiled header). A source checked and unchanged since, headers
+# included, is not checked again.
 set -euo pipefail
 cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
 ROOT=$PWD
@@ -86,7 +87,9 @@ declare -A seen
         echo "  cmd = $cmd"
       fi
       if [[ $file == */Unity/unity_*_cxx.cxx ]]; then
-        sources=$(sed -n 's/^#include "\(.*\)"$/\1/p' "$file")
+        # The first source of a batch follows nothing but the precompiled header: the CI
+        # build compiles it as if alone already.
+        sources=$(sed -n 's/^#include "\(.*\)"$/\1/p' "$file" | tail -n +2)
       else
         sources=$file
       fi

@@ -183,9 +183,10 @@ bool TBomTreeForm::WriteMemo(ui::MemoEdit* memo)
         db::DataSet* row = column.row();
         if (memo->isReadOnly() || !row || row->rowCount() == 0)
             return true;
+        const auto& field = column;
         const auto stored = [&] {
-            const QString text = row->value(0, column.column).toString();
-            return column.trimmed ? text.trimmed() : text;
+            const QString text = row->value(0, field.column).toString();
+            return field.trimmed ? text.trimmed() : text;
         };
         const QString text = memo->toPlainText();
         if (text == stored())

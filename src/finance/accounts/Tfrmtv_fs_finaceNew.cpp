@@ -171,7 +171,7 @@ void Tfrmtv_fs_finaceNew::FormCreate()
     for (auto [grid, rows] : {std::pair{gridMonth, &data_.Months()}, std::pair{gridMoney, &data_.Currencies()}}) {
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         auto* a = new QAction(QStringLiteral("查询原始凭证"), grid);
-        connect(a, &QAction::triggered, this, [this, grid, rows] {
+        connect(a, &QAction::triggered, this, [this, grid = grid, rows = rows] {
             const int row = grid->currentSourceRow();
             if (row >= 0 && row < rows->rowCount())
                 ShowMonthVouchers(rows->value(row, QStringLiteral("year")).toInt(),

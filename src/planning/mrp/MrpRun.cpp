@@ -359,7 +359,7 @@ MrpRunResult MrpRun::Run()
                 // The item's own new rows left with nothing would go at the level's end; nothing
                 // of this level or a later one touches the item again, so they go now and their
                 // memory serves the next item.
-                store.RemoveIf([itemId](const BucketRow& r) { return r.itemId == itemId && r.calculated && IsEmptyBucket(r); },
+                store.RemoveIf([itemId = itemId](const BucketRow& r) { return r.itemId == itemId && r.calculated && IsEmptyBucket(r); },
                                appendedFrom);
                 const double booked = std::min(item.onHand, gross);
                 if (booked > 0 && options_.affirmSR)

@@ -140,6 +140,11 @@ TfrmWipItemAddInput* TfrmWipItemAddList::openInput(int requestId)
     return dialog;
 }
 
+TfrmWipItemAddInput* TfrmWipItemAddList::InputDialog() const
+{
+    return input_;
+}
+
 TfrmWipItemAddInput* TfrmWipItemAddList::btnChgeClick()
 {
     return rights().canEdit ? openInput(0) : nullptr;

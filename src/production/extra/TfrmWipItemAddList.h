@@ -52,7 +52,7 @@ public:
     TfrmWipItemAddInput* btnEditClick();  // "编辑"
     bool btnSendClick();                   // "提交审批"
     bool btnFinishClick();                 // "删除"
-    TfrmWipItemAddInput* InputDialog() const { return input_; }
+    TfrmWipItemAddInput* InputDialog() const;
 
     QToolButton* btnChge = nullptr;
     QToolButton* btnEdit = nullptr;

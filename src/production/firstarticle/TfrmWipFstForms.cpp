@@ -378,8 +378,8 @@ void TfrmWipFstTech_New::listEquipment(const QString& equipCode)
 
 void TfrmWipFstTech_New::showOperationLines(int row)
 {
-    const auto [sql, values] = FirstArticle::OperationLinesQuery(row < 0 ? 0 : valueOfRow(row, QStringLiteral("id")).toInt());
-    guarded([&] { operationRows_.load(dm_.Data_01(), sql, values); });
+    const auto query = FirstArticle::OperationLinesQuery(row < 0 ? 0 : valueOfRow(row, QStringLiteral("id")).toInt());
+    guarded([&] { operationRows_.load(dm_.Data_01(), query.first, query.second); });
     operationModel_->reload();
 }
 

@@ -149,7 +149,7 @@ TOrderOutDocsPage::TOrderOutDocsPage(TdmUpdata& dm, TSoDeliveryDocs& docs, TDeli
         lower_->addTab(tv2_, QStringLiteral("当前选择批次的相关信息"));
         for (auto [tree, which] : {std::pair{tv1_, TDeliveryChoice::Tree::Requirement}, std::pair{tv2_, TDeliveryChoice::Tree::Lot}})
             connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                    [this, which](const QModelIndex& node) { guarded([&] { choice_.nodeSelected(which, node); }); });
+                    [this, which = which](const QModelIndex& node) { guarded([&] { choice_.nodeSelected(which, node); }); });
     }
     setLinesPanel(lower_);
 

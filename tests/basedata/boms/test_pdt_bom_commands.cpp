@@ -69,7 +69,7 @@ protected:
             double material;
             std::vector<Op> ops;
         };
-        const QVariant none(QMetaType(QMetaType::Double));
+        const QVariant none{QMetaType(QMetaType::Double)};
         const std::vector<Case> cases = {
             {"one operation: nothing before it", 2.5, {{1, 10, 4.0, 1.0, 0, 0, 2.5}}},
             {"sums in SN_NUM order, not key order; material rounded to 3 decimals", 1.23456,

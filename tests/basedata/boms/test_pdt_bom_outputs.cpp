@@ -360,8 +360,8 @@ TEST_F(PdtOutputsForm, EntriesFollowRightsAndParameterAndWriteTheSelectedNode)
     EXPECT_TRUE(form->menuOutPutChenBen->isEnabled());
     EXPECT_FALSE(form->bomToEng->isEnabled());
     ASSERT_TRUE(form->SelectKey(100, basedata::TBomPdtData::Product));
-    EXPECT_EQ(form->bomToEngClick(), 0);
-    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(form->bomToEngClick(), 0); // refused, with a word: the edit right is missing
+    EXPECT_EQ(shown(), QStringList{msg("FormKit", "MSG_NoRight")});
     op.answerText(dir.filePath(QStringLiteral("cost.xlsx")));
     EXPECT_EQ(read(form->menuOutPutChenBenClick()).text(2, 1), QStringLiteral("P-01"));
 }

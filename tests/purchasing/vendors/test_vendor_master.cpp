@@ -62,7 +62,7 @@ TEST_F(VendorMaster, CategoryCommandsKeepTheirRules)
     EXPECT_TRUE(data->RenameCategory(fresh, QStringLiteral("改名")));
     EXPECT_EQ(data->CategoryOf(fresh)->label, QStringLiteral("改名"));
     // Without the edit right nothing changes.
-    dm->GlobalParams().SetCanEdit(false);
+    data->SetRights({false, false, false}); // the rights its form opened with
     EXPECT_EQ(data->NewCategory(1, QStringLiteral("另一类"), true), 0);
     EXPECT_FALSE(data->RenameCategory(fresh, QStringLiteral("再改")));
     EXPECT_FALSE(data->DeleteCategory(fresh, false));
@@ -86,10 +86,10 @@ TEST_F(VendorMaster, MovingVendorsNeedsTheEditRight)
     category(1, 0, QStringLiteral("原材料"));
     category(2, 0, QStringLiteral("外协"));
     vendor(1, QStringLiteral("V01"), QStringLiteral("甲"), 1);
-    dm->GlobalParams().SetCanEdit(false);
+    data->SetRights({false, false, false});
     EXPECT_FALSE(data->moveRows({1}, 2));
     EXPECT_EQ(stored(1, "type_ID"), QStringLiteral("1"));
-    dm->GlobalParams().SetCanEdit(true);
+    data->SetRights({true, false, false});
     EXPECT_TRUE(data->moveRows({1}, 2));
     EXPECT_EQ(stored(1, "type_ID"), QStringLiteral("2"));
 }
@@ -161,9 +161,10 @@ TEST_F(VendorMaster, ABuyerWithoutTheAddRightClaimsUnownedVendorsOnly)
     vendor(1, QStringLiteral("V01"), QStringLiteral("甲"));
     vendor(2, QStringLiteral("V02"), QStringLiteral("乙"), QVariant(), QStringLiteral("WANG"));
     data->SelectCategory(0);
+    data->SetRights({true, true, false});
     EXPECT_EQ(data->EnterVendor(rowOf(QStringLiteral("V01"))), Ownership::Shown);
     EXPECT_TRUE(stored(1, "belong_to_op").isEmpty()) << "the add right claims nothing";
-    dm->GlobalParams().SetCanAdd(false);
+    data->SetRights({true, false, false});
     EXPECT_EQ(data->EnterVendor(rowOf(QStringLiteral("V01"))), Ownership::Claimed);
     EXPECT_EQ(stored(1, "belong_to_op"), QStringLiteral("LI"));
     EXPECT_EQ(data->EnterVendor(rowOf(QStringLiteral("V01"))), Ownership::Shown);
