@@ -55,14 +55,16 @@ void AddDemoOffcuts(db::Connection& conn)
         c.exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET RemderAsk = ?, RemderAct = ? WHERE WIP_LINE_ID IN (SELECT id FROM "
                               "WIP_LINES WHERE MAIN_ID = ?)"),
                {ask, act, wip});
-        // An order without completion records gets two on its first operation, one operator short.
+        // An order without completion records gets two on its first operation, one operator short;
+        // submitted and passed, as the order took its pieces in.
         const QVariant first = c.scalar(QStringLiteral("SELECT MIN(id) FROM WIP_LINES WHERE MAIN_ID = ?"), {wip});
         if (!first.isNull()
             && c.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_TECH_OPOR_Detail WHERE WIP_LINE_ID = ?"), {first}).toInt() == 0) {
             const struct { const char* code; const char* name; double share; } people[] = {{"E001", "张三", 0.97}, {"E002", "李四", 0.86}};
             for (const auto& p : people)
                 c.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, WIP_LINE_ID, OperatorManCode, OperatorManName, ActFinishQty, "
-                                      "ActUsedHour, RemderAsk, RemderAct, CREATION_DATE) VALUES (?, ?, ?, ?, 20, 6, ?, ?, ?)"),
+                                      "QTY_SEND_CHECK, QTY_CHECK_PASSED, HasChanged, ActUsedHour, RemderAsk, RemderAct, CREATION_DATE) "
+                                      "VALUES (?, ?, ?, ?, 20, 20, 20, 'Y', 6, ?, ?, ?)"),
                        {dm.GetNextID(QStringLiteral("WIP_TECH_OPOR_Detail"), QStringLiteral("id")), first, QString::fromLatin1(p.code),
                         QString::fromUtf8(p.name), ask / 2, ask / 2 * p.share, days.at(-4 + r, 15)});
         }

@@ -62,7 +62,7 @@ TEST_F(PrintForms, ShowReportInThePreview)
     control->ShowReport(sessions, QStringLiteral("Sys_UserAuditList.rmf"), 1);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(pages, 1);
-    EXPECT_EQ(caption, QStringLiteral("frmPrnPreview"));
+    EXPECT_EQ(caption, QStringLiteral("打印预览 - 用户登录记录")); // the report's own title, in Chinese
     EXPECT_GT(control->FindReportID(QStringLiteral("Sys_UserAuditList.rmf")), 0);
 
     // The same preview serves the next report; a grid shows what a grid shows.
