@@ -19,6 +19,15 @@ void ShowNoRight(TdmUpdata& dm)
     dm.ShowMsg(QStringLiteral("FormKit"), QStringLiteral("MSG_NoRight"));
 }
 
+bool ShowFormWithRights(TdmUpdata& dm, const ui::FormRights& rights, const QString& className, const QString& caption)
+{
+    TGlobalParams& gp = dm.GlobalParams();
+    gp.SetCanEdit(rights.canEdit);
+    gp.SetCanAdd(rights.canAdd);
+    gp.SetCanPrint(rights.canPrint);
+    return dm.Shell().ShowForm(className, caption);
+}
+
 ui::FormContext FormContextOf(TdmUpdata& dm)
 {
     const TGlobalParams& gp = dm.GlobalParams();

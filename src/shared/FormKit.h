@@ -28,6 +28,13 @@ ui::FormRights LoadedRights(const TdmUpdata& dm);
 // MSG_NoRight) through the data module's operator) and does nothing.
 void ShowNoRight(TdmUpdata& dm);
 
+// A registered class as a window of its own (ShellServices::ShowForm) opened by a form: it
+// belongs to the opener's function, so the rights the opener opened with (`rights`) are put
+// back in the session first and the window, built now, takes them, not those of a function
+// opened since. What ShowForm answers.
+bool ShowFormWithRights(TdmUpdata& dm, const ui::FormRights& rights, const QString& className,
+                        const QString& caption = {});
+
 // The window's connection, the operator, the rights of the function being opened
 // (LoadedRights, read now), the operator's name, the services and settings below and the
 // message file.

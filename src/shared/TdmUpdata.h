@@ -360,16 +360,19 @@ public:
     // count (of the operator's department) that count goes to Menu_dept; the global count goes
     // to Menu when there is no department count or it is 0; a global count of 0 also deletes
     // the Menu_dept rows of the code of every department. Unknown codes change nothing.
-    void RecountWorkNum(const QString& code);
+    // `canAdd`: the add right the calling form opened with (the subcontract flow steps count
+    // per department only without it); no other count depends on it.
+    void RecountWorkNum(const QString& code, bool canAdd = false);
     // True when the purchasing-plan and purchase-order functions have no work pending.
     bool SumPurchasingWork();
     // When Tarnsys_state row 4 asks for it: recounts every function of the menu, then clears
     // the request.
     void ResetWorkNumIfFlagged();
     // The work of the equipment dispatch (MESEQPWKSCH, compared trimmed and upper-cased):
-    // the count of its recount rule, limited without the add right to the routing lines whose
-    // EquipMngID is the operator or null; -1 for any other code.
-    int CountEquipmentWork(const QString& code);
+    // the count of its recount rule, limited without the add right (`canAdd`: the operator's
+    // on that function) to the routing lines whose EquipMngID is the operator or null; -1 for
+    // any other code.
+    int CountEquipmentWork(const QString& code, bool canAdd);
     // END WorkList
 
     // BEGIN Flows
@@ -428,8 +431,9 @@ public:
     bool LoadImageBlob(const QString& table, const QString& column, class TPictureHolder& picture, int key);
     void DeleteImage(const QString& table, int key, class TPictureHolder& picture);
     // Operator 1 or the print right of the function: writes the picture to "tmpS.jpg" in the
-    // report folder and opens it with its program. Nothing for an empty control.
-    void OpenImageExternally(const class TPictureHolder& picture);
+    // report folder and opens it with its program. Nothing for an empty control. `canPrint`:
+    // the print right the calling form opened with.
+    void OpenImageExternally(const class TPictureHolder& picture, bool canPrint);
     // Clear the control and delete the operation / characteristic picture when no routing
     // row of the product or engineering BOM refers to it any longer.
     void DeleteTechImageIfUnused(int imageKey, class TPictureHolder& picture);

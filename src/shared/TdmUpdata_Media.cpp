@@ -158,9 +158,9 @@ void TdmUpdata::DeleteImage(const QString& table, int key, TPictureHolder& pictu
     picture.Clear();
 }
 
-void TdmUpdata::OpenImageExternally(const TPictureHolder& picture)
+void TdmUpdata::OpenImageExternally(const TPictureHolder& picture, bool canPrint)
 {
-    if (GlobalParams().GetUserID() != 1 && !GlobalParams().GetCanPrint())
+    if (GlobalParams().GetUserID() != 1 && !canPrint)
         return;
     if (picture.IsEmpty())
         return;

@@ -587,13 +587,13 @@ void TdmUpdata::SetDeptWorkNum(const QString& code, const QString& deptCode, int
               {count, GlobalParams().GetUserName(), deptCode, code});
 }
 
-void TdmUpdata::RecountWorkNum(const QString& code)
+void TdmUpdata::RecountWorkNum(const QString& code, bool canAdd)
 {
     if (IsBlank(code))
         return;
     db::Connection& conn = Data_01();
     const TGlobalParams& gp = GlobalParams();
-    const Session session{conn.dialect(), gp.GetDeptCode(), gp.GetUserID(), gp.GetCanAdd(), gp};
+    const Session session{conn.dialect(), gp.GetDeptCode(), gp.GetUserID(), canAdd, gp};
     const auto rule = FindRule(code, session);
     if (!rule)
         return;
@@ -638,15 +638,15 @@ void TdmUpdata::ResetWorkNumIfFlagged()
     SetSysState(4, 0);
 }
 
-int TdmUpdata::CountEquipmentWork(const QString& code)
+int TdmUpdata::CountEquipmentWork(const QString& code, bool canAdd)
 {
     if (code.trimmed().toUpper() != u"MESEQPWKSCH")
         return -1;
     db::Connection& conn = Data_01();
     const TGlobalParams& gp = GlobalParams();
-    const Session session{conn.dialect(), gp.GetDeptCode(), gp.GetUserID(), gp.GetCanAdd(), gp};
+    const Session session{conn.dialect(), gp.GetDeptCode(), gp.GetUserID(), canAdd, gp};
     Count count = FindRule(code, session)->global;
-    if (!gp.GetCanAdd()) {
+    if (!canAdd) {
         count.sql += QStringLiteral(" AND (l.EquipMngID = ? OR l.EquipMngID IS NULL)");
         count.values << gp.GetUserID();
     }

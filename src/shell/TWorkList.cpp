@@ -150,9 +150,17 @@ void TWorkList::ReadSource(const QString& sql, const QVariantList& values, bool 
             rows.push_back(std::move(e));
         }
     }
+    const TGlobalParams& gp = dm_.GlobalParams();
     for (WorkListEntry& e : rows) {
-        // The equipment dispatch counts its work live; a live count of 0 means no work.
-        const int live = dm_.CountEquipmentWork(e.code);
+        // The equipment dispatch counts its work live, by the operator's add right on that
+        // function (the session holds the rights of whatever function opened last); a live
+        // count of 0 means no work.
+        int live = -1;
+        if (e.code.compare(QLatin1String("MESEQPWKSCH"), Qt::CaseInsensitive) == 0) {
+            const bool canAdd =
+                TMenuRights(dm_.Data_01()).Load(gp.GetUserName(), gp.GetUserID(), gp.GetDeptID(), e.bh).canAdd;
+            live = dm_.CountEquipmentWork(e.code, canAdd);
+        }
         if (live == 0)
             continue;
         if (live > 0)

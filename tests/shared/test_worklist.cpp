@@ -411,14 +411,15 @@ TEST_F(Recount, FlowDepartmentsOfCustomersAndVendors)
 
     // Subcontract orders count per department only with parameter 400001 and without the add
     // right; a department code inside another code matches as well.
+    // The add right is the caller's form's, not the session's (another function opened since).
     dm->GlobalParams().SetSys400001(true);
-    dm->GlobalParams().SetCanAdd(true);
-    dm->RecountWorkNum(QStringLiteral("SCPREPARE"));
+    dm->GlobalParams().SetCanAdd(false);
+    dm->RecountWorkNum(QStringLiteral("SCPREPARE"), true);
     EXPECT_EQ(menuCount(QStringLiteral("SCPREPARE")).toInt(), 2);
     EXPECT_EQ(deptCounts(QStringLiteral("SCPREPARE"))[QStringLiteral("D1")], 9);
-    dm->GlobalParams().SetCanAdd(false);
+    dm->GlobalParams().SetCanAdd(true);
     c().exec(QStringLiteral("UPDATE Menu SET WORK_NUM = 99"));
-    dm->RecountWorkNum(QStringLiteral("SCPREPARE"));
+    dm->RecountWorkNum(QStringLiteral("SCPREPARE"), false);
     EXPECT_EQ(deptCounts(QStringLiteral("SCPREPARE"))[QStringLiteral("D1")], 1);
     EXPECT_EQ(menuCount(QStringLiteral("SCPREPARE")).toInt(), 99);
 
@@ -491,11 +492,12 @@ TEST_F(WorkList, EquipmentDispatchWork)
           "INSERT INTO WIP_LINES (ID, MAIN_ID, QTY_PLAN, QTY_HAVE_SCHDULED, EquipMngID) VALUES "
           "(1, 1, 10, 4, 7), (2, 1, 10, 0, 8), (3, 1, 5, 0, NULL), (4, 1, 5, NULL, 8), "
           "(5, 1, 10, 10, 7), (6, 2, 10, 0, 7), (7, 3, 10, 0, 7)"});
-    EXPECT_EQ(dm->CountEquipmentWork(QStringLiteral("WIPAPPROVE")), -1);
-    dm->GlobalParams().SetCanAdd(true);
-    EXPECT_EQ(dm->CountEquipmentWork(QStringLiteral(" meseqpwksch ")), 4);
+    EXPECT_EQ(dm->CountEquipmentWork(QStringLiteral("WIPAPPROVE"), true), -1);
+    // The add right given, whatever the session holds.
     dm->GlobalParams().SetCanAdd(false);
-    EXPECT_EQ(dm->CountEquipmentWork(QStringLiteral("MESEQPWKSCH")), 2);
+    EXPECT_EQ(dm->CountEquipmentWork(QStringLiteral(" meseqpwksch "), true), 4);
+    dm->GlobalParams().SetCanAdd(true);
+    EXPECT_EQ(dm->CountEquipmentWork(QStringLiteral("MESEQPWKSCH"), false), 2);
 }
 
 } // namespace

@@ -159,6 +159,29 @@ TEST_F(WorkListData, TheEquipmentDispatchShowsItsLiveCount)
     EXPECT_EQ(Text(Build().shown), "MESEQPWKSCH:7");
 }
 
+TEST_F(WorkListData, TheEquipmentDispatchCountsByTheOperatorsRightsOnIt)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, CUR_State, StopState) VALUES (1, '5', NULL)"));
+    // Lines of zhangsan's (2), of another manager (8) and of none.
+    c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, QTY_PLAN, QTY_HAVE_SCHDULED, EquipMngID) VALUES "
+                            "(1, 1, 10, 0, 2), (2, 1, 10, 0, 8), (3, 1, 10, 0, NULL), (4, 1, 10, 0, 20)"));
+    dm->SetMenuWorkNum(QStringLiteral("MESEQPWKSCH"), 1);
+    // zhangsan (生产部) may add on the dispatch: every line, though the function opened last
+    // gave no add right.
+    LoginAs(2);
+    dm->GlobalParams().SetCanAdd(false);
+    EXPECT_EQ(Text(Build().shown), "MESEQPWKSCH:4");
+    // An operator who may only read it: the lines of his own and of none, though the function
+    // opened last gave the add right.
+    AddDept(20, 0, QStringLiteral("900"));
+    AddOperator(20, QStringLiteral("zhao"), 20);
+    Right(20, BhOf(QStringLiteral("MESEQPWKSCH")), QStringLiteral("R"));
+    LoginAs(20);
+    dm->GlobalParams().SetCanAdd(true);
+    EXPECT_EQ(Text(Build().shown), "MESEQPWKSCH:2");
+}
+
 TEST_F(WorkListData, TheRightsListFollowsTheChain)
 {
     TARN_REQUIRE_DB();

@@ -186,15 +186,16 @@ TEST_F(Pictures, OpenedOutsideOnlyWithTheRight)
 {
     TARN_REQUIRE_DB();
     TPictureHolder picture;
-    dm->OpenImageExternally(picture); // nothing shown
+    dm->OpenImageExternally(picture, true); // nothing shown
     picture.Show(TestPicture(Qt::red));
     auto& gp = dm->GlobalParams();
     gp.SetUserID(5);
-    gp.SetCanPrint(false);
-    dm->OpenImageExternally(picture);
-    EXPECT_TRUE(opened.isEmpty());
+    // The print right is the caller's form's, whatever the session holds now.
     gp.SetCanPrint(true);
-    dm->OpenImageExternally(picture);
+    dm->OpenImageExternally(picture, false);
+    EXPECT_TRUE(opened.isEmpty());
+    gp.SetCanPrint(false);
+    dm->OpenImageExternally(picture, true);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], ReportFile(QStringLiteral("tmpS.jpg")));
     EXPECT_TRUE(DecodeJpeg(ReadFile(opened[0])).has_value());

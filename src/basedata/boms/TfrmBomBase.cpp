@@ -535,7 +535,7 @@ bool TfrmBomBase::eventFilter(QObject* watched, QEvent* event)
         if (watched == wwDBLookupCombo1->lineEdit() && ckb_RefItem->isChecked() && dm_.IsConnected())
             dm_.OpenItemCodes(true);
     } else if (event->type() == QEvent::MouseButtonDblClick && watched == ImageItem) {
-        dm_.OpenImageExternally(*itemPicture_);
+        dm_.OpenImageExternally(*itemPicture_, rights().canPrint);
         return true;
     }
     return TBomTreeForm::eventFilter(watched, event);

@@ -70,7 +70,8 @@ QPushButton* SidePageButton(QWidget* parent, const char* name, const QString& ca
 
 TItemPicturePage::TItemPicturePage(TdmUpdata& dm, QWidget* parent)
     : QWidget(parent), dm_(dm), data_(std::make_unique<TItemSideData>(dm)),
-      picture_(std::make_unique<TPictureHolder>()), canEdit_(dm.GlobalParams().GetCanEdit())
+      picture_(std::make_unique<TPictureHolder>()), canEdit_(dm.GlobalParams().GetCanEdit()),
+      canPrint_(dm.GlobalParams().GetCanPrint())
 {
     setObjectName(QStringLiteral("TItemPicturePage"));
     Image1 = new ui::PictureBox(this);
@@ -156,7 +157,7 @@ void TItemPicturePage::btnDelImageClick()
 
 void TItemPicturePage::ImageDblClick()
 {
-    dm_.OpenImageExternally(*picture_);
+    dm_.OpenImageExternally(*picture_, canPrint_);
 }
 
 void TItemPicturePage::btnSetColorClick()

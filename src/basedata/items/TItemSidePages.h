@@ -74,6 +74,7 @@ private:
     std::unique_ptr<TPictureHolder> picture_;
     qint64 itemId_ = 0;
     bool canEdit_ = false;
+    bool canPrint_ = false;
 };
 
 // A grid of rows of the item shown, with a navigator (the inspection and operator pages).

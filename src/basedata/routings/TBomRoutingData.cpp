@@ -727,9 +727,9 @@ bool TBomRoutingData::DeleteSpecialPicture(int row, TPictureHolder& picture)
     return true;
 }
 
-void TBomRoutingData::OpenImageExternally(const TPictureHolder& picture)
+void TBomRoutingData::OpenImageExternally(const TPictureHolder& picture, bool canPrint)
 {
-    dm_.OpenImageExternally(picture);
+    dm_.OpenImageExternally(picture, canPrint);
 }
 
 } // namespace tarn::basedata

@@ -117,8 +117,9 @@ public:
     bool LoadSpecialPicture(int row, TPictureHolder& picture);
     bool ImportSpecialPicture(int row, TPictureHolder& picture); // characteristic picture in
     bool DeleteSpecialPicture(int row, TPictureHolder& picture); // characteristic picture out
-    // The picture in the computer's picture viewer (ImageItemDblClick, ImageTechDblClick).
-    void OpenImageExternally(const TPictureHolder& picture);
+    // The picture in the computer's picture viewer (ImageItemDblClick, ImageTechDblClick), with
+    // the print right of the form's opening.
+    void OpenImageExternally(const TPictureHolder& picture, bool canPrint);
 
 protected:
     // The tables a routing lives in and the messages that differ between the engineering BOM and

@@ -87,7 +87,7 @@ TBomRoutingPage::TBomRoutingPage(TdmUpdata& dm, ProductRouting, QWidget* parent)
 TBomRoutingPage::TBomRoutingPage(TdmUpdata& dm, std::unique_ptr<TBomRoutingData> data, bool product, QWidget* parent)
     : QWidget(parent), dm_(dm), data_(std::move(data)), techPicture_(std::make_unique<TPictureHolder>()),
       spePicture_(std::make_unique<TPictureHolder>()), canEdit_(dm.GlobalParams().GetCanEdit()), editable_(canEdit_),
-      product_(product)
+      product_(product), canPrint_(dm.GlobalParams().GetCanPrint())
 {
     setObjectName(QLatin1String(product ? "TPdtRoutingPage" : "TBomRoutingPage"));
     auto* layout = new QVBoxLayout(this);
@@ -634,7 +634,7 @@ void TBomRoutingPage::BitBtn3Click()
 
 void TBomRoutingPage::ImageTechDblClick()
 {
-    data_->OpenImageExternally(*techPicture_);
+    data_->OpenImageExternally(*techPicture_, canPrint_);
 }
 
 bool TBomRoutingPage::eventFilter(QObject* object, QEvent* event)

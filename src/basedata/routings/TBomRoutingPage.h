@@ -122,6 +122,7 @@ private:
     bool editable_ = false;
     bool reacting_ = false;
     bool product_ = false;
+    bool canPrint_ = false; // the picture viewer, by the rights of the form's opening
 };
 
 } // namespace tarn::basedata

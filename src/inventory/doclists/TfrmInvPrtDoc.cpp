@@ -413,7 +413,7 @@ TfrmInvPrtDoc::TfrmInvPrtDoc(TdmUpdata& dm, QWidget* parent, const FormRegistry*
 QWidget* TfrmInvPrtDoc::openTraceForm(const char* className)
 {
     const QString cls = QString::fromLatin1(className);
-    dm_.Shell().ShowForm(cls);
+    ShowFormWithRights(dm_, rights(), cls);
     return dm_.Shell().FormInstance(cls);
 }
 

@@ -311,7 +311,7 @@ void TfrmOm_Plan::N3Click()
         return;
     const QString code = docs_.lines().value(row, QStringLiteral("PRODUCT_CODE")).toString();
     const QString className = QString::fromLatin1(basedata::TfrmFindItemCode::ClassName);
-    if (!dm_.Shell().ShowForm(className, QStringLiteral("查询ITEM编码")))
+    if (!ShowFormWithRights(dm_, rights(), className, QStringLiteral("查询ITEM编码")))
         return;
     if (auto* items = qobject_cast<basedata::TfrmFindItemCode*>(dm_.Shell().FormInstance(className))) {
         items->Grid1TitleButtonClick(QStringLiteral("CODE"));

@@ -131,6 +131,8 @@ QDate Dispatch::DefaultEnd() const
     return dm_.Today().date().addDays(dm_.GlobalParams().GetSys303001());
 }
 
+Dispatch::Dispatch(TdmUpdata& dm) : Dispatch(dm, dm.GlobalParams().GetCanAdd()) {}
+
 QPair<QString, QVariantList> Dispatch::LinesQuery(const DispatchFilter& filter) const
 {
     const TGlobalParams& gp = dm_.GlobalParams();
@@ -181,7 +183,7 @@ QPair<QString, QVariantList> Dispatch::LinesQuery(const DispatchFilter& filter) 
         sql += QStringLiteral(" AND b.TechCODE = ?");
         values << filter.techCode.trimmed();
     }
-    if (!gp.GetCanAdd()) {
+    if (!canAdd_) {
         sql += QStringLiteral(" AND (b.EquipMngID = ? OR b.EquipMngID IS NULL)");
         values << gp.GetUserID();
     }

@@ -47,11 +47,16 @@ public:
     static const QString NotClosedText; // closing operations of an order not in 8
     static const QString CloseQuestion;
 
-    explicit Dispatch(TdmUpdata& dm) : dm_(dm) {}
+    // `canAdd`: the add right of the dispatch form's opening, which lists every line (without
+    // it, those the operator manages or nobody does); the one-argument form takes the
+    // session's now (a caller built while its form opens, a tool).
+    explicit Dispatch(TdmUpdata& dm);
+    Dispatch(TdmUpdata& dm, bool canAdd) : dm_(dm), canAdd_(canAdd) {}
 
     // The operation-line list with errQtybef, CanInQty and CanoutQty (truncated to 3
     // decimals), one statement numbered (RowNo, the list's key) by planned start, without
-    // ORDER BY; rights and parameters 512001/512002 as the operator's login holds them.
+    // ORDER BY; the add right above, parameters 512001/512002 as the operator's login holds
+    // them.
     QPair<QString, QVariantList> LinesQuery(const DispatchFilter& filter) const;
     QList<QVariantMap> ListLines(const DispatchFilter& filter);
     // An in-use equipment has this code (else MSG07, no ticket can be made).
@@ -104,6 +109,7 @@ public:
 
 private:
     TdmUpdata& dm_;
+    bool canAdd_ = false;
 };
 
 } // namespace tarn::production

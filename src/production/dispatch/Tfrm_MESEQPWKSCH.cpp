@@ -129,23 +129,25 @@ void ShowOperationPicture(TdmUpdata& dm, TPictureHolder& picture, int wipLineId)
         dm.LoadImageBlob(QStringLiteral("BOM_Items_Technics_Image"), QStringLiteral("ImageData"), picture, image);
 }
 
-// A double-click on an operation picture opens it in the program the system associates.
+// A double-click on an operation picture opens it in the program the system associates, by
+// the print right of the form's opening (the box is built while the form opens).
 class OperationPictureOpener : public QObject {
 public:
     OperationPictureOpener(TdmUpdata& dm, TPictureHolder& picture, QObject* parent)
-        : QObject(parent), dm_(dm), picture_(picture) {}
+        : QObject(parent), dm_(dm), picture_(picture), canPrint_(LoadedRights(dm).canPrint) {}
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         if (event->type() == QEvent::MouseButtonDblClick)
-            dm_.OpenImageExternally(picture_);
+            dm_.OpenImageExternally(picture_, canPrint_);
         return QObject::eventFilter(object, event);
     }
 
 private:
     TdmUpdata& dm_;
     TPictureHolder& picture_;
+    bool canPrint_ = false;
 };
 
 ui::PictureBox* OperationPictureBox(TdmUpdata& dm, TPictureHolder& picture, QWidget* parent)
@@ -163,7 +165,7 @@ TDispatchLinesPage::TDispatchLinesPage(TdmUpdata& dm, Tfrm_MESEQPWKSCH& owner)
     setObjectName(QStringLiteral("pageLines"));
     filterBar()->hide();
     grid()->setObjectName(QStringLiteral("gridLines"));
-    Dispatch d(dm);
+    Dispatch d(dm, rights().canAdd);
     db::Connection& conn = dm.Data_01();
     dtpBegin = DatePicker(this, QStringLiteral("dtpBegin"), d.DefaultBegin());
     dtpEnd = DatePicker(this, QStringLiteral("dtpEnd"), d.DefaultEnd());
@@ -285,7 +287,7 @@ DispatchFilter TDispatchLinesPage::filter() const
 
 void TDispatchLinesPage::btnQryClick()
 {
-    Dispatch d(dm_);
+    Dispatch d(dm_, rights().canAdd);
     const DispatchFilter f = filter();
     equipKnown_ = false;
     if (!f.equipCode.isEmpty() && guarded([&] { equipKnown_ = d.EquipmentInUse(f.equipCode); }) && !equipKnown_) {
@@ -309,7 +311,7 @@ void TDispatchLinesPage::btnCreateWorkClick()
     WorkTicket ticket;
     Dispatch::Create made = Dispatch::Create::NothingListed;
     QString unknown;
-    if (!guarded([&] { made = Dispatch(dm_).CreateTicket(filter(), ticket, &unknown); }))
+    if (!guarded([&] { made = Dispatch(dm_, rights().canAdd).CreateTicket(filter(), ticket, &unknown); }))
         return;
     if (made == Dispatch::Create::NothingListed) {
         op().showMessage(owner_.msg("MSG01"));

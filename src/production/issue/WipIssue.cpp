@@ -103,7 +103,7 @@ struct IssueLineColumns {
 WipIssue::WipIssue(TdmUpdata& dm)
     : ui::TableDocument(dm.Data_01(), StockDocTables(),
                         [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
-      dm_(dm)
+      dm_(dm), canEdit_(dm.GlobalParams().GetCanEdit())
 {
 }
 
@@ -1060,7 +1060,7 @@ WipIssue::Result WipIssue::CloseOrder(int orderId)
 
 int WipIssue::SweepFullyIssued(const QString& searchColumn, const QString& text)
 {
-    if (!dm_.GlobalParams().GetCanEdit() || AnyWaitingDocument())
+    if (!canEdit_ || AnyWaitingDocument())
         return 0;
     QVariantList values{OpenThreshold()};
     const QString condition = text.trimmed().isEmpty() ? QString() : SearchCondition(searchColumn, text, values);

@@ -102,7 +102,8 @@ public:
     Result FinishIssue(int orderId);
     Result CloseOrder(int orderId);
     // Orders of the search (all offered ones for a blank text) with nothing open go to '6';
-    // nothing while any work-order issue document waits. The number changed.
+    // nothing without the edit right of the form's opening or while any work-order issue
+    // document waits. The number changed.
     int SweepFullyIssued(const QString& searchColumn = {}, const QString& text = {});
     // The labour and manufacturing prices of the product's routing on the order.
     void StampRoutingPrices(int productItemId, int orderId);
@@ -156,6 +157,7 @@ private:
     double OpenThreshold() const;
 
     TdmUpdata& dm_;
+    bool canEdit_ = false;   // the issue form's, as it opened (built while it opens)
     int docId_ = 0;
     int orderId_ = 0;
     bool pending_ = false;   // a whole-order document built and not yet posted or cancelled

@@ -21,7 +21,7 @@ int TfrmWip_Approve::Approve()
     if (!rights().canEdit)
         return -1;
     WipApprove::Result result;
-    if (!guarded([&] { result = WipApprove(dm()).Approve(); }))
+    if (!guarded([&] { result = WipApprove(dm(), rights().canAdd).Approve(); }))
         return -1;
     if (result.ticked == 0) {
         say(WipApprove::Section, "MSG01");
@@ -38,7 +38,7 @@ int TfrmWip_Approve::btn_returnClick()
     if (!rights().canEdit)
         return -1;
     int refused = 0;
-    if (!guarded([&] { refused = WipApprove(dm()).Refuse(); }))
+    if (!guarded([&] { refused = WipApprove(dm(), rights().canAdd).Refuse(); }))
         return -1;
     if (refused == 0)
         say(WipApprove::Section, "MSG03");

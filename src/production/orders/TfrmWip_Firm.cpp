@@ -47,7 +47,7 @@ WipFirm::Result TfrmWip_Firm::Firm()
         close();
         return result;
     }
-    guarded([&] { result = WipFirm(dm()).Run(); });
+    guarded([&] { result = WipFirm(dm(), rights().canAdd).Run(); });
     readAgain();
     if (!result.failure.isEmpty())
         context().op->showError(dm().GetMsg(QString::fromLatin1(WipFirm::Section), QStringLiteral("MSG03")).arg(result.failedCode)

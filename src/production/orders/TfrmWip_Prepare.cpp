@@ -61,7 +61,7 @@ void TfrmWip_Prepare::build(const Setup& setup)
                 ui::GridColumn::dateTime(QStringLiteral("Periods_Time"), QStringLiteral("计划开始")),
                 ui::GridColumn::text(QStringLiteral("EngComment"), QStringLiteral("工程说明"), true)});
     guarded([&] {
-        const auto [sql, values] = WipListQuery(dm_, setup.states);
+        const auto [sql, values] = WipListQuery(dm_, setup.states, rights().canAdd);
         setListQuery(sql + QStringLiteral(" ORDER BY w.WIP_CODE, w.id"), values, QStringLiteral("id"));
     });
     // Ticks and texts are written at once, so every step finds them in the database.
@@ -165,7 +165,7 @@ int TfrmWip_Prepare::btn_OkClick()
     if (!rights().canEdit)
         return -1;
     WipPrepare::Result result;
-    if (!guarded([&] { result = WipPrepare(dm_).Submit(); }))
+    if (!guarded([&] { result = WipPrepare(dm_, rights().canAdd).Submit(); }))
         return -1;
     if (result.moved == 0) {
         say(WipPrepare::Section, "MSG01");
@@ -180,7 +180,7 @@ int TfrmWip_Prepare::btn_OkClick()
 int TfrmWip_Prepare::btnRtnClick()
 {
     WipPrepare::Result result;
-    if (!guarded([&] { result = WipPrepare(dm_).ReturnToPlan(); }))
+    if (!guarded([&] { result = WipPrepare(dm_, rights().canAdd).ReturnToPlan(); }))
         return -1;
     if (result.refused > 0)
         say(WipPrepare::Section, "MSG03");

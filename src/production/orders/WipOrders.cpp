@@ -25,9 +25,9 @@ struct Ticked {
 
 // The ticked orders of a step in `states`, in the operator's scope, in list order, locked as
 // they are read (PostgreSQL) so that a second client waits and then finds them moved.
-QList<Ticked> ReadTicked(TdmUpdata& dm, const QString& states)
+QList<Ticked> ReadTicked(TdmUpdata& dm, const QString& states, bool canAdd)
 {
-    const WipCondition scope = WipDeptScope(dm);
+    const WipCondition scope = WipDeptScope(dm, canAdd);
     db::Connection& conn = dm.Data_01();
     db::Query q = conn.query(QStringLiteral("SELECT w.id, w.CUR_State, w.SOURCE_TYPE, w.EditDept, w.WIP_CODE FROM WIP_Main w "
                                             "WHERE COALESCE(w.ENABLE_TO_NEXT, 'N') = 'Y' AND (%1) AND (%2) ORDER BY w.WIP_CODE, w.id")
@@ -52,18 +52,22 @@ const char* const WipPrepare::ListStates =
     "(w.CUR_State = 'NEW' AND w.SOURCE_TYPE IN ('OM', 'HAND')) "
     "OR (COALESCE(w.CUR_State, '') = '' AND w.SOURCE_TYPE IN ('HAND', 'ADD'))";
 
-WipCondition WipDeptScope(TdmUpdata& dm)
+WipPrepare::WipPrepare(TdmUpdata& dm) : WipPrepare(dm, dm.GlobalParams().GetCanAdd()) {}
+WipApprove::WipApprove(TdmUpdata& dm) : WipApprove(dm, dm.GlobalParams().GetCanAdd()) {}
+WipFirm::WipFirm(TdmUpdata& dm) : WipFirm(dm, dm.GlobalParams().GetCanAdd()) {}
+
+WipCondition WipDeptScope(TdmUpdata& dm, bool canAdd)
 {
     const TGlobalParams& gp = dm.GlobalParams();
     const QString dept = gp.GetDeptCode().trimmed();
-    if (!gp.GetSys500001() || gp.GetCanAdd() || dept.isEmpty())
+    if (!gp.GetSys500001() || canAdd || dept.isEmpty())
         return {QStringLiteral("1=1"), {}};
     return {QStringLiteral("(w.InvOutDeptCode = ? OR COALESCE(w.InvOutDeptCode, '') = '')"), {dept}};
 }
 
-QPair<QString, QVariantList> WipListQuery(TdmUpdata& dm, const QString& states)
+QPair<QString, QVariantList> WipListQuery(TdmUpdata& dm, const QString& states, bool canAdd)
 {
-    const WipCondition scope = WipDeptScope(dm);
+    const WipCondition scope = WipDeptScope(dm, canAdd);
     return {QStringLiteral("SELECT w.* FROM WIP_Main w WHERE (%1) AND (%2)").arg(states, scope.sql), scope.values};
 }
 
@@ -84,7 +88,7 @@ WipPrepare::Result WipPrepare::Submit()
     Result result;
     bool otherSeen = false;
     db::Transaction tx(conn);
-    for (const Ticked& row : ReadTicked(dm_, QString::fromLatin1(ListStates))) {
+    for (const Ticked& row : ReadTicked(dm_, QString::fromLatin1(ListStates), canAdd_)) {
         const bool plan = row.source == Om;
         const QString target = plan ? flow.state : QStringLiteral("3");
         if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = ? WHERE id = ? AND %1").arg(StateOf(row.state)),
@@ -107,7 +111,7 @@ WipPrepare::Result WipPrepare::ReturnToPlan()
     db::Connection& conn = dm_.Data_01();
     Result result;
     db::Transaction tx(conn);
-    for (const Ticked& row : ReadTicked(dm_, QString::fromLatin1(ListStates))) {
+    for (const Ticked& row : ReadTicked(dm_, QString::fromLatin1(ListStates), canAdd_)) {
         if (row.source != Om) {
             ++result.refused;
             continue;
@@ -237,7 +241,7 @@ WipApprove::Result WipApprove::Approve()
     db::Connection& conn = dm_.Data_01();
     Result result;
     db::Transaction tx(conn);
-    const QList<Ticked> rows = ReadTicked(dm_, QStringLiteral("w.CUR_State = '3'"));
+    const QList<Ticked> rows = ReadTicked(dm_, QStringLiteral("w.CUR_State = '3'"), canAdd_);
     result.ticked = int(rows.size());
     if (rows.isEmpty())
         return result;
@@ -277,7 +281,7 @@ int WipApprove::Refuse()
     db::Connection& conn = dm_.Data_01();
     db::Transaction tx(conn);
     int refused = 0;
-    for (const Ticked& row : ReadTicked(dm_, QStringLiteral("w.CUR_State = '3'"))) {
+    for (const Ticked& row : ReadTicked(dm_, QStringLiteral("w.CUR_State = '3'"), canAdd_)) {
         if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = 'NEW' WHERE id = ? AND CUR_State = '3'"), {row.id}) != 1)
             continue;
         dm_.IncMenuWorkNum(conn, QStringLiteral("WIPPrepare"));
@@ -519,13 +523,13 @@ WipFirm::Result WipFirm::Run()
 {
     db::Connection& conn = dm_.Data_01();
     Result result;
-    const WipCondition scope = WipDeptScope(dm_);
+    const WipCondition scope = WipDeptScope(dm_, canAdd_);
     const RunData data = ReadRunData(scope);
     // Read without holding locks: each order is taken again in its own transaction.
     QList<Ticked> orders;
     {
         db::Transaction read(conn);
-        orders = ReadTicked(dm_, TickedFirmable);
+        orders = ReadTicked(dm_, TickedFirmable, canAdd_);
         read.commit();
     }
     const int decimals = Decimals();

@@ -26,11 +26,12 @@ struct WipCondition {
 };
 
 // Parameter 500001 narrows an operator without the add right who has a department to the
-// orders his department issues, or that no department issues yet.
-WipCondition WipDeptScope(TdmUpdata& dm);
+// orders his department issues, or that no department issues yet. `canAdd`: the add right
+// of the step form's opening.
+WipCondition WipDeptScope(TdmUpdata& dm, bool canAdd);
 
 // The list of a step: every column of the orders that `states` selects, in the scope.
-QPair<QString, QVariantList> WipListQuery(TdmUpdata& dm, const QString& states);
+QPair<QString, QVariantList> WipListQuery(TdmUpdata& dm, const QString& states, bool canAdd);
 
 // Raises a work-list counter: the department's when `dept` is not blank, else the global one.
 void RaiseWipWork(TdmUpdata& dm, const QString& code, const QString& dept);
@@ -63,7 +64,10 @@ public:
     // by the dialog and not yet submitted (no state).
     static const char* const ListStates;
 
-    explicit WipPrepare(TdmUpdata& dm) : dm_(dm) {}
+    // `canAdd`: the add right of the step form's opening, which scopes the ticked orders; the
+    // one-argument form takes the session's now (a caller built while its form opens, a tool).
+    explicit WipPrepare(TdmUpdata& dm);
+    WipPrepare(TdmUpdata& dm, bool canAdd) : dm_(dm), canAdd_(canAdd) {}
 
     struct Result {
         int moved = 0;
@@ -94,12 +98,15 @@ public:
 
 private:
     TdmUpdata& dm_;
+    bool canAdd_ = false;
 };
 
 class WipApprove {
 public:
     static constexpr const char* Section = "frmWip_Approve";
-    explicit WipApprove(TdmUpdata& dm) : dm_(dm) {}
+    // `canAdd` as for WipPrepare.
+    explicit WipApprove(TdmUpdata& dm);
+    WipApprove(TdmUpdata& dm, bool canAdd) : dm_(dm), canAdd_(canAdd) {}
 
     struct Result {
         int ticked = 0; // ticked orders in 3 of the list (0: MSG01, nothing changed)
@@ -115,6 +122,7 @@ public:
 
 private:
     TdmUpdata& dm_;
+    bool canAdd_ = false;
 };
 
 // One row of the product BOM as the explosion reads it.
@@ -141,7 +149,9 @@ struct WipComponentLine {
 class WipFirm {
 public:
     static constexpr const char* Section = "frmWip_Firm";
-    explicit WipFirm(TdmUpdata& dm) : dm_(dm) {}
+    // `canAdd` as for WipPrepare.
+    explicit WipFirm(TdmUpdata& dm);
+    WipFirm(TdmUpdata& dm, bool canAdd) : dm_(dm), canAdd_(canAdd) {}
 
     // The quantity of one BOM row for `planPor`: yield (0 < y < 1) and product quantity
     // (> 0 and not 1 within 0.001) applied.
@@ -195,6 +205,7 @@ private:
     bool FirmOne(int wipId, const RunData& data, int decimals, const QVariant& tolerance);
 
     TdmUpdata& dm_;
+    bool canAdd_ = false;
     const RunData* data_ = nullptr;
 };
 

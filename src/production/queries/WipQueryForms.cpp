@@ -83,9 +83,11 @@ ui::ListForm::CellColorRule KitBlue()
     };
 }
 
-bool MayDesign(TdmUpdata& dm)
+// `canPrint`: the print right of the form's opening (the rule is asked again at every state
+// change).
+bool MayDesign(TdmUpdata& dm, bool canPrint)
 {
-    return dm.GlobalParams().GetCanPrint() || dm.GlobalParams().GetUserName().trimmed().toUpper() == QLatin1String("ADMIN");
+    return canPrint || dm.GlobalParams().GetUserName().trimmed().toUpper() == QLatin1String("ADMIN");
 }
 
 // Prints the process sheet of an order: its lines with the order's and the routing's columns,
@@ -137,7 +139,7 @@ TfrmWip_Make_qry::TfrmWip_Make_qry(TdmUpdata& dm, QWidget* parent)
     addButton(QStringLiteral("btnOutTech"), QStringLiteral("输出工艺表"), [this, orderTitle] { exportGrid(*detailGrid(), orderTitle("MSG04")); });
     addButton(QStringLiteral("btnPrintTech"), QStringLiteral("打印工艺表"), [this] { btnPrintTechClick(); });
     ui::ListButtonRule designRule;
-    designRule.formAllows = [this] { return MayDesign(dm_); };
+    designRule.formAllows = [this] { return MayDesign(dm_, rights().canPrint); };
     addButton(QStringLiteral("btnDesignTech"), QStringLiteral("修改报表格式"),
               [this] { dm_.Shell().DesignReport(QString::fromLatin1(WipQuery::ProcessTemplate), ShellServices::BandReport); },
               designRule);
@@ -246,7 +248,7 @@ void TfrmWip_Make_qry::btnPrintMaterialClick()
 bool TfrmWip_Make_qry::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == imgProduct && event->type() == QEvent::MouseButtonDblClick && !product_->IsEmpty())
-        dm_.OpenImageExternally(*product_);
+        dm_.OpenImageExternally(*product_, rights().canPrint);
     return ui::ListForm::eventFilter(watched, event);
 }
 
@@ -278,7 +280,7 @@ Tfrm_WIPTECHPRN::Tfrm_WIPTECHPRN(TdmUpdata& dm, QWidget* parent)
     addButton(QStringLiteral("btnFind"), QStringLiteral("查找"), [this] { btnFindClick(); });
     addButton(QStringLiteral("btnPrint"), QStringLiteral("打印工艺流程表"), [this] { btnPrintClick(); });
     ui::ListButtonRule designRule;
-    designRule.formAllows = [this] { return MayDesign(dm_); };
+    designRule.formAllows = [this] { return MayDesign(dm_, rights().canPrint); };
     addButton(QStringLiteral("btnDesign"), QStringLiteral("修改报表格式"),
               [this] { dm_.Shell().DesignReport(QString::fromLatin1(WipQuery::ProcessTemplate), ShellServices::BandReport); },
               designRule);

@@ -307,7 +307,7 @@ bool TfrmMes_EquipDayWork::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == imgTech && event->type() == QEvent::MouseButtonDblClick) {
         if (!picture_->IsEmpty())
-            guarded([&] { dm_.OpenImageExternally(*picture_); });
+            guarded([&] { dm_.OpenImageExternally(*picture_, rights().canPrint); });
         return true;
     }
     return ui::KitForm::eventFilter(watched, event);
@@ -481,7 +481,7 @@ bool Tfrm_WIPEPMTECH::eventFilter(QObject* watched, QEvent* event)
     if ((watched == imgTech || watched == imgItem) && event->type() == QEvent::MouseButtonDblClick) {
         const TPictureHolder& picture = watched == imgTech ? *techPicture_ : *itemPicture_;
         if (!picture.IsEmpty())
-            guarded([&] { dm_.OpenImageExternally(picture); });
+            guarded([&] { dm_.OpenImageExternally(picture, rights().canPrint); });
         return true;
     }
     return ui::KitForm::eventFilter(watched, event);

@@ -286,7 +286,7 @@ bool TfrmMesWking::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonRelease && (watched == imgItem || watched == imgTech)) {
         const TPictureHolder& picture = watched == imgItem ? *itemPicture_ : *techPicture_;
         if (!picture.IsEmpty())
-            guarded([&] { dm_.OpenImageExternally(picture); });
+            guarded([&] { dm_.OpenImageExternally(picture, rights().canPrint); });
         return true;
     }
     return ui::ListForm::eventFilter(watched, event);

@@ -117,9 +117,11 @@ QPair<QString, QVariantList> WorkBoard::RowsQuery(const BoardFilter& filter, boo
     return {BoardStatement(dm_.Data_01().dialect(), where, ordered), values + values};
 }
 
+WorkBoard::WorkBoard(TdmUpdata& dm) : dm_(dm), canAdd_(dm.GlobalParams().GetCanAdd()) {}
+
 WorkBoard::Read WorkBoard::Rows(const BoardFilter& filter, QList<QVariantMap>& rows)
 {
-    if (filter.blank() && !dm_.GlobalParams().GetCanAdd())
+    if (filter.blank() && !canAdd_)
         return Read::FilterNeeded;
     const auto [sql, values] = RowsQuery(filter);
     rows = shopfloor::Rows(dm_.Data_01().query(sql, values));

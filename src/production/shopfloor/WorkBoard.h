@@ -31,13 +31,15 @@ public:
     static constexpr const char* EmptyFilterText = "查询条件不能同时为空！";
     static constexpr const char* DeleteQuestion = "确定要删除已关闭WIP的未完成工单吗？";
 
-    explicit WorkBoard(TdmUpdata& dm) : dm_(dm) {}
+    // Built while its form opens: it keeps the add right of that opening.
+    explicit WorkBoard(TdmUpdata& dm);
 
     // The rows statement with its bound values, ordered by the operation line's planned start
     // (BoardRow numbers the rows in that order; unordered for a list that pages by it).
     QPair<QString, QVariantList> RowsQuery(const BoardFilter& filter, bool ordered = true) const;
     enum class Read { Listed, FilterNeeded };
-    // FilterNeeded: no filter given without the add right; nothing read, `rows` unchanged.
+    // FilterNeeded: no filter given without the add right (of the board's opening); nothing
+    // read, `rows` unchanged.
     Read Rows(const BoardFilter& filter, QList<QVariantMap>& rows);
 
     // Filter drop-downs over open tickets: "code", "name" pairs ordered as the board offers them.
@@ -68,6 +70,7 @@ private:
     // Distinct column pairs of open ticket lines, of one equipment when given.
     QList<QPair<QString, QString>> OpenTicketPairs(const QString& columns, const QString& equipCode);
     TdmUpdata& dm_;
+    bool canAdd_ = false;
 };
 
 class ShopFloorQueries {

@@ -5,6 +5,7 @@
 #include "platform/ui/LongRun.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "sales/itemprices/TfrmFindCstItemCode.h"
+#include "shared/FormKit.h"
 #include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -82,7 +83,7 @@ void TfrmPO_PR::N2Click()
     if (item.isEmpty())
         return;
     const QString cls = QString::fromLatin1(sales::CstItemQryClass);
-    dm_.Shell().ShowForm(cls, N2->text());
+    ShowFormWithRights(dm_, rights(), cls, N2->text());
     if (auto* form = qobject_cast<sales::TfrmFindCstItemCode*>(dm_.Shell().FormInstance(cls)))
         form->ShowItem(item);
 }

@@ -279,7 +279,7 @@ void TfrmPO_Prepare::N3Click()
     if (item.isEmpty())
         return;
     const QString cls = QString::fromLatin1(sales::CstItemQryClass);
-    dm_.Shell().ShowForm(cls, N3->text());
+    ShowFormWithRights(dm_, rights(), cls, N3->text());
     if (auto* form = qobject_cast<sales::TfrmFindCstItemCode*>(dm_.Shell().FormInstance(cls)))
         form->ShowItem(item);
 }

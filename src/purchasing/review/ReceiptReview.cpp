@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
+#include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <cmath>
@@ -30,7 +31,10 @@ const QString ReviewLineColumns = QStringLiteral(
 
 } // namespace
 
-ReceiptReview::ReceiptReview(TdmUpdata& dm, Kind kind) : dm_(dm), kind_(kind) {}
+ReceiptReview::ReceiptReview(TdmUpdata& dm, Kind kind)
+    : dm_(dm), kind_(kind), canEdit_(dm.GlobalParams().GetCanEdit()), canAdd_(dm.GlobalParams().GetCanAdd())
+{
+}
 
 QString ReceiptReview::Section() const
 {
@@ -54,9 +58,8 @@ QString ReceiptReview::UnderReview() const
 
 ReceiptReview::Statement ReceiptReview::Scope(bool atOpening) const
 {
-    const TGlobalParams& gp = dm_.GlobalParams();
-    const QString dept = gp.GetDeptCode().trimmed();
-    bool limited = !gp.GetCanAdd() && !dept.isEmpty();
+    const QString dept = dm_.GlobalParams().GetDeptCode().trimmed();
+    bool limited = !canAdd_ && !dept.isEmpty();
     if (limited && atOpening)
         limited = dm_.Data_01()
                       .scalar(QStringLiteral("SELECT char_Value FROM syscode_publish WHERE id = 400001"))
@@ -179,8 +182,8 @@ ReceiptReview::Confirmed ReceiptReview::Confirm(int docId)
 
 int ReceiptReview::ConfirmAll(const QString& vendorCode)
 {
-    if (!dm_.GlobalParams().GetCanEdit()) {
-        dm_.ShowMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG014"));
+    if (!canEdit_) {
+        ShowNoRight(dm_);
         return 0;
     }
     if (vendorCode.trimmed().isEmpty()) {

@@ -35,6 +35,7 @@ public:
         double confirmedTax = 0;  // QTY_DEPT_AFFIRM x Price_Of_Unit_DEPT
     };
 
+    // Built while its form opens: it keeps the edit and add rights of that opening.
     ReceiptReview(TdmUpdata& dm, Kind kind);
 
     Kind kind() const { return kind_; }
@@ -66,7 +67,8 @@ public:
     // Messages MSG02 / MSG03 of the section.
     Confirmed Confirm(int docId);
     // Passes on, in one statement, every document of the vendor and scope that has no line
-    // 'N'; needs the edit right. The count (0 after a message when refused).
+    // 'N'; needs the edit right (refused with FormKit MSG_NoRight). The count (0 after a
+    // message when refused).
     int ConfirmAll(const QString& vendorCode);
     // Ticks ('Y') or unticks ('N') every line of a document.
     int TickDocument(int docId, bool ticked);
@@ -88,6 +90,8 @@ private:
 
     TdmUpdata& dm_;
     Kind kind_;
+    bool canEdit_ = false;
+    bool canAdd_ = false;
 };
 
 } // namespace tarn::purchasing

@@ -48,7 +48,7 @@ bool TfrmScPR_New::startConversion(int run)
                 context().op->showMessage(text);
             if (result.nothingOpen)
                 return;
-            guarded([&] { dm_.RecountWorkNum(QStringLiteral("SCPREPARE")); });
+            guarded([&] { dm_.RecountWorkNum(QStringLiteral("SCPREPARE"), rights().canAdd); });
             close();
         });
 }

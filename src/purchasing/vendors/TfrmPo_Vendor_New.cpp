@@ -173,7 +173,7 @@ void TfrmPo_Vendor_New::VenChangeClick()
 {
     if (!rights().canAdd)
         return;
-    dm_.Shell().ShowForm(QString::fromLatin1(HandoverClass), QStringLiteral("责任转移"));
+    ShowFormWithRights(dm_, rights(), QString::fromLatin1(HandoverClass), QStringLiteral("责任转移"));
 }
 
 void TfrmPo_Vendor_New::btnPriceClick()

@@ -2,6 +2,7 @@
 // its operator chosen, a line unticked and saved; the form refusing to close while a ticket
 // is prepared; the open tickets and the person query's message; the buttons by right.
 #include "DispatchFixture.h"
+#include "OtherFunction.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "production/ProductionForms.h"
@@ -147,6 +148,35 @@ TEST_F(DispatchForms, TheEquipmentCellOffersTheMachinesOfTheLinesOperationAndMov
     EXPECT_EQ(edit(second, QStringLiteral("E2")), QStringList());
     EXPECT_EQ(rows(QStringLiteral("SELECT Equip_CODE FROM WIP_LINES WHERE ID = 12")), QStringList{QStringLiteral("E1")})
         << "a machine that cannot run the operation is refused";
+}
+
+TEST_F(DispatchForms, TheLinesAndTicketFollowTheAddRightOfTheOpening)
+{
+    // Line 12 is another manager's (the session's operator is 7).
+    c().exec(QStringLiteral("UPDATE WIP_LINES SET EquipMngID = 99 WHERE ID = 12"));
+    dm->GlobalParams().SetCanAdd(false);
+    {
+        // Opened without the add right: a function opened since with it changes nothing.
+        Tfrm_MESEQPWKSCH form(*dm);
+        form.show();
+        test::OpenAnotherFunction(*dm, true, true, true);
+        TDispatchLinesPage& lines = *form.pageLines;
+        lines.cbbEquip->setCurrentText(QStringLiteral("E1"));
+        lines.btnQryClick();
+        EXPECT_EQ(lines.rowCount(), 1);
+        lines.btnCreateWorkClick();
+        ASSERT_EQ(form.currentPage(), form.pageTicket);
+        EXPECT_EQ(form.pageTicket->gridLines->sourceModel()->rowCount(), 1);
+        form.pageTicket->BitBtn5Click();
+    }
+    // Opened with it: every line, after a function without it.
+    dm->GlobalParams().SetCanAdd(true);
+    Tfrm_MESEQPWKSCH form(*dm);
+    form.show();
+    test::OpenAnotherFunction(*dm, true, false, true);
+    form.pageLines->cbbEquip->setCurrentText(QStringLiteral("E1"));
+    form.pageLines->btnQryClick();
+    EXPECT_EQ(form.pageLines->rowCount(), 2);
 }
 
 TEST_F(DispatchForms, CancelLeavesTheLinesAndWithoutTheEditRightNothingIsMade)

@@ -1,5 +1,6 @@
 // Material issue to work orders: kit quantities, building documents, lot choice, posting with
 // its voucher, finishing and closing orders and the form's close, on both databases.
+#include "OtherFunction.h"
 #include "WipIssueFixture.h"
 #include "production/issue/WipIssue.h"
 #include "shared/StockDocs.h"
@@ -712,6 +713,24 @@ TEST_F(WipIssueFlow, TheFormCloseSweepsOnceOnAnOddDay)
     // A waiting document keeps the sweep from changing orders.
     EXPECT_EQ(orderState(3), QStringLiteral("5"));
     EXPECT_EQ(dm->GetSysState(WipIssue::SweepStateRow), 1);
+}
+
+TEST_F(WipIssueFlow, TheSweepActsByTheEditRightOfTheFormsOpening)
+{
+    standard();
+    order(2, 9, 1);
+    component(201, 2, 1, 5, 5);
+    // Opened without the edit right: a function opened since with it does not make it sweep.
+    dm->GlobalParams().SetCanEdit(false);
+    WipIssue viewer(*dm);
+    test::OpenAnotherFunction(*dm, true, true, true);
+    EXPECT_EQ(viewer.SweepFullyIssued(), 0);
+    EXPECT_EQ(orderState(2), QStringLiteral("5"));
+    // Opened with it: it sweeps after a function without it.
+    test::OpenAnotherFunction(*dm, false, false, false);
+    EXPECT_EQ(issue->SweepFullyIssued(), 1);
+    EXPECT_EQ(orderState(2), QStringLiteral("6"));
+    EXPECT_EQ(orderState(1), QStringLiteral("5"));
 }
 
 } // namespace

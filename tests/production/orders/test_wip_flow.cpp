@@ -140,7 +140,7 @@ TEST_F(WipFlowTest, ManualOrderTakesTheRoutingAndIsStoredReadyToSubmit)
               QStringList({"DRL/4/4/1.5/HAND", "CUT/4/4/2/HAND"}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES WHERE MAIN_ID = ? AND WIP_TECH_CODE IS NOT NULL"), {id}), 2);
     // Listed by preparation, ticked, and submitted to approval like any manual order.
-    const auto [sql, values] = WipListQuery(*dm, QString::fromLatin1(WipPrepare::ListStates));
+    const auto [sql, values] = WipListQuery(*dm, QString::fromLatin1(WipPrepare::ListStates), false);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (%1) x").arg(sql), values), 1);
     EXPECT_EQ(prepare.Submit().moved, 1);
     EXPECT_EQ(state(id), QStringLiteral("3"));

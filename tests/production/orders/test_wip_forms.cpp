@@ -2,6 +2,7 @@
 // databases: what each lists, its buttons by right, its messages, and that its steps reach the
 // database.
 #include "FormFit.h"
+#include "OtherFunction.h"
 #include "WipFixture.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
@@ -86,6 +87,37 @@ TEST_F(WipForms, PreparationListsSubmitsAndReturns)
     EXPECT_TRUE(form.BitBtn4->isEnabled());
     EXPECT_EQ(form.btn_OkClick(), -1);
     EXPECT_EQ(state(5), QStringLiteral("NEW"));
+}
+
+TEST_F(WipForms, StepsKeepTheDepartmentScopeOfTheirOpening)
+{
+    item(1, QStringLiteral("P1"));
+    order(1, QStringLiteral("NEW"), QStringLiteral("OM"), 1, 10, true, {}, QStringLiteral("MINE"));
+    order(2, QStringLiteral("NEW"), QStringLiteral("OM"), 1, 10, true, {}, QStringLiteral("OTHER"));
+    TGlobalParams& gp = dm->GlobalParams();
+    gp.SetSys500001(true);
+    gp.SetDeptCode(QStringLiteral("MINE"));
+    gp.SetCanEdit(true);
+    gp.SetCanAdd(false);
+    {
+        // Opened without the add right: its own department's orders, even after a function
+        // with the add right was opened.
+        TfrmWip_Prepare form(*dm);
+        form.show();
+        EXPECT_EQ(keys(form), QStringList({"1"}));
+        test::OpenAnotherFunction(*dm, true, true, true);
+        EXPECT_EQ(form.btn_OkClick(), 1);
+        EXPECT_EQ(states(), QStringLiteral("1=3 2=NEW"));
+    }
+    // Opened with the add right: every department's, after a function without it.
+    c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '3', ENABLE_TO_NEXT = 'Y'"));
+    gp.SetCanAdd(true);
+    TfrmWip_Approve form(*dm);
+    form.show();
+    EXPECT_EQ(keys(form), QStringList({"1", "2"}));
+    test::OpenAnotherFunction(*dm, true, false, true);
+    EXPECT_EQ(form.Approve(), 2);
+    EXPECT_EQ(states(), QStringLiteral("1=4 2=4"));
 }
 
 TEST_F(WipForms, ManualOrderDialog)

@@ -76,9 +76,16 @@ TEST_F(ShopFloorData, FiltersAreBoundAndOneIsNeededWithoutTheAddRight)
     EXPECT_EQ(wb.Operations(QStringLiteral("E1")).size(), 2);
     EXPECT_EQ(wb.Operators(QStringLiteral("E9")).size(), 0);
 
+    // The add right is the board's opening's: a function opened since without it changes
+    // nothing, and a board opened without it needs a filter.
     dm->GlobalParams().SetCanAdd(false);
+    QList<QVariantMap> all;
+    EXPECT_EQ(wb.Rows(BoardFilter{}, all), WorkBoard::Read::Listed);
+    EXPECT_EQ(all.size(), 4);
+    WorkBoard withoutAdd(*dm);
+    dm->GlobalParams().SetCanAdd(true);
     QList<QVariantMap> rows{QVariantMap{}};
-    EXPECT_EQ(wb.Rows(BoardFilter{}, rows), WorkBoard::Read::FilterNeeded);
+    EXPECT_EQ(withoutAdd.Rows(BoardFilter{}, rows), WorkBoard::Read::FilterNeeded);
     EXPECT_EQ(rows.size(), 1); // left as it was
     EXPECT_EQ(WorkBoard::RefreshMinutes(true, 0), 3);
     EXPECT_EQ(WorkBoard::RefreshMinutes(false, 5), 0);

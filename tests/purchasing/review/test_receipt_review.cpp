@@ -1,6 +1,7 @@
 // The purchasing review of stocked receipts on both databases: which documents a reviewer
 // sees, confirming one or in bulk, the reviewer's stamp on edited lines, totals, colours and
 // the item search.
+#include "OtherFunction.h"
 #include "ReviewFixture.h"
 #include "platform/db/DbError.h"
 
@@ -53,19 +54,25 @@ TEST_F(Reviews, AReviewerWithoutTheAddRightSeesTheOwnDepartmentAndDocumentsWitho
     EXPECT_EQ(listed(po.Documents(QStringLiteral("V1"), false)), (QList<int>{1, 2, 3}));
     EXPECT_EQ(listed(sc.Documents({}, true)), (QList<int>{4}));
 
-    dm->GlobalParams().SetCanAdd(false);
+    // The add right is the review's opening's: the reviewer opened with it sees every
+    // department's after a function without it was opened; one opened without it keeps to
+    // his own after a function with it.
     dm->GlobalParams().SetDeptCode(QStringLiteral("D1"));
+    dm->GlobalParams().SetCanAdd(false);
+    Review mine(*dm, Review::Kind::Purchase);
+    EXPECT_EQ(listed(po.Documents(QStringLiteral("V1"), false)), (QList<int>{1, 2, 3}));
+    dm->GlobalParams().SetCanAdd(true);
     // The vendor query keeps to the department; the opening only with 400001 'Y'.
-    EXPECT_EQ(listed(po.Documents(QStringLiteral("V1"), false)), (QList<int>{1, 3}));
-    EXPECT_EQ(listed(po.Documents({}, true)), (QList<int>{1, 2, 3, 5}));
+    EXPECT_EQ(listed(mine.Documents(QStringLiteral("V1"), false)), (QList<int>{1, 3}));
+    EXPECT_EQ(listed(mine.Documents({}, true)), (QList<int>{1, 2, 3, 5}));
     c().exec(QStringLiteral("DELETE FROM syscode_publish WHERE id = 400001"));
     c().exec(QStringLiteral("INSERT INTO syscode_publish (id, char_Value) VALUES (400001, 'Y')"));
-    EXPECT_EQ(listed(po.Documents({}, true)), (QList<int>{1, 3, 5}));
-    EXPECT_EQ(po.VendorChoices(), (QStringList{QStringLiteral("V1__供方V1"), QStringLiteral("V2__供方V1").replace(
-                                                                                   QStringLiteral("供方V1"), QStringLiteral("供方V2"))}));
+    EXPECT_EQ(listed(mine.Documents({}, true)), (QList<int>{1, 3, 5}));
+    EXPECT_EQ(mine.VendorChoices(), (QStringList{QStringLiteral("V1__供方V1"), QStringLiteral("V2__供方V1").replace(
+                                                                                     QStringLiteral("供方V1"), QStringLiteral("供方V2"))}));
     // A department named like a condition is a value.
     dm->GlobalParams().SetDeptCode(QStringLiteral("D1' OR '1'='1"));
-    EXPECT_EQ(listed(po.Documents(QStringLiteral("V1"), false)), (QList<int>{3}));
+    EXPECT_EQ(listed(mine.Documents(QStringLiteral("V1"), false)), (QList<int>{3}));
 }
 
 TEST_F(Reviews, BulkConfirmationMovesOnlyTheReviewersQualifyingDocuments)
@@ -83,10 +90,18 @@ TEST_F(Reviews, BulkConfirmationMovesOnlyTheReviewersQualifyingDocuments)
     dm->GlobalParams().SetDeptCode(QStringLiteral("D1"));
     Review r(*dm, Review::Kind::Purchase);
 
+    // The rights are the review's opening's, whatever function was opened since: opened
+    // without the edit right it refuses, with a word, after a function with it.
     dm->GlobalParams().SetCanEdit(false);
-    EXPECT_EQ(r.ConfirmAll(QStringLiteral("V1")), 0);
+    Review viewer(*dm, Review::Kind::Purchase);
+    test::OpenAnotherFunction(*dm, true, true, true);
+    op.clear();
+    EXPECT_EQ(viewer.ConfirmAll(QStringLiteral("V1")), 0);
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG_NoRight")));
     EXPECT_EQ(docState(1), "3");
-    dm->GlobalParams().SetCanEdit(true);
+    // The reviewer opened with the edit and without the add right confirms his department's
+    // after a function with the add and without the edit right.
+    test::OpenAnotherFunction(*dm, false, true, false);
     EXPECT_EQ(r.ConfirmAll(QString()), 0);
     EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmInv_inDoc_POAudit"), QStringLiteral("MSG01")));
 

@@ -138,7 +138,7 @@ void TfrmSC_FIRM_Cds::BitBtn4Click()
 
 void TfrmSC_FIRM_Cds::closed()
 {
-    dm().RecountWorkNum(QString::fromLatin1(MenuCode));
+    dm().RecountWorkNum(QString::fromLatin1(MenuCode), rights().canAdd);
 }
 
 } // namespace tarn::purchasing

@@ -238,7 +238,7 @@ bool TfrmSC_PrepareCds::N1Click()
 void TfrmSC_PrepareCds::closed()
 {
     ScFlow(dm_, dm_.Data_01()).DeleteEmptyOrders();
-    dm_.RecountWorkNum(menuCode_);
+    dm_.RecountWorkNum(menuCode_, rights().canAdd);
 }
 
 void TfrmSC_PrepareCds::closeEvent(QCloseEvent* event)
@@ -281,7 +281,7 @@ int TfrmSC_APPROVE_Cds::btn_return_1Click()
 
 void TfrmSC_APPROVE_Cds::closed()
 {
-    dm().RecountWorkNum(QString::fromLatin1(MenuCode));
+    dm().RecountWorkNum(QString::fromLatin1(MenuCode), rights().canAdd);
 }
 
 } // namespace tarn::purchasing
