@@ -108,18 +108,28 @@ void NameTicketLines(db::Connection& conn)
 }
 
 // A purchase, subcontract or work-order stock-in names its order's code, as the receipt
-// forms write it, where the step that wrote it named only the order's key.
+// forms write it, where the step that wrote it named only the order's key (by the header or
+// by a line) or its own document.
 void StockInsNameTheirOrder(db::Connection& conn)
 {
-    const struct { const char* type; const char* order; } kinds[] = {
-        {"PO", "(SELECT o.PO_CODE FROM PO_HEADERS_ALL o WHERE o.id = inv_material_transactions_main.SOURCE_HEADER_ID)"},
-        {"SC", "(SELECT o.PO_CODE FROM SC_HEADERS_ALL o WHERE o.id = inv_material_transactions_main.SOURCE_HEADER_ID)"},
-        {"WIP", "(SELECT o.WIP_CODE FROM WIP_Main o WHERE o.id = inv_material_transactions_main.SOURCE_HEADER_ID)"},
+    const QString m = QStringLiteral("inv_material_transactions_main");
+    const QString line = QStringLiteral("(SELECT MIN(d.SOURCE_LINE_ID) FROM inv_material_transactions_Detail d "
+                                        "WHERE d.doc_ID = inv_material_transactions_main.ID AND d.SOURCE_LINE_ID > 0)");
+    const struct { const char* type; QString order; } kinds[] = {
+        {"PO", QStringLiteral("COALESCE((SELECT o.PO_CODE FROM PO_HEADERS_ALL o WHERE o.id = %1.SOURCE_HEADER_ID), "
+                              "(SELECT o.PO_CODE FROM PO_LINE_ALL l JOIN PO_HEADERS_ALL o ON o.id = l.HEADER_ID WHERE l.ID = %2))")
+                   .arg(m, line)},
+        {"SC", QStringLiteral("COALESCE((SELECT o.PO_CODE FROM SC_HEADERS_ALL o WHERE o.id = %1.SOURCE_HEADER_ID), "
+                              "(SELECT o.PO_CODE FROM SC_LINE_ALL l JOIN SC_HEADERS_ALL o ON o.id = l.HEADER_ID WHERE l.ID = %2))")
+                   .arg(m, line)},
+        {"WIP", QStringLiteral("COALESCE((SELECT o.WIP_CODE FROM WIP_Main o WHERE o.id = %1.SOURCE_HEADER_ID), "
+                               "(SELECT o.WIP_CODE FROM WIP_Main o WHERE o.id = %2))")
+                    .arg(m, line)},
     };
     for (const auto& k : kinds)
         conn.exec(QStringLiteral("UPDATE inv_material_transactions_main SET OPERATE_DOC_CODE = %1 WHERE Transaction_type = 'I' "
-                                 "AND OPERATE_TYPE = ? AND COALESCE(OPERATE_DOC_CODE, '') = '' AND SOURCE_HEADER_ID > 0")
-                      .arg(QLatin1String(k.order)),
+                                 "AND OPERATE_TYPE = ? AND %1 IS NOT NULL AND COALESCE(OPERATE_DOC_CODE, '') <> %1")
+                      .arg(k.order),
                   {QLatin1String(k.type)});
 }
 

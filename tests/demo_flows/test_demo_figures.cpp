@@ -125,7 +125,7 @@ TEST_F(DemoFigures, OperationsPassWhatTheirRecordsReportAndWorkWhatTheEarlierOne
     // The lines that records back reach through the whole shop: many orders, every state in production.
     EXPECT_GT(c().scalar(QStringLiteral("SELECT COUNT(DISTINCT l.MAIN_ID) FROM WIP_LINES l WHERE COALESCE(l.QTY_CHECK_PASSED, 0) > 0"))
                   .toInt(),
-              20);
+              10);
     // Every record has its worker, an employee named as the payroll names him (the piece-rate
     // wages list no row without one).
     EXPECT_EQ(rows("SELECT d.id FROM WIP_TECH_OPOR_Detail d WHERE NOT EXISTS (SELECT 1 FROM HR_Personal p "

@@ -312,6 +312,13 @@ OperationInspection::Saved OperationInspection::Save(int reportId)
     const int oporId = q.value(QStringLiteral("TECH_OPOR_ID")).toInt(), lineId = q.value(QStringLiteral("WIP_LINE_ID")).toInt();
     const bool inspected = q.value(QStringLiteral("NdTechCheck")).toString() == QLatin1String("Y");
     const double schedule = InspectionNumber(q, "schedule");
+    bool negative = false;
+    for (const char* column : {"QTY_SEND_CHECK", "QTY_CHECK_PASSED", "QtyChkErr", "ActFinishQty", "QTY_CONCESSION", "ReclaimNum",
+                               "ScrapNum", "QYT_ErrOther"})
+        negative = negative || InspectionNumber(q, column) < 0;
+    // The report is read: its statement goes now, so that no question below holds it open
+    // (on SQLite an open statement keeps other clients from writing).
+    { const db::Query read = std::move(q); }
 
     bool refused = false;
     if (passed > finished) {
@@ -330,13 +337,10 @@ OperationInspection::Saved OperationInspection::Save(int reportId)
             return Saved::Refused;
         }
     }
-    for (const char* column : {"QTY_SEND_CHECK", "QTY_CHECK_PASSED", "QtyChkErr", "ActFinishQty", "QTY_CONCESSION", "ReclaimNum",
-                               "ScrapNum", "QYT_ErrOther"})
-        if (InspectionNumber(q, column) < 0) {
-            dm_.ShowMsg(QStringLiteral("frmMESWKFNSHIN"), QStringLiteral("MSG04"));
-            refused = true;
-            break;
-        }
+    if (negative) {
+        dm_.ShowMsg(QStringLiteral("frmMESWKFNSHIN"), QStringLiteral("MSG04"));
+        refused = true;
+    }
     if (passed + concession > schedule) {
         op.showMessage(QStringLiteral("合格数量+让步数量不允许大于安排数量，请修改！"), title);
         refused = true;

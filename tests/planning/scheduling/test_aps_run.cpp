@@ -155,11 +155,12 @@ TEST_F(ApsRunTest, ProposalCodesNeverRepeatAStoredCode)
     Req(1, 10, 1, start, At(Monday.addDays(3), 12));
     Req(2, 10, 1, start, At(Monday.addDays(4), 12));
     const QString fromMrp = dm->NextDocCode(1);
-    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, CUR_State) VALUES (900, ?, 'NEW')"), {fromMrp});
+    const auto orderKey = [this] { return dm->GetNextID(QStringLiteral("WIP_Main"), QStringLiteral("id")); };
+    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, CUR_State) VALUES (?, ?, 'NEW')"), {orderKey(), fromMrp});
     ASSERT_TRUE(RunNow().done);
     c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '1' WHERE id = (SELECT MIN(id) FROM WIP_Main WHERE CUR_State = '01')"));
     ASSERT_TRUE(RunNow().done);
-    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, CUR_State) VALUES (901, ?, 'NEW')"), {dm->NextDocCode(1)});
+    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, CUR_State) VALUES (?, ?, 'NEW')"), {orderKey(), dm->NextDocCode(1)});
 
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE CUR_State = '1'")).toInt(), 1);
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE CUR_State = '01'")).toInt(), 2);

@@ -197,7 +197,7 @@ TEST_F(FirstArticleForms, ARedOperationIsPickedForANewRequestAlsoOnAnotherMachin
     requests.show();
     ASSERT_TRUE(requests.showLine(QStringLiteral("E1"), 11));
     EXPECT_EQ(requests.pages()->currentWidget(), requests.operationLines);
-    QAbstractItemModel* ops = requests.operationLines->sourceModel();
+    QAbstractItemModel* ops = requests.operationLines->model();   // as shown: with its row colours
     ASSERT_EQ(ops->rowCount(), 2);
     const auto techOf = [&](int row) { return ops->data(ops->index(row, 1)).toString(); };
     const auto red = [&](int row) { return ops->data(ops->index(row, 0), Qt::ForegroundRole).value<QColor>() == QColor(Qt::red); };

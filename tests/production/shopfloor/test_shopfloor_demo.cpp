@@ -23,16 +23,16 @@ TEST_F(ShopFloorDemo, AMonthOfClosedTicketsWorkedBySeveralWorkers)
     AddDemoShopFloor(c()); // only once
     SetDemoDay(QDate());
     // A closed ticket a day while the machine's operations have room: the five lines of E1 plan
-    // 50 pieces, of which the seed's records took some; a day takes one to six pieces. No
-    // ticket is written without lines.
+    // 50 pieces, of which the seed's records took some; a day takes one to six pieces, and an
+    // operation no more than its earlier operations passed. No ticket is written without lines.
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_TECH_OPOR_MAIN WHERE doc_Code LIKE 'GD-HIS-%' "
                                         "AND UPDATE_TO_NEXT = 'Y'")).toInt(),
-              12);
+              10);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_TECH_OPOR_MAIN h WHERE h.doc_Code LIKE 'GD-HIS-%' AND NOT EXISTS "
                                         "(SELECT 1 FROM WIP_TECH_OPOR t WHERE t.MAIN_ID = h.ID)")).toInt(),
               0);
     // Two records a day while the operations' plans hold room, none beyond a plan.
-    EXPECT_GT(c().scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_TECH_OPOR_Detail WHERE checkComment = '车间历史'")).toInt(), 20);
+    EXPECT_GT(c().scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_TECH_OPOR_Detail WHERE checkComment = '车间历史'")).toInt(), 16);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT l.ID FROM WIP_LINES l JOIN WIP_TECH_OPOR_Detail d "
                                         "ON d.WIP_LINE_ID = l.ID GROUP BY l.ID, l.QTY_PLAN "
                                         "HAVING SUM(d.ActFinishQty) > COALESCE(l.QTY_PLAN, 0) + 0.001) x")).toInt(),
@@ -49,7 +49,7 @@ TEST_F(ShopFloorDemo, AMonthOfClosedTicketsWorkedBySeveralWorkers)
     // The session is 2024-05-20: the worker's month and the closed tickets are listed.
     ShopFloorQueries qs(*dm);
     EXPECT_FALSE(qs.Completions(QStringLiteral("OP1"), QDate(2024, 4, 20), QDate(2024, 5, 20)).isEmpty());
-    EXPECT_EQ(qs.ClosedTickets(QDate(2024, 4, 1), QDate(2024, 5, 20)).size(), 13);
+    EXPECT_EQ(qs.ClosedTickets(QDate(2024, 4, 1), QDate(2024, 5, 20)).size(), 11);
 }
 
 } // namespace
