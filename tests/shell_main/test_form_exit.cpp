@@ -7,10 +7,11 @@
 #include "DemoDayPin.h"
 #include "DemoSteps.h"
 #include "MainFixture.h"
+#include "platform/ui/GridView.h"
+#include "purchasing/returns/TfrmPO_Out_Po.h"
 #include "shared/FormRegistry.h"
 #include "shared/TGlobalParams.h"
 #include "shell/TfrmMain.h"
-#include "purchasing/returns/TfrmPO_Out_Po.h"
 #include <QAbstractButton>
 #include <QPointer>
 #include <QStackedWidget>

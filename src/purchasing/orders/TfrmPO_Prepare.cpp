@@ -270,7 +270,7 @@ void TfrmPO_Prepare::N1Click()
     const QString item = currentItemCode();
     if (item.isEmpty())
         return;
-    ShowItemPoPrices(dm_, N1->text(), item, QStringLiteral("PO"));
+    ShowItemPoPrices(dm_, rights(), N1->text(), item, QStringLiteral("PO"));
 }
 
 void TfrmPO_Prepare::N3Click()

@@ -1,5 +1,6 @@
 #include "purchasing/queries/ItemPriceLink.h"
 #include "purchasing/queries/TfrmItemPoPrice.h"
+#include "shared/FormKit.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
 #include <QMetaObject>
@@ -10,10 +11,11 @@ namespace tarn::purchasing {
 
 static_assert(std::string_view(ItemPoPriceClass) == TfrmItemPoPrice::ClassName);
 
-bool ShowItemPoPrices(TdmUpdata& dm, const QString& caption, const QString& itemCode, const QString& kind)
+bool ShowItemPoPrices(TdmUpdata& dm, const ui::FormRights& rights, const QString& caption, const QString& itemCode,
+                      const QString& kind)
 {
     const QString cls = QString::fromLatin1(ItemPoPriceClass);
-    dm.Shell().ShowForm(cls, caption);
+    ShowFormWithRights(dm, rights, cls, caption);
     QWidget* form = dm.Shell().FormInstance(cls);
     return form && QMetaObject::invokeMethod(form, ItemPoPriceEntry, Q_ARG(QString, itemCode), Q_ARG(QString, kind));
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 namespace tarn { class TdmUpdata; }
+namespace tarn::ui { struct FormRights; }
 
 namespace tarn::purchasing {
 
@@ -12,7 +13,9 @@ inline constexpr const char* ItemPoPriceClass = "TfrmItemPoPrice";
 inline constexpr const char* ItemPoPriceEntry = "ShowItemPrices";
 
 // Shows the prices of the item for orders of the kind ("PO" or "SC"); false when the client
-// has no such form (the shell says so in its status bar).
-bool ShowItemPoPrices(TdmUpdata& dm, const QString& caption, const QString& itemCode, const QString& kind);
+// has no such form (the shell says so in its status bar). The window takes the rights its
+// opener opened with.
+bool ShowItemPoPrices(TdmUpdata& dm, const ui::FormRights& rights, const QString& caption, const QString& itemCode,
+                      const QString& kind);
 
 } // namespace tarn::purchasing
