@@ -33,6 +33,9 @@ void PrepareCapacity(db::Connection& conn)
     const int rows = machines * ProcessesPerMachine;
     db::Transaction tx(conn);
     conn.exec(QStringLiteral("DELETE FROM WIP_EQUIPMENT_Technics"));
+    // The reference company has machines of its own (with the scheduler's calendars): this
+    // measure's machines stand in their place, under the same keys.
+    conn.exec(QStringLiteral("DELETE FROM WIP_EQUIPMENT"));
     conn.exec(bench::Numbers() + QStringLiteral("INSERT INTO WIP_EQUIPMENT (ID, DEPT_ID, CODE, NAME, Use_State) "
                              "SELECT n, 1, 'M' || n, '设备' || n, 'INUSE' FROM s"),
               {machines});
