@@ -111,9 +111,9 @@ void VerifyTrace(TdmUpdata& dm)
                               .arg(walked.size()).arg(traced.size()).arg(walked.mid(0, 20).join(QLatin1Char(' ')),
                                                                         traced.mid(0, 20).join(QLatin1Char(' '))));
         // The repair order: its lot, the issue, the receipt, the receipt issued again to the same
-        // order, whose receipt (already on the branch) is shown and not followed.
+        // order, whose receipts stand once on a branch (listed above already): the trace ends.
         const QStringList cycle = TraceRows(trace.Trace(QList<int>{facts.cycleLot}));
-        if (cycle.size() != 5)
+        if (cycle.size() != 4)
             Fault("cycle", QStringLiteral("%1 rows: %2").arg(cycle.size()).arg(cycle.join(QLatin1Char(' '))));
     });
 }
