@@ -198,6 +198,12 @@ void BM_Issue(benchmark::State& state)
                 }
                 s.op.answerConfirm(true);
                 posted = issue.Submit() == purchasing::ScIssue::Result::Done;
+                // A lot another client emptied meanwhile is refused: as the storeman would, the
+                // document is cancelled and generated again on the lots that still hold stock.
+                if (!posted && issue.HasDocument()) {
+                    s.op.answerConfirm(true);
+                    issue.Cancel();
+                }
             } catch (const db::DbError&) {
             }
         }
