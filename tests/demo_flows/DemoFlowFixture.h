@@ -7,6 +7,7 @@
 #include "shared/FormRegistry.h"
 #include "shell/TfrmMain.h"
 #include <QDate>
+#include <QAbstractButton>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -46,6 +47,22 @@ protected:
     }
     // Lets queued events run (deferred slots, layouts).
     static void Settle();
+    // Clicks the form's button of that name, as the operator would; false (with a failure)
+    // when it is missing or cannot be clicked.
+    bool Click(QWidget* form, const char* name)
+    {
+        auto* button = form ? form->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
+        if (!button || !button->isEnabled()) {
+            ADD_FAILURE() << name << (button ? " is disabled" : " is missing");
+            return false;
+        }
+        button->click();
+        Settle();
+        return true;
+    }
+    QVariant Scalar(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values); }
+    // What the forms said, in order.
+    std::string Shown() const { return op.texts().join(u'|').toStdString(); }
 
     FormRegistry forms;
     std::unique_ptr<TfrmMain> main;

@@ -30,24 +30,7 @@ using namespace tarn;
 
 namespace {
 
-class StoremanFlows : public test::DemoFlowTest {
-protected:
-    // Clicks the form's button of that name, as the operator would; false when it is missing
-    // or cannot be clicked.
-    bool Click(QWidget* form, const char* name)
-    {
-        auto* button = form ? form->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
-        if (!button || !button->isEnabled()) {
-            ADD_FAILURE() << name << (button ? " is disabled" : " is missing");
-            return false;
-        }
-        button->click();
-        Settle();
-        return true;
-    }
-    QVariant Scalar(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values); }
-    std::string Shown() const { return op.texts().join(u'|').toStdString(); }
-};
+class StoremanFlows : public test::DemoFlowTest {};
 
 TEST_F(StoremanFlows, WangwuIssuesTheInputShaftsOrderFromLotsChosenByThePickListAndByHand)
 {

@@ -70,8 +70,8 @@ QPushButton* SidePageButton(QWidget* parent, const char* name, const QString& ca
 
 TItemPicturePage::TItemPicturePage(TdmUpdata& dm, QWidget* parent)
     : QWidget(parent), dm_(dm), data_(std::make_unique<TItemSideData>(dm)),
-      picture_(std::make_unique<TPictureHolder>()), canEdit_(dm.GlobalParams().GetCanEdit()),
-      canPrint_(dm.GlobalParams().GetCanPrint())
+      picture_(std::make_unique<TPictureHolder>()), canEdit_(LoadedRights(dm).canEdit),
+      canPrint_(LoadedRights(dm).canPrint)
 {
     setObjectName(QStringLiteral("TItemPicturePage"));
     Image1 = new ui::PictureBox(this);
@@ -203,7 +203,7 @@ bool TItemPicturePage::eventFilter(QObject* object, QEvent* event)
 // --- Rows of the item: inspection characteristics and operators ---------------------------------
 
 TItemRowsPage::TItemRowsPage(TdmUpdata& dm, QWidget* parent)
-    : QWidget(parent), dm_(dm), data_(std::make_unique<TItemSideData>(dm)), canEdit_(dm.GlobalParams().GetCanEdit())
+    : QWidget(parent), dm_(dm), data_(std::make_unique<TItemSideData>(dm)), canEdit_(LoadedRights(dm).canEdit)
 {
 }
 
@@ -328,7 +328,7 @@ TItemOperatorsPage::TItemOperatorsPage(TdmUpdata& dm, QWidget* parent) : TItemRo
 
 TItemInterchangePage::TItemInterchangePage(TdmUpdata& dm, QWidget* parent)
     : QWidget(parent), dm_(dm), data_(std::make_unique<TItemInterchangeData>(dm)),
-      canEdit_(dm.GlobalParams().GetCanEdit())
+      canEdit_(LoadedRights(dm).canEdit)
 {
     setObjectName(QStringLiteral("TItemInterchangePage"));
     data_->LoadGroups();
@@ -463,7 +463,7 @@ TItemAttachmentBar::TItemAttachmentBar(TdmUpdata& dm, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(btnUp);
     layout->addWidget(btnDown);
-    setVisible(dm.GlobalParams().GetCanEdit());
+    setVisible(LoadedRights(dm).canEdit);
     setItem(0);
 }
 

@@ -86,8 +86,8 @@ TBomRoutingPage::TBomRoutingPage(TdmUpdata& dm, ProductRouting, QWidget* parent)
 
 TBomRoutingPage::TBomRoutingPage(TdmUpdata& dm, std::unique_ptr<TBomRoutingData> data, bool product, QWidget* parent)
     : QWidget(parent), dm_(dm), data_(std::move(data)), techPicture_(std::make_unique<TPictureHolder>()),
-      spePicture_(std::make_unique<TPictureHolder>()), canEdit_(dm.GlobalParams().GetCanEdit()), editable_(canEdit_),
-      product_(product), canPrint_(dm.GlobalParams().GetCanPrint())
+      spePicture_(std::make_unique<TPictureHolder>()), canEdit_(LoadedRights(dm).canEdit), editable_(canEdit_),
+      product_(product), canPrint_(LoadedRights(dm).canPrint)
 {
     setObjectName(QLatin1String(product ? "TPdtRoutingPage" : "TBomRoutingPage"));
     auto* layout = new QVBoxLayout(this);

@@ -7,6 +7,7 @@
 #include "shared/Rounding.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "shared/FormKit.h"
 #include <QSqlField>
 #include <QSqlRecord>
 #include <utility>
@@ -131,7 +132,7 @@ QDate Dispatch::DefaultEnd() const
     return dm_.Today().date().addDays(dm_.GlobalParams().GetSys303001());
 }
 
-Dispatch::Dispatch(TdmUpdata& dm) : Dispatch(dm, dm.GlobalParams().GetCanAdd()) {}
+Dispatch::Dispatch(TdmUpdata& dm) : Dispatch(dm, LoadedRights(dm).canAdd) {}
 
 QPair<QString, QVariantList> Dispatch::LinesQuery(const DispatchFilter& filter) const
 {

@@ -15,6 +15,7 @@
 #include "shared/StockVoucher.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "shared/FormKit.h"
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -103,7 +104,7 @@ struct IssueLineColumns {
 WipIssue::WipIssue(TdmUpdata& dm)
     : ui::TableDocument(dm.Data_01(), StockDocTables(),
                         [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
-      dm_(dm), canEdit_(dm.GlobalParams().GetCanEdit())
+      dm_(dm), canEdit_(LoadedRights(dm).canEdit)
 {
 }
 

@@ -7,6 +7,7 @@
 #include "shared/Rounding.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "shared/FormKit.h"
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -52,9 +53,9 @@ const char* const WipPrepare::ListStates =
     "(w.CUR_State = 'NEW' AND w.SOURCE_TYPE IN ('OM', 'HAND')) "
     "OR (COALESCE(w.CUR_State, '') = '' AND w.SOURCE_TYPE IN ('HAND', 'ADD'))";
 
-WipPrepare::WipPrepare(TdmUpdata& dm) : WipPrepare(dm, dm.GlobalParams().GetCanAdd()) {}
-WipApprove::WipApprove(TdmUpdata& dm) : WipApprove(dm, dm.GlobalParams().GetCanAdd()) {}
-WipFirm::WipFirm(TdmUpdata& dm) : WipFirm(dm, dm.GlobalParams().GetCanAdd()) {}
+WipPrepare::WipPrepare(TdmUpdata& dm) : WipPrepare(dm, LoadedRights(dm).canAdd) {}
+WipApprove::WipApprove(TdmUpdata& dm) : WipApprove(dm, LoadedRights(dm).canAdd) {}
+WipFirm::WipFirm(TdmUpdata& dm) : WipFirm(dm, LoadedRights(dm).canAdd) {}
 
 WipCondition WipDeptScope(TdmUpdata& dm, bool canAdd)
 {

@@ -5,6 +5,7 @@
 #include "production/shopfloor/ShopFloorSql.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "shared/FormKit.h"
 
 namespace tarn::production {
 
@@ -117,7 +118,7 @@ QPair<QString, QVariantList> WorkBoard::RowsQuery(const BoardFilter& filter, boo
     return {BoardStatement(dm_.Data_01().dialect(), where, ordered), values + values};
 }
 
-WorkBoard::WorkBoard(TdmUpdata& dm) : dm_(dm), canAdd_(dm.GlobalParams().GetCanAdd()) {}
+WorkBoard::WorkBoard(TdmUpdata& dm) : dm_(dm), canAdd_(LoadedRights(dm).canAdd) {}
 
 WorkBoard::Read WorkBoard::Rows(const BoardFilter& filter, QList<QVariantMap>& rows)
 {

@@ -32,7 +32,7 @@ const QString ReviewLineColumns = QStringLiteral(
 } // namespace
 
 ReceiptReview::ReceiptReview(TdmUpdata& dm, Kind kind)
-    : dm_(dm), kind_(kind), canEdit_(dm.GlobalParams().GetCanEdit()), canAdd_(dm.GlobalParams().GetCanAdd())
+    : dm_(dm), kind_(kind), canEdit_(LoadedRights(dm).canEdit), canAdd_(LoadedRights(dm).canAdd)
 {
 }
 
