@@ -75,15 +75,29 @@ endfunction()
 _tarn_add_pch(tarn_pch_core tarn_pch.h)
 _tarn_add_pch(tarn_pch tarn_pch_widgets.h)
 _tarn_add_pch(tarn_pch_test tarn_pch_test.h GTest::gtest)
+# The CI build compiles the test programs' own code without optimising it, which halves what
+# their compiles cost (GoogleTest's macros make much code); the code they test is optimised as
+# everywhere. Warnings are errors there too. The benchmarks keep the optimised flags and a
+# header of their own, made only when they are built.
+set(TARN_TEST_CODE_FLAGS "")
+if(TARN_CI_BUILD)
+  set(TARN_TEST_CODE_FLAGS -O0)
+endif()
+target_compile_options(tarn_pch_test PRIVATE ${TARN_TEST_CODE_FLAGS})
+_tarn_add_pch(tarn_pch_bench tarn_pch_test.h GTest::gtest)
+set_target_properties(tarn_pch_bench PROPERTIES EXCLUDE_FROM_ALL ON)
 
-# tarn_use_pch(target [core|widgets|test]): the target reuses that precompiled header
-# (default: widgets).
+# tarn_use_pch(target [core|widgets|test|bench]): the target reuses that precompiled header
+# (default: widgets); test code takes the test code's flags with it.
 function(tarn_use_pch target)
   set(pch tarn_pch)
   if(ARGC GREATER 1 AND NOT ARGV1 STREQUAL "widgets")
     set(pch tarn_pch_${ARGV1})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${pch})
+  if(pch STREQUAL "tarn_pch_test")
+    target_compile_options(${target} PRIVATE ${TARN_TEST_CODE_FLAGS})
+  endif()
 endfunction()
 
 # _tarn_automoc_if_needed(target sources...): AUTOMOC costs a program a step and a compiled
@@ -169,7 +183,7 @@ function(tarn_add_benchmark name)
   add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
   add_dependencies(benchmarks ${name})
   target_link_libraries(${name} PRIVATE tarn_common tarn_test_support benchmark::benchmark ${A_LIBS})
-  tarn_use_pch(${name} test)
+  tarn_use_pch(${name} bench)
   _tarn_automoc_if_needed(${name} ${A_SOURCES})
 endfunction()
 

@@ -35,7 +35,7 @@ CHECK_DIR=$BUILD_DIR/source-check
 mkdir -p "$CHECK_DIR"
 
 # GCC's command of a source (without output and input) made clang's: the compiler, the
-# precompiled header of its kind (core, widgets, test) in clang's form, no GCC-only flags,
+# precompiled header of its kind (core, widgets, test, bench) in clang's form, no GCC-only flags,
 # errors only. Prints the kind first, then the command.
 ClangCommand() {
   local - cmd=$1 kind=none word out=()
@@ -45,6 +45,7 @@ ClangCommand() {
       */tarn_pch_core.dir/cmake_pch.hxx) kind=core ;;
       */tarn_pch.dir/cmake_pch.hxx) kind=widgets ;;
       */tarn_pch_test.dir/cmake_pch.hxx) kind=test ;;
+      */tarn_pch_bench.dir/cmake_pch.hxx) kind=bench ;;
       -Winvalid-pch|-include|-fpch-preprocess|-Werror) ;;
       *) out+=("$word") ;;
     esac
@@ -81,7 +82,7 @@ declare -A seen
       # (every user of the kind has those and more): clang's header is made with them.
       if [ "$file" = "$ROOT/cmake/pch.cpp" ] && [ "$dir" = "$BUILD_DIR" ] && [ "$kind" != none ]; then
         header=$ROOT/cmake/tarn_pch.h
-        case $kind in widgets) header=$ROOT/cmake/tarn_pch_widgets.h ;; test) header=$ROOT/cmake/tarn_pch_test.h ;; esac
+        case $kind in widgets) header=$ROOT/cmake/tarn_pch_widgets.h ;; test|bench) header=$ROOT/cmake/tarn_pch_test.h ;; esac
         echo "build $CHECK_DIR/pch/$kind.pch: pch $header"
         echo "  dir = $dir"
         echo "  cmd = $cmd"

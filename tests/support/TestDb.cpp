@@ -3,10 +3,12 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <mutex>
 #include <vector>
 
@@ -24,16 +26,6 @@ QString UniqueSuffix()
         .arg(counter.fetchAndAddRelaxed(1));
 }
 
-// A database made as a copy of `tpl`: file by file, which for a database of many small tables
-// takes half the time of the default copy through the log (PostgreSQL 15 on).
-void CreateFromTemplate(db::Connection& admin, const QString& name, const QString& tpl)
-{
-    static const bool fileCopy =
-        admin.scalar(QStringLiteral("SELECT current_setting('server_version_num')")).toInt() >= 150000;
-    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
-                   .arg(name, tpl, fileCopy ? QStringLiteral(" STRATEGY FILE_COPY") : QString()));
-}
-
 // One template per process and kind: the schema is installed once, each test copies it.
 struct Templates {
     std::once_flag sqliteOnce, pgOnce;
@@ -41,17 +33,73 @@ struct Templates {
     QString sqliteFile;
     QString pgName;
     std::vector<std::unique_ptr<TestDb>> kept;
+    // One connection of the process to the server's own database creates and drops the test
+    // databases: each new connection costs the server a process, which on a small machine is a
+    // good part of a short test.
+    std::mutex adminMutex;
+    std::unique_ptr<db::Connection> admin;
+
+    // Runs `sql` on the admin connection; a connection the server dropped is opened again once.
+    void adminExec(const QString& sql)
+    {
+        const std::lock_guard lock(adminMutex);
+        for (int attempt = 0;; ++attempt) {
+            try {
+                if (!admin)
+                    admin = db::Connection::open(PostgresServer());
+                admin->exec(sql);
+                return;
+            } catch (const db::DbError&) {
+                admin.reset();
+                if (attempt > 0)
+                    throw;
+            }
+        }
+    }
+
+    // A database made as a copy of `tpl`: file by file, which for a database of many small
+    // tables takes half the time of the default copy through the log (PostgreSQL 15 on).
+    void createFromTemplate(const QString& name, const QString& tpl)
+    {
+        static const bool fileCopy = [this] {
+            const std::lock_guard lock(adminMutex);
+            if (!admin)
+                admin = db::Connection::open(PostgresServer());
+            return admin->scalar(QStringLiteral("SELECT current_setting('server_version_num')")).toInt() >= 150000;
+        }();
+        adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
+                      .arg(name, tpl, fileCopy ? QStringLiteral(" STRATEGY FILE_COPY") : QString()));
+    }
+
+    // Drops a test's database once the server processes of its closed connections are gone:
+    // DROP DATABASE finding one still exiting waits a tenth of a second before it looks again.
+    void dropDatabase(const QString& name)
+    {
+        try {
+            const std::lock_guard lock(adminMutex);
+            if (!admin)
+                admin = db::Connection::open(PostgresServer());
+            QElapsedTimer waited;
+            waited.start();
+            while (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1'").arg(name)).toInt() > 0
+                   && waited.elapsed() < 2000)
+                QThread::usleep(2000);
+        } catch (const db::DbError&) {
+        }
+        adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    }
 
     void dropPg()
     {
         if (!pgName.isEmpty()) {
             try {
-                auto admin = db::Connection::open(PostgresServer());
-                admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgName));
+                adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgName));
             } catch (...) {
             }
             pgName.clear();
         }
+        const std::lock_guard lock(adminMutex);
+        admin.reset();
     }
 
     const QString& sqlite()
@@ -71,8 +119,7 @@ struct Templates {
     {
         std::call_once(pgOnce, [this] {
             const QString name = QStringLiteral("tarn_tpl_") + UniqueSuffix();
-            auto admin = db::Connection::open(PostgresServer());
-            admin->exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+            adminExec(QStringLiteral("CREATE DATABASE %1").arg(name));
             db::ConnectionParams p = PostgresServer();
             p.database = name;
             {
@@ -168,8 +215,7 @@ TestDb::TestDb(const db::ConnectionParams& source)
         QFile::setPermissions(params_.path, QFile::ReadOwner | QFile::WriteOwner);
     } else {
         const QString name = QStringLiteral("tarn_t_") + UniqueSuffix();
-        auto admin = db::Connection::open(PostgresServer());
-        CreateFromTemplate(*admin, name, source.database);
+        templates().createFromTemplate(name, source.database);
         params_ = PostgresServer();
         params_.database = name;
     }
@@ -183,8 +229,7 @@ TestDb::~TestDb()
             QFile::remove(params_.path + QStringLiteral("-wal"));
             QFile::remove(params_.path + QStringLiteral("-shm"));
         } else {
-            auto admin = db::Connection::open(PostgresServer());
-            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(params_.database));
+            templates().dropDatabase(params_.database);
         }
     } catch (...) {
     }

@@ -46,8 +46,10 @@ bool HoldsCompanyTables(Connection& conn)
 std::unique_ptr<Connection> OpenInspected(const ConnectionParams& params, const std::function<bool(Connection&)>& holds,
                                           const std::function<DbError()>& refused)
 {
-    // Looked at before it is opened for writing, which would change a SQLite file at once.
-    if (!holds(*InspectExistingDatabase(params)))
+    // A SQLite file is looked at before it is opened for writing, which would change it at
+    // once; opening a PostgreSQL database changes nothing, and a second connection costs a
+    // server process.
+    if (params.kind == Kind::SQLite && !holds(*InspectExistingDatabase(params)))
         throw refused();
     auto conn = OpenExistingDatabase(params);
     if (!holds(*conn))
