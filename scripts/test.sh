@@ -10,6 +10,9 @@ BUILD_DIR=${TARN_BUILD_DIR:-build}
 
 source scripts/private-pg.bash
 PrivatePgStart test
+# The test programs share their template databases for this run (on this server, which goes
+# at the end with the folder): each set of schema steps is installed once, not once per program.
+export TARN_TEST_TEMPLATES="$scratch/templates"
 
 # A hung test must not use up CI's time: each test gets at most 15 minutes unless it says
 # otherwise.

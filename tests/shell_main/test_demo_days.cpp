@@ -124,8 +124,41 @@ void ExpectNothingAfter(db::Connection& conn, const QDateTime& made)
               std::string());
 }
 
+struct MadePicturesDemo {
+    db::ConnectionParams params;
+    QString error;
+};
+
+const MadePicturesDemo& PicturesDemo()
+{
+    static const MadePicturesDemo made = [] {
+        auto database = std::make_unique<test::TestDb>();
+        MadePicturesDemo m{database->params(), MakeDemo(database->params(), QDate(2024, 5, 16))}; // the pictures' day
+        test::KeepUntilEnd(std::move(database));
+        return m;
+    }();
+    return made;
+}
+
 class DemoDated : public test::MainTest {
 protected:
+    // The pictures' day, on which the demo is made at 11:30 once per program: a copy of it for
+    // each test that looks at it; the tool's error output, empty when it succeeded.
+    static QDate PicturesDay() { return {2024, 5, 16}; }
+    static QString PicturesDemoError() { return PicturesDemo().error; }
+    static std::unique_ptr<test::TestDb> CopyOfPicturesDemo()
+    {
+        return std::make_unique<test::TestDb>(PicturesDemo().params);
+    }
+    // The fixture's module and connection moved to a copy of the pictures' demo.
+    void UsePicturesDemo()
+    {
+        auto copy = CopyOfPicturesDemo();
+        dm->AttachConnection(copy->connect());
+        conn = copy->connect();
+        db = std::move(copy);
+    }
+
     // The module of another database, as the login leaves it on `day`.
     std::unique_ptr<TdmUpdata> ModuleOf(const test::TestDb& other, const QDate& day)
     {
@@ -190,11 +223,11 @@ TEST_F(DemoDated, DocumentsFollowTheDayTheDemoIsMadeOn)
     TARN_REQUIRE_DB();
     // The pictures' day, and a Tuesday at the end of another year: the month and year in the
     // codes change, and Saturday's overtime stays on a Saturday.
-    const QDate pictures(2024, 5, 16), later(2025, 12, 30);
-    test::TestDb first;
-    ASSERT_EQ(MakeDemo(first.params(), pictures), QString());
+    const QDate pictures = PicturesDay(), later(2025, 12, 30);
+    ASSERT_EQ(PicturesDemoError(), QString());
+    const auto first = CopyOfPicturesDemo();
     ASSERT_EQ(MakeDemo(db->params(), later), QString());
-    auto early = ModuleOf(first, pictures);
+    auto early = ModuleOf(*first, pictures);
     db::Connection& a = early->Data_01();
     Session(*dm, later);
     db::Connection& b = c();
@@ -245,8 +278,9 @@ TEST_F(DemoDated, DocumentsFollowTheDayTheDemoIsMadeOn)
 TEST_F(DemoDated, TheDemosDataHoldsTogether)
 {
     TARN_REQUIRE_DB();
-    const QDate day(2024, 5, 16);
-    ASSERT_EQ(MakeDemo(db->params(), day), QString());
+    const QDate day = PicturesDay();
+    ASSERT_EQ(PicturesDemoError(), QString());
+    UsePicturesDemo();
     Session(*dm, day);
     const QDateTime made(day, QTime(11, 30));
     const auto count = [this](const char* sql, const QVariantList& values = {}) {
@@ -322,8 +356,9 @@ TEST_F(DemoDated, TheDemosDataHoldsTogether)
 TEST_F(DemoDated, NothingIsDatedAfterTheMomentItWasMade)
 {
     TARN_REQUIRE_DB();
-    const QDate day(2024, 5, 16);
-    ASSERT_EQ(MakeDemo(db->params(), day), QString());
+    const QDate day = PicturesDay();
+    ASSERT_EQ(PicturesDemoError(), QString());
+    UsePicturesDemo();
     ExpectNothingAfter(c(), QDateTime(day, QTime(11, 30)));
     test::TestDb morning;
     const QDateTime early(day, QTime(7, 45));

@@ -2,6 +2,7 @@
 #include "platform/db/Schema.h"
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,12 +27,51 @@ QString UniqueSuffix()
         .arg(counter.fetchAndAddRelaxed(1));
 }
 
-// One template per process and kind: the schema is installed once, each test copies it.
+// The folder where a test run shares its templates (scripts/test.sh sets it for a run on its
+// own server, which it throws away at the end): each set of schema steps is installed once per
+// run and per kind, not once per program; empty, each process installs its own.
+QString SharedTemplateDir()
+{
+    return qEnvironmentVariable("TARN_TEST_TEMPLATES");
+}
+
+// The set of schema steps linked into this program, as a short name: the steps' files and
+// their texts.
+QString SchemaKey()
+{
+    static const QString key = [] {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        for (const db::SchemaStep& step : db::SchemaInstaller::availableSteps()) {
+            QFile file(step.resource);
+            hash.addData(step.resource.toUtf8());
+            hash.addData(QByteArrayView("\n"));
+            if (file.open(QIODevice::ReadOnly))
+                hash.addData(file.readAll());
+            hash.addData(QByteArrayView("\n"));
+        }
+        return QString::fromLatin1(hash.result().toHex().left(16));
+    }();
+    return key;
+}
+
+// A SQLite file at `path` with the schema installed.
+void InstallSqlite(const QString& path)
+{
+    db::ConnectionParams p;
+    p.path = path;
+    auto c = db::Connection::open(p);
+    db::SchemaInstaller(*c).upgrade();
+    c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+}
+
+// One template per process and kind (or per run, see SharedTemplateDir): the schema is
+// installed once, each test copies it.
 struct Templates {
     std::once_flag sqliteOnce, pgOnce;
     QTemporaryDir dir;
     QString sqliteFile;
     QString pgName;
+    bool pgShared = false; // the run's template, which stays
     std::vector<std::unique_ptr<TestDb>> kept;
     // One connection of the process to the server's own database creates and drops the test
     // databases: each new connection costs the server a process, which on a small machine is a
@@ -39,16 +79,16 @@ struct Templates {
     std::mutex adminMutex;
     std::unique_ptr<db::Connection> admin;
 
-    // Runs `sql` on the admin connection; a connection the server dropped is opened again once.
-    void adminExec(const QString& sql)
+    // Runs `work` on the admin connection; a connection the server dropped is opened again once.
+    template <typename Work>
+    auto onAdmin(Work work)
     {
         const std::lock_guard lock(adminMutex);
         for (int attempt = 0;; ++attempt) {
             try {
                 if (!admin)
                     admin = db::Connection::open(PostgresServer());
-                admin->exec(sql);
-                return;
+                return work(*admin);
             } catch (const db::DbError&) {
                 admin.reset();
                 if (attempt > 0)
@@ -56,48 +96,55 @@ struct Templates {
             }
         }
     }
+    QVariant adminScalar(const QString& sql)
+    {
+        return onAdmin([&](db::Connection& c) { return c.scalar(sql); });
+    }
+    void adminExec(const QString& sql)
+    {
+        onAdmin([&](db::Connection& c) { c.exec(sql); });
+    }
 
     // A database made as a copy of `tpl`: file by file, which for a database of many small
     // tables takes half the time of the default copy through the log (PostgreSQL 15 on).
     void createFromTemplate(const QString& name, const QString& tpl)
     {
-        static const bool fileCopy = [this] {
-            const std::lock_guard lock(adminMutex);
-            if (!admin)
-                admin = db::Connection::open(PostgresServer());
-            return admin->scalar(QStringLiteral("SELECT current_setting('server_version_num')")).toInt() >= 150000;
-        }();
+        static const bool fileCopy =
+            adminScalar(QStringLiteral("SELECT current_setting('server_version_num')")).toInt() >= 150000;
         adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
                       .arg(name, tpl, fileCopy ? QStringLiteral(" STRATEGY FILE_COPY") : QString()));
     }
 
-    // Drops a test's database once the server processes of its closed connections are gone:
-    // DROP DATABASE finding one still exiting waits a tenth of a second before it looks again.
-    void dropDatabase(const QString& name)
+    // Waits (two seconds at most) until the server processes of the closed connections to
+    // `name` are gone: DROP DATABASE finding one still exiting waits a tenth of a second before
+    // it looks again, and a database in use cannot be renamed or copied.
+    void waitUnused(const QString& name)
     {
         try {
-            const std::lock_guard lock(adminMutex);
-            if (!admin)
-                admin = db::Connection::open(PostgresServer());
             QElapsedTimer waited;
             waited.start();
-            while (admin->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1'").arg(name)).toInt() > 0
+            while (adminScalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1'").arg(name)).toInt() > 0
                    && waited.elapsed() < 2000)
                 QThread::usleep(2000);
         } catch (const db::DbError&) {
         }
+    }
+
+    void dropDatabase(const QString& name)
+    {
+        waitUnused(name);
         adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
     }
 
     void dropPg()
     {
-        if (!pgName.isEmpty()) {
+        if (!pgName.isEmpty() && !pgShared) {
             try {
                 adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgName));
             } catch (...) {
             }
-            pgName.clear();
         }
+        pgName.clear();
         const std::lock_guard lock(adminMutex);
         admin.reset();
     }
@@ -105,28 +152,64 @@ struct Templates {
     const QString& sqlite()
     {
         std::call_once(sqliteOnce, [this] {
-            sqliteFile = dir.filePath(QStringLiteral("template.db"));
-            db::ConnectionParams p;
-            p.path = sqliteFile;
-            auto c = db::Connection::open(p);
-            db::SchemaInstaller(*c).upgrade();
-            c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            const QString shared = SharedTemplateDir();
+            if (shared.isEmpty()) {
+                sqliteFile = dir.filePath(QStringLiteral("template.db"));
+                InstallSqlite(sqliteFile);
+                return;
+            }
+            // Made under a name of its own and then renamed, so that another program never
+            // copies it half made; of two programs making it at once, the first rename stands.
+            QDir().mkpath(shared);
+            sqliteFile = QDir(shared).filePath(SchemaKey() + QStringLiteral(".db"));
+            if (QFile::exists(sqliteFile))
+                return;
+            const QString made = sqliteFile + QStringLiteral(".") + UniqueSuffix();
+            InstallSqlite(made);
+            if (!QFile::rename(made, sqliteFile))
+                QFile::remove(made);
         });
         return sqliteFile;
+    }
+
+    // A new PostgreSQL database `name` with the schema installed, its connection gone.
+    void installPg(const QString& name)
+    {
+        adminExec(QStringLiteral("CREATE DATABASE %1").arg(name));
+        db::ConnectionParams p = PostgresServer();
+        p.database = name;
+        {
+            auto c = db::Connection::open(p);
+            db::SchemaInstaller(*c).upgrade();
+        }
+        waitUnused(name);
     }
 
     const QString& pg()
     {
         std::call_once(pgOnce, [this] {
-            const QString name = QStringLiteral("tarn_tpl_") + UniqueSuffix();
-            adminExec(QStringLiteral("CREATE DATABASE %1").arg(name));
-            db::ConnectionParams p = PostgresServer();
-            p.database = name;
-            {
-                auto c = db::Connection::open(p);
-                db::SchemaInstaller(*c).upgrade();
+            if (SharedTemplateDir().isEmpty()) {
+                const QString name = QStringLiteral("tarn_tpl_") + UniqueSuffix();
+                installPg(name);
+                pgName = name;
+                return;
             }
+            // As the SQLite file: made under a name of its own, then renamed.
+            const QString name = QStringLiteral("tarn_tpl_") + SchemaKey();
+            pgShared = true;
             pgName = name;
+            const QString exists = QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = '%1'");
+            if (adminScalar(exists.arg(name)).toInt() > 0)
+                return;
+            const QString made = name + QStringLiteral("_") + UniqueSuffix();
+            installPg(made);
+            try {
+                adminExec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(made, name));
+            } catch (const db::DbError&) {
+                if (adminScalar(exists.arg(name)).toInt() == 0)
+                    throw;
+                dropDatabase(made); // another program's stands
+            }
         });
         return pgName;
     }
@@ -240,11 +323,17 @@ std::unique_ptr<db::Connection> TestDb::connect() const
     return db::Connection::open(params_);
 }
 
+db::Connection* FixtureConnection::get() const
+{
+    if (!conn_ && db_)
+        conn_ = db_->connect();
+    return conn_.get();
+}
+
 void DbTest::SetUp()
 {
     TARN_REQUIRE_DB();
     db = newDb();
-    conn = db->connect();
 }
 
 void DbTest::TearDown()

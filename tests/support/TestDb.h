@@ -42,7 +42,28 @@ private:
 // A database that lives until DropTemplates (a fixture's own template, made once per process).
 void KeepUntilEnd(std::unique_ptr<TestDb> database);
 
-// Base fixture: a fresh database and one open connection `conn`.
+// A fixture's connection to its database, opened when the test first uses it: many tests work
+// through connections of their own, and on PostgreSQL each connection costs a server process.
+// It connects to the database the fixture holds at that moment.
+class FixtureConnection {
+public:
+    explicit FixtureConnection(const std::unique_ptr<TestDb>& database) : db_(database) {}
+    db::Connection* get() const;
+    db::Connection* operator->() const { return get(); }
+    db::Connection& operator*() const { return *get(); }
+    FixtureConnection& operator=(std::unique_ptr<db::Connection> opened)
+    {
+        conn_ = std::move(opened);
+        return *this;
+    }
+    // Closes it; the next use opens it again.
+    void reset() { conn_.reset(); }
+private:
+    const std::unique_ptr<TestDb>& db_;
+    mutable std::unique_ptr<db::Connection> conn_;
+};
+
+// Base fixture: a fresh database and a connection `conn` to it.
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -50,7 +71,7 @@ protected:
     // The test's database: a copy of the schema's template, unless a fixture gives another.
     virtual std::unique_ptr<TestDb> newDb() { return std::make_unique<TestDb>(); }
     std::unique_ptr<TestDb> db;
-    std::unique_ptr<db::Connection> conn;
+    FixtureConnection conn{db};
 };
 
 } // namespace tarn::test
