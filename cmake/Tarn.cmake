@@ -188,20 +188,13 @@ function(tarn_add_benchmark name)
 endfunction()
 
 # tarn_add_screenshots(name SOURCES ... LIBS ...): a program that renders forms of the demo
-# company for docs/screenshots (scripts/screenshots.sh runs it); not a test, but test code:
-# it takes the test programs' header and flags.
+# company for docs/screenshots (scripts/screenshots.sh runs it); not a test.
 function(tarn_add_screenshots name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tarn_common ${A_LIBS})
-  tarn_screenshot_target(${name})
-  _tarn_automoc_if_needed(${name} ${A_SOURCES})
-endfunction()
-
-# tarn_screenshot_target(name): what a screenshot program takes from the tests.
-function(tarn_screenshot_target name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE TARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  target_link_libraries(${name} PRIVATE GTest::gtest)
-  tarn_use_pch(${name} test)
+  tarn_use_pch(${name} widgets)
+  _tarn_automoc_if_needed(${name} ${A_SOURCES})
 endfunction()
