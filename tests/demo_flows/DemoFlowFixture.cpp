@@ -28,20 +28,10 @@ QString DemoFlowTest::MakeDemo(const db::ConnectionParams& target)
 
 namespace {
 
-// The demo the tool made, once per program; the tool's error output, empty when it succeeded.
-struct MadeDemo {
-    db::ConnectionParams params;
-    QString error;
-};
-
-const MadeDemo& Demo()
+// The demo the tool made, once per program.
+const KeptDemo& Demo()
 {
-    static const MadeDemo made = [] {
-        auto database = std::make_unique<TestDb>();
-        MadeDemo m{database->params(), DemoFlowTest::MakeDemo(database->params())};
-        KeepUntilEnd(std::move(database));
-        return m;
-    }();
+    static const KeptDemo made = MakeKeptDemo(&DemoFlowTest::MakeDemo);
     return made;
 }
 

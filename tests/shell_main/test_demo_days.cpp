@@ -124,27 +124,23 @@ void ExpectNothingAfter(db::Connection& conn, const QDateTime& made)
               std::string());
 }
 
-struct MadePicturesDemo {
-    db::ConnectionParams params;
-    QString error;
-};
-
-const MadePicturesDemo& PicturesDemo()
+// The pictures' day, on which the demo is made at 11:30 once per program: the tests that look
+// at it take copies.
+QDate PicturesDay()
 {
-    static const MadePicturesDemo made = [] {
-        auto database = std::make_unique<test::TestDb>();
-        MadePicturesDemo m{database->params(), MakeDemo(database->params(), QDate(2024, 5, 16))}; // the pictures' day
-        test::KeepUntilEnd(std::move(database));
-        return m;
-    }();
+    return {2024, 5, 16};
+}
+
+const test::KeptDemo& PicturesDemo()
+{
+    static const test::KeptDemo made =
+        test::MakeKeptDemo([](const db::ConnectionParams& target) { return MakeDemo(target, PicturesDay()); });
     return made;
 }
 
 class DemoDated : public test::MainTest {
 protected:
-    // The pictures' day, on which the demo is made at 11:30 once per program: a copy of it for
-    // each test that looks at it; the tool's error output, empty when it succeeded.
-    static QDate PicturesDay() { return {2024, 5, 16}; }
+    // The tool's error output when it made the pictures' demo, empty when it succeeded.
     static QString PicturesDemoError() { return PicturesDemo().error; }
     static std::unique_ptr<test::TestDb> CopyOfPicturesDemo()
     {
@@ -155,7 +151,7 @@ protected:
     {
         auto copy = CopyOfPicturesDemo();
         dm->AttachConnection(copy->connect());
-        conn = copy->connect();
+        conn.reset(); // opens again on the copy when used
         db = std::move(copy);
     }
 

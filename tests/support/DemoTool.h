@@ -1,5 +1,6 @@
 // The demo company made by the tool itself (`tarn_admin create-demo`), as a user makes it.
 #pragma once
+#include "TestDb.h"
 #include "platform/db/Connection.h"
 #include <QDate>
 #include <QDateTime>
@@ -28,6 +29,23 @@ inline QString MakeDemoWithTool(const QString& toolPath, const db::ConnectionPar
     if (tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
         return {};
     return QStringLiteral("create-demo failed: ") + QString::fromUtf8(tool.readAllStandardError());
+}
+
+// A demo made into a database of its own that lives until the program ends (KeepUntilEnd):
+// tests take copies of it (TestDb(params)); `error` is the maker's error output, empty when it
+// succeeded.
+struct KeptDemo {
+    db::ConnectionParams params;
+    QString error;
+};
+
+template <typename Make>
+KeptDemo MakeKeptDemo(Make make)
+{
+    auto database = std::make_unique<TestDb>();
+    KeptDemo made{database->params(), make(database->params())};
+    KeepUntilEnd(std::move(database));
+    return made;
 }
 
 } // namespace tarn::test
