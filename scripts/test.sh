@@ -15,10 +15,11 @@ PrivatePgStart test
 export TARN_TEST_TEMPLATES="$scratch/templates"
 
 # A hung test must not use up CI's time: each test gets at most 15 minutes unless it says
-# otherwise.
+# otherwise. One test more than there are cores: a few tests wait on timeouts of their own
+# (the server's login time, a refused connection's retries), and another test uses that core.
 set +e
 ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error --timeout 900 \
-      -j"$(nproc)" "$@" 2>&1 | tee "$scratch/ctest.log"
+      -j"$(( $(nproc) + 1 ))" "$@" 2>&1 | tee "$scratch/ctest.log"
 status=${PIPESTATUS[0]}
 set -e
 
