@@ -24,14 +24,6 @@ endif()
 # serves every target of its kind.
 add_library(tarn_common INTERFACE)
 target_compile_options(tarn_common INTERFACE -Wall -Wextra)
-# GCC collects its garbage as its heap grows; with a precompiled header of 130-200 MB each
-# collection walks that too. Collecting only past 4 GB (no compile of ours reaches 1.1 GB)
-# spares about 7 % of the processor time of a compile; -pipe spares the assembly's
-# temporary file.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  target_compile_options(tarn_common INTERFACE -pipe --param=ggc-min-expand=10000
-                         --param=ggc-min-heapsize=4194304)
-endif()
 # Our code builds without a warning: in the CI build a warning of our sources fails the build.
 # Other projects' headers come in as system headers (imported targets, SYSTEM folders), about
 # which the compiler does not warn.

@@ -35,8 +35,8 @@ CHECK_DIR=$BUILD_DIR/source-check
 mkdir -p "$CHECK_DIR"
 
 # GCC's command of a source (without output and input) made clang's: the compiler, the
-# precompiled header of its kind (core, widgets, test, bench) in clang's form, no GCC-only flags
-# (GCC's memory settings), errors only. Prints the kind first, then the command.
+# precompiled header of its kind (core, widgets, test, bench) in clang's form, no GCC-only flags,
+# errors only. Prints the kind first, then the command.
 ClangCommand() {
   local - cmd=$1 kind=none word out=()
   set -f
@@ -46,7 +46,7 @@ ClangCommand() {
       */tarn_pch.dir/cmake_pch.hxx) kind=widgets ;;
       */tarn_pch_test.dir/cmake_pch.hxx) kind=test ;;
       */tarn_pch_bench.dir/cmake_pch.hxx) kind=bench ;;
-      -Winvalid-pch|-include|-fpch-preprocess|-Werror|--param=*) ;;
+      -Winvalid-pch|-include|-fpch-preprocess|-Werror) ;;
       *) out+=("$word") ;;
     esac
   done
