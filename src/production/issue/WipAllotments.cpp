@@ -15,14 +15,17 @@ bool WipAllotments::Write(db::Connection& conn, std::pair<int, int>* missing) co
     qsizetype rows = 0;
     QVariantList values;
     std::set<std::pair<int, int>> reached;
-    // The unary + keeps dept_id out of the index probe: each row is found by order and item,
-    // not among all the order's lines.
+    // The order's own lines are those an issue document is built from: every kind but a
+    // subcontract list (-9), so a repair order's one line (-3, the repaired item) takes its
+    // issue as a BOM line does. The COALESCE keeps dept_id out of the index probe: each row is
+    // found by order and item, not among all the order's lines.
     auto flush = [&] {
         if (rows == 0)
             return;
         db::Query q = conn.query(QStringLiteral("WITH v(wip, item, q) AS (VALUES %1) UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = "
                                                 "COALESCE(QTY_ALLOTED, 0) + v.q FROM v WHERE WIP_SubItems_ALL.WIP_ID = v.wip AND "
-                                                "WIP_SubItems_ALL.INV_ITEM_ID = v.item AND +WIP_SubItems_ALL.dept_id >= 0 "
+                                                "WIP_SubItems_ALL.INV_ITEM_ID = v.item AND "
+                                                "COALESCE(WIP_SubItems_ALL.dept_id, 0) <> -9 "
                                                 "RETURNING WIP_SubItems_ALL.WIP_ID, WIP_SubItems_ALL.INV_ITEM_ID")
                                      .arg(db::TypedValues({QStringLiteral("INTEGER"), QStringLiteral("INTEGER"),
                                                            QStringLiteral("DOUBLE PRECISION")},

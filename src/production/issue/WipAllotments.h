@@ -13,10 +13,10 @@ namespace tarn::production {
 class WipAllotments {
 public:
     void Add(int orderId, int itemId, double quantity) { sums_[{orderId, itemId}] += quantity; }
-    // Each sum onto the order's own lines of the item (dept_id >= 0), inside the caller's
-    // transaction. False when a sum issued (above 0) found no line of its order and item
-    // (`missing` names the first): the caller rolls back, for nothing may be issued that no line
-    // records.
+    // Each sum onto the order's own lines of the item (dept_id not -9: the BOM lines and a
+    // repair order's line of the repaired item), inside the caller's transaction. False when a
+    // sum issued (above 0) found no line of its order and item (`missing` names the first): the
+    // caller rolls back, for nothing may be issued that no line records.
     bool Write(db::Connection& conn, std::pair<int, int>* missing = nullptr) const;
 
 private:

@@ -3,6 +3,7 @@
 #include "OtherFunction.h"
 #include "WipIssueFixture.h"
 #include "production/issue/WipIssue.h"
+#include "production/orders/WipOrders.h"
 #include "shared/StockDocs.h"
 
 using namespace tarn;
@@ -517,6 +518,63 @@ TEST_F(WipIssueFlow, AComponentLineGoneMeanwhileRefusesTheIssue)
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 50);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 2")), 20);
     EXPECT_EQ(orderState(1), QStringLiteral("5"));
+}
+
+// A repair order's one line is the repaired item itself (dept_id -3, written by approval): its
+// issue posts onto that line without a 领料部门 being chosen, beside a normal order holding the
+// same item, whose line takes only its own issue. A repair order whose line is gone is still
+// refused and posts nothing.
+TEST_F(WipIssueFlow, ARepairOrderIsIssuedOntoItsOwnLine)
+{
+    item(9, QStringLiteral("P1"), 5, QStringLiteral("WIP"), 0);
+    location(QStringLiteral("L9"), 9, 20);
+    const int lotP = lot(9, QStringLiteral("L9"), 20);
+    for (int id : {7, 8})
+        c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, CUR_State, SOURCE_TYPE, MRP_ID, INV_ITEM_ID, INV_ITEN_CODE, "
+                                "INV_ITEM_NAME, PLAN_POR, ENABLE_TO_NEXT, QTY_RECEIVED) SELECT ?, ?, '3', 'HAND', 0, ID, CODE, "
+                                "NAME, 4, 'Y', 0 FROM inv_items WHERE ID = 9"),
+                 {id, QStringLiteral("WX%1").arg(id)});
+    ASSERT_EQ(production::WipApprove(*dm, true).Approve().toFive, 2);
+    auto repairLine = [&](int orderId) {
+        return count(QStringLiteral("SELECT id FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -3"), {orderId});
+    };
+    ASSERT_GT(repairLine(7), 0);
+    // A normal order needing the same item, issued by department 3.
+    order(2, 9, 1);
+    component(201, 2, 9, 3);
+    auto onHand = [&] { return number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L9'")); };
+
+    ASSERT_EQ(issue->BuildWholeOrder(7), WipIssue::Result::Done);
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->PostIssueDoc(), WipIssue::Result::Done) << op.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(allotted(repairLine(7)), 4);
+    EXPECT_EQ(orderState(7), QStringLiteral("6"));
+    EXPECT_DOUBLE_EQ(onHand(), 16);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = ?"), {lotP}), 16);
+    EXPECT_DOUBLE_EQ(allotted(201), 0);
+    EXPECT_DOUBLE_EQ(allotted(repairLine(8)), 0);
+
+    ASSERT_EQ(issue->BuildWholeOrder(2), WipIssue::Result::Done);
+    op.clear();
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->PostIssueDoc(), WipIssue::Result::Done) << op.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(allotted(201), 3);
+    EXPECT_DOUBLE_EQ(allotted(repairLine(7)), 4);
+    EXPECT_EQ(orderState(2), QStringLiteral("6"));
+    EXPECT_DOUBLE_EQ(onHand(), 13);
+
+    // The second repair order's line deleted after its document was built.
+    ASSERT_EQ(issue->BuildWholeOrder(8), WipIssue::Result::Done);
+    c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE WIP_ID = 8"));
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_EQ(issue->PostIssueDoc(), WipIssue::Result::Failed);
+    EXPECT_EQ(op.lastText(), QStringLiteral("P1 不在此任务令的物料中，不能出库"));
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {issue->DocId()}),
+              QStringLiteral("NEW"));
+    EXPECT_DOUBLE_EQ(onHand(), 13);
+    EXPECT_EQ(orderState(8), QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(allotted(201), 3);
 }
 
 TEST_F(WipIssueFlow, TheVoucherCreditsRoundedLinesAndDebitsTheirSum)
