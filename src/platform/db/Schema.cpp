@@ -15,11 +15,13 @@ namespace tarn::db {
 
 namespace {
 
-// A step named NNN_<name>.postgres.sql is PostgreSQL's alone (e.g. a function in PL/pgSQL):
-// elsewhere it is recorded as applied with nothing run.
+// A step named NNN_<name>.postgres.sql is PostgreSQL's alone (e.g. a function in PL/pgSQL), one
+// named NNN_<name>.sqlite.sql SQLite's alone (e.g. mending texts SQLite kept in a typed column,
+// which PostgreSQL never stored): elsewhere it is recorded as applied with nothing run.
 bool RunsOn(const SchemaStep& step, const Dialect& dialect)
 {
-    return dialect.isPostgres() || !step.resource.endsWith(QLatin1String(".postgres.sql"), Qt::CaseInsensitive);
+    const QLatin1String other(dialect.isPostgres() ? ".sqlite.sql" : ".postgres.sql");
+    return !step.resource.endsWith(other, Qt::CaseInsensitive);
 }
 
 QString ReadStep(const SchemaStep& step)

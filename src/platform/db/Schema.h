@@ -3,7 +3,7 @@
 // Each subsystem keeps its DDL and seed rows as numbered steps, src/<subsystem>/schema/NNN_*.sql,
 // embedded as resources under :/schema/<order>_<library>/. A new database gets every step, in the
 // order of building; an existing one gets the steps it has not had yet. Nothing is dropped.
-// A step named NNN_<name>.postgres.sql runs on PostgreSQL only.
+// A step named NNN_<name>.postgres.sql runs on PostgreSQL only, NNN_<name>.sqlite.sql on SQLite only.
 #pragma once
 #include <QString>
 #include <QStringList>

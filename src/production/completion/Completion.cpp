@@ -292,29 +292,46 @@ int Completion::NewRecord(int oporId, QString* refusal)
     return id;
 }
 
-bool Completion::SaveRecord(const QVariantMap& record)
+bool Completion::SaveRecord(const QVariantMap& record, QString* refusal)
 {
+    args_.clear();
+    const auto refuse = [&](const char* key) {
+        if (refusal)
+            *refusal = QString::fromLatin1(key);
+        return false;
+    };
     db::Connection& conn = dm_.Data_01();
     const int id = record.value(QStringLiteral("id")).toInt();
     db::Transaction tx(conn);
-    db::Query cur = conn.query(QStringLiteral("SELECT TECH_OPOR_ID, HasChanged, ActFinishQty FROM WIP_TECH_OPOR_Detail WHERE id = ?")
+    db::Query cur = conn.query(QStringLiteral("SELECT TECH_OPOR_ID, HasChanged, ActFinishQty, ActStart_time, ActEnd_time "
+                                              "FROM WIP_TECH_OPOR_Detail WHERE id = ?")
                                    + conn.dialect().forUpdate(),
                                {id});
     if (!cur.next() || CmpIsY(cur.text(QStringLiteral("HasChanged"))))
-        return false;
+        return refuse("MSG39");
     const double oldWhole = std::round(cur.number(QStringLiteral("ActFinishQty")));
     const QVariantMap line = TicketLine(cur.integer(QStringLiteral("TECH_OPOR_ID")));
     QVariantMap rec = record;
     Recalc(rec, line);
-    // The times in the one form the period queries compare; a text that is no day and time is
-    // refused (SQLite would keep it and the record would fall in no piece-rate period).
+    // The times in the one form the period queries compare. A text that is no day and time is
+    // refused when it was typed (SQLite would keep it and the record would fall in no piece-rate
+    // period); one an older version stored and the operator left as it was is not written, so
+    // that it does not stop the save of the record's other columns.
     for (const QString& key : {QStringLiteral("actstart_time"), QStringLiteral("actend_time")}) {
         if (!rec.contains(key) || rec.value(key).isNull())
             continue;
         const QDateTime at = db::ToDateTime(rec.value(key));
-        if (!at.isValid())
-            return false;
-        rec.insert(key, at);
+        if (at.isValid()) {
+            rec.insert(key, at);
+            continue;
+        }
+        const QVariant stored = cur.value(key);
+        if (!stored.isNull() && stored.toString() == rec.value(key).toString()) {
+            rec.remove(key);
+            continue;
+        }
+        args_ << rec.value(key).toString();
+        return refuse("MSG40");
     }
     QStringList sets;
     QVariantList values;

@@ -58,10 +58,12 @@ public:
     // (finished less rework) and the operation's whole weight of each failed piece (own check,
     // work and material scrap, other causes).
     static double OffcutAsked(double finished, double rework, double failed, double techWeight, double singleRemder);
-    // Writes the operator's columns of a draft (recalculated); false for a submitted or missing
-    // record, or a start or end that is no day and time. Worker rows follow a changed
-    // whole-number quantity.
-    bool SaveRecord(const QVariantMap& record);
+    // Writes the operator's columns of a draft (recalculated); false with `refusal` for a
+    // submitted or missing record (MSG39) or a start or end typed that is no day and time (MSG40,
+    // the text in MessageArgs). A stored time that is no date and comes back unchanged is left
+    // as it is and the other columns are written. Worker rows follow a changed whole-number
+    // quantity.
+    bool SaveRecord(const QVariantMap& record, QString* refusal = nullptr);
     // A draft with its product barcodes; false when submitted or missing.
     bool DeleteRecord(int recordId);
 
@@ -111,8 +113,8 @@ public:
     // The calendars of the scheduler, each equipment's loaded once per call.
     static SpanFn CalendarSpans(TdmUpdata& dm);
 
-    // The numbers of the last MSG19 refusal: the earlier operations' passed quantity and this
-    // operation's submitted quantity.
+    // The values of the last refusal that names some: the earlier operations' passed quantity
+    // and this operation's submitted quantity (MSG19), the time that is no date (MSG40).
     QStringList MessageArgs() const { return args_; }
     // The processed quantity of the drafts the last posted submit took (what decides whether
     // the work that follows is moved).

@@ -610,8 +610,17 @@ bool TfrmMESWKFNSHIN::saveRecord(int row)
     if (row < 0 || row >= recordRows_.rowCount())
         return false;
     bool saved = false;
-    if (!guarded([&] { saved = Completion(dm_).SaveRecord(recordMap(row)); }) || !saved) {
-        readRecords(recordRows_.value(row, QStringLiteral("id")).toInt());   // a submitted record shows as stored
+    QString refusal;
+    Completion c(dm_);
+    if (!guarded([&] { saved = c.SaveRecord(recordMap(row), &refusal); }) || !saved) {
+        // Said why (submitted meanwhile, a time that is no date); the record shows as stored.
+        if (!refusal.isEmpty()) {
+            QString text = msg(refusal.toLatin1().constData());
+            for (const QString& arg : c.MessageArgs())
+                text = text.arg(arg);
+            op().showMessage(text);
+        }
+        readRecords(recordRows_.value(row, QStringLiteral("id")).toInt());
         return false;
     }
     recordRows_.mergeChangeLog();

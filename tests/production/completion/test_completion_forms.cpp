@@ -6,6 +6,7 @@
 #include "CompletionFixture.h"
 #include "KitFixture.h"
 #include "platform/db/Query.h"
+#include "platform/db/Schema.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "production/ProductionForms.h"
@@ -226,6 +227,114 @@ TEST_F(CompletionForms, TypedTimesAreReadAsDatesOrRefusedAndTheEndFallsInItsPeri
     typeInto("ActEnd_time", QStringLiteral("2027-01-01 00:00"));
     EXPECT_FALSE(inPeriod(QDate(2026, 12, 1), QDate(2026, 12, 31)));
     EXPECT_TRUE(inPeriod(QDate(2027, 1, 1), QDate(2027, 1, 31)));
+}
+
+// Records an older version stored: on SQLite the times as the operator typed them, an empty
+// text for a cleared cell, a text that is no date; PostgreSQL typed the columns and kept only
+// times. The upgrade step gives each time the stored form (SQLite) and changes nothing else;
+// the records are then edited in the form and found in their piece-rate period, also the one
+// whose start is still no date. A refused save says why.
+TEST_F(CompletionForms, RecordsAnOlderVersionStoredAreEditedAndFoundInTheirPeriod)
+{
+    const bool lite = test::CurrentKind() == db::Kind::SQLite;
+    const auto at = [](int month, int day, int hour, int minute) {
+        return QVariant(QDateTime(QDate(2026, month, day), QTime(hour, minute)));
+    };
+    const struct {
+        int id;
+        QVariant start, end, audit;    // as stored on SQLite
+        const char* startAfter;        // what the step leaves ("" for NULL)
+        const char* endAfter;
+        QVariant pgStart, pgEnd;       // as stored on PostgreSQL
+    } rows[] = {
+        {9101, QStringLiteral("2026/11/30 22:00"), QStringLiteral("2026/12/1 6:30"), QStringLiteral("2026.12.2 8:05:09"),
+         "2026-11-30 22:00:00", "2026-12-01 06:30:00", at(11, 30, 22, 0), at(12, 1, 6, 30)},
+        {9102, QStringLiteral(""), QStringLiteral("2026-12-1"), QVariant(), "", "2026-12-01 00:00:00", QVariant(), at(12, 1, 0, 0)},
+        {9103, QStringLiteral("夜班"), QStringLiteral("2026-12-03T06:30:00.000"), QVariant(), "夜班", "2026-12-03 06:30:00",
+         QVariant(), at(12, 3, 6, 30)},
+        {9104, QStringLiteral("2026/2/30 6:30"), QStringLiteral("  "), QVariant(), "2026/2/30 6:30", "", QVariant(), QVariant()},
+    };
+    for (const auto& r : rows)
+        c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, ActFinishQty, OperatorManCode, "
+                                "ActStart_time, ActEnd_time, AuditTime, CREATED_BY) VALUES (?, 101, 11, 1, 'OP1', ?, ?, ?, 7)"),
+                 {r.id, lite ? r.start : r.pgStart, lite ? r.end : r.pgEnd, lite ? r.audit : QVariant()});
+    // The upgrade of the older database runs the step.
+    db::SchemaStep step;
+    for (const db::SchemaStep& s : db::SchemaInstaller::availableSteps())
+        if (s.resource.contains(QStringLiteral("completion_record_times")))
+            step = s;
+    ASSERT_GT(step.number, 0);
+    c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module = ? AND step = ?"), {step.module, step.number});
+    ASSERT_EQ(db::SchemaInstaller(c()).upgrade(), 1);
+    const auto stored = [&](int id, const char* field) {
+        return c().scalar(QStringLiteral("SELECT %1 FROM WIP_TECH_OPOR_Detail WHERE id = ?").arg(QString::fromLatin1(field)), {id});
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        if (lite) {
+            // Text the step wrote, or left because it names no day and time.
+            EXPECT_EQ(stored(r.id, "ActStart_time").toString(), QString::fromUtf8(r.startAfter));
+            EXPECT_EQ(stored(r.id, "ActStart_time").isNull(), QByteArray(r.startAfter).isEmpty());
+            EXPECT_EQ(stored(r.id, "ActEnd_time").toString(), QString::fromUtf8(r.endAfter));
+            EXPECT_EQ(stored(r.id, "ActEnd_time").isNull(), QByteArray(r.endAfter).isEmpty());
+        } else {
+            // The columns are typed: the step left the times as they were.
+            EXPECT_EQ(db::ToDateTime(stored(r.id, "ActStart_time")), db::ToDateTime(r.pgStart));
+            EXPECT_EQ(db::ToDateTime(stored(r.id, "ActEnd_time")), db::ToDateTime(r.pgEnd));
+        }
+    }
+    if (lite) {
+        EXPECT_EQ(stored(9101, "AuditTime").toString(), QStringLiteral("2026-12-02 08:05:09"));
+    } else {
+        EXPECT_EQ(text(QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_name = "
+                                      "'wip_tech_opor_detail' AND column_name = 'actend_time'")),
+                  QStringLiteral("timestamp without time zone"));
+    }
+
+    TfrmMESWKFNSHIN form(*dm);
+    form.show();
+    ASSERT_EQ(form.currentOpor(), 101);
+    auto* model = static_cast<ui::DataSetModel*>(form.gridRecords->sourceModel());
+    const auto rowOf = [&](int id) {
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->dataSet()->value(r, QStringLiteral("id")).toInt() == id)
+                return r;
+        return -1;
+    };
+    const auto finish = [&](int id) { return num(QStringLiteral("SELECT ActFinishQty FROM WIP_TECH_OPOR_Detail WHERE id = ?"), {id}); };
+    // 加工数量 changed to 5 stays, the start that is no date with it; each record is found in
+    // December and not in November.
+    for (int id : {9101, 9103}) {
+        SCOPED_TRACE(id);
+        shown();
+        type(form, rowOf(id), "ActFinishQty", 5);
+        EXPECT_EQ(shown(), QStringList());
+        EXPECT_DOUBLE_EQ(finish(id), 5);
+        EXPECT_EQ(inPieceRatePeriod(id, QDate(2026, 12, 1), QDate(2026, 12, 31)), 1);
+        EXPECT_EQ(inPieceRatePeriod(id, QDate(2026, 11, 1), QDate(2026, 11, 30)), 0);
+    }
+    if (lite) {
+        EXPECT_EQ(stored(9103, "ActStart_time").toString(), QStringLiteral("夜班"));
+    }
+
+    // A time typed that is no day and time is refused with the reason, the record as it was.
+    QString refusal;
+    Completion completion(*dm);
+    EXPECT_FALSE(completion.SaveRecord({{QStringLiteral("id"), 9101}, {QStringLiteral("actfinishqty"), 6},
+                                        {QStringLiteral("actend_time"), QStringLiteral("夜班")}},
+                                       &refusal));
+    EXPECT_EQ(refusal, QStringLiteral("MSG40"));
+    EXPECT_EQ(completion.MessageArgs(), QStringList{QStringLiteral("夜班")});
+    EXPECT_DOUBLE_EQ(finish(9101), 5);
+    EXPECT_EQ(db::ToDateTime(stored(9101, "ActEnd_time")), QDateTime(QDate(2026, 12, 1), QTime(6, 30)));
+    // A record another client submitted meanwhile: the edit is refused with a word and the
+    // record shows as stored.
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HasChanged = 'Y' WHERE id = 9102"));
+    shown();
+    type(form, rowOf(9102), "ActFinishQty", 7);
+    EXPECT_EQ(shown(), QStringList{msg("frmMESWKFNSHIN", "MSG39")});
+    EXPECT_DOUBLE_EQ(finish(9102), 1);
+    EXPECT_DOUBLE_EQ(model->dataSet()->value(rowOf(9102), QStringLiteral("ActFinishQty")).toDouble(), 1);
 }
 
 TEST_F(CompletionForms, TheEarlierOperationRefusalShowsItsLineBreaks)
