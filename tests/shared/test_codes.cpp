@@ -223,6 +223,55 @@ TEST_F(Codes, AnUpgradeKeepsTheLastDayOfEveryRule)
         << "the undated counter starts past every day's";
 }
 
+// A database made while product dossier codes without a date took the daily counter: day D
+// issued PD0001-PD0005, D+1 PD0001-PD0002 (and a dated code while the date was switched on).
+// The upgrade starts the undated counter past every one of them, not past D+1's counter.
+TEST_F(Codes, AnUpgradeStartsTheUndatedDossierCounterPastTheCodesStored)
+{
+    constexpr int DossierKind = 6501;
+    db::SchemaStep step;
+    for (const db::SchemaStep& s : db::SchemaInstaller::availableSteps())
+        if (s.resource.endsWith(QLatin1String("024_dossier_codes_undated.sql")))
+            step = s;
+    ASSERT_EQ(step.number, 24);
+    const auto upgradeWith = [&](const QStringList& codes) {
+        c().exec(QStringLiteral("DELETE FROM PdtDocumentMain"));
+        c().exec(QStringLiteral("DELETE FROM tblcode_undated"));
+        c().exec(QStringLiteral("DELETE FROM tblcode_day"));
+        c().exec(QStringLiteral("UPDATE tblcode_publish SET code_prefix = 'PD', code_len = 4, last_code_num = 2, "
+                                "last_code_date = ? WHERE id = ?"),
+                 {QDateTime(March5.addDays(1), QTime(0, 0)), DossierKind});
+        // What the step before left of the old counters: the rule row's last day.
+        c().exec(QStringLiteral("INSERT INTO tblcode_day (kind, code_day, last_num) VALUES (?, ?, 2)"),
+                 {DossierKind, QDateTime(March5.addDays(1), QTime(0, 0))});
+        int id = 0;
+        for (const QString& code : codes)
+            c().exec(QStringLiteral("INSERT INTO PdtDocumentMain (id, PdtSN) VALUES (?, ?)"), {++id, code});
+        c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module = ? AND step = ?"), {step.module, step.number});
+        ASSERT_EQ(db::SchemaInstaller(c()).upgrade(), 1);
+    };
+    struct Case { const char* name; QStringList stored; QString next; };
+    const Case cases[] = {
+        {"two days of the daily restart and a dated code",
+         {"PD0001", "PD0002", "PD0003", "PD0004", "PD0005", "PD0001 ", "PD0002", "PD202403050001", "PD453560001"},
+         QStringLiteral("PD0006")},
+        {"a width since widened", {"PD007", "PD0003"}, QStringLiteral("PD0008")},
+        {"codes of other prefixes, and none stored", {"QX0009", "pd0009", "PDX0009"}, QStringLiteral("PD0003")},
+        {"a new database: no dossier", {}, QStringLiteral("PD0003")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        upgradeWith(k.stored);
+        EXPECT_EQ(dm->NextDocCodeLong(DossierKind, false, false), k.next);
+    }
+    // A counter already past the codes stored (the new version issued some) stays.
+    upgradeWith({"PD0005"});
+    c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module = ? AND step = ?"), {step.module, step.number});
+    c().exec(QStringLiteral("UPDATE tblcode_undated SET last_num = 40 WHERE kind = ?"), {DossierKind});
+    ASSERT_EQ(db::SchemaInstaller(c()).upgrade(), 1);
+    EXPECT_EQ(dm->NextDocCodeLong(DossierKind, false, false), QStringLiteral("PD0041"));
+}
+
 // Batch codes taken from the rule (the scheduling run's proposals) and single codes of the
 // same kind, from two clients on two days: none repeats another.
 TEST_F(Codes, BatchAndSingleCodesOfTwoSessionsOnTwoDaysNeverMeet)

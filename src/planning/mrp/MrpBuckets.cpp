@@ -210,16 +210,21 @@ void MrpBucketStore::LoadPlanCodeRules(TdmUpdata& dm, db::Connection& conn)
         rule->counter = 0;
     }
     CountCodesHeld();
+    CountCodesStored(conn);
+}
+
+QString MrpBucketStore::CodeHead(const CodeRule& rule) const
+{
+    return rule.prefix.trimmed()
+        + extractionDay_.toString(dm_->GlobalParams().GetSys710001() ? QStringLiteral("yyMMdd") : QStringLiteral("yyyyMMdd"));
 }
 
 void MrpBucketStore::CountCodesHeld()
 {
     if (!dm_)
         return;
-    const QString day = extractionDay_.toString(dm_->GlobalParams().GetSys710001() ? QStringLiteral("yyMMdd")
-                                                                                    : QStringLiteral("yyyyMMdd"));
     for (CodeRule* rule : {&po_, &other_}) {
-        const QString head = rule->prefix.trimmed() + day;
+        const QString head = CodeHead(*rule);
         for (const MrpBucket& row : rows_) {
             if (!row.wipCode.startsWith(head))
                 continue;
@@ -228,6 +233,39 @@ void MrpBucketStore::CountCodesHeld()
             if (number && n > rule->counter)
                 rule->counter = n;
         }
+    }
+}
+
+void MrpBucketStore::CountCodesStored(db::Connection& conn)
+{
+    // Where the plan codes of earlier runs go and stay: the requisitions (those taken up are
+    // kept by every later run), the suggested lines and the orders made from them.
+    static const char* const holders[][2] = {
+        {"MRP_PO_Requisition_ALL", "MRP_PLAN_CODE"}, {"MRP_SC_Requisition_ALL", "MRP_PLAN_CODE"},
+        {"MRP_CSM_Requisition_ALL", "MRP_PLAN_CODE"}, {"PO_Requisition_ALL", "PR_CODE"},
+        {"SC_Requisition_ALL", "SC_CODE"}, {"PO_LINE_ALL", "PR_CODE"}, {"SC_LINE_ALL", "PR_CODE"},
+        {"SC_LINE_ALL", "MRP_PLAN_CODE"}};
+    QStringList codes;
+    for (const auto& h : holders)
+        codes << QStringLiteral("SELECT TRIM(%2) AS code FROM %1 WHERE %2 IS NOT NULL")
+                     .arg(QLatin1String(h[0]), QLatin1String(h[1]));
+    // The counter part: up to nine digits after the rule's prefix and the day.
+    const QString rest = QStringLiteral("SUBSTR(c.code, h.head_len + 1)");
+    QString nonDigits = rest;
+    for (char d = '0'; d <= '9'; ++d)
+        nonDigits = QStringLiteral("REPLACE(%1, '%2', '')").arg(nonDigits, QString(QLatin1Char(d)));
+    const QString sql =
+        QStringLiteral("SELECT h.rule_kind, MAX(CAST(%1 AS INTEGER)) FROM ("
+                       "SELECT 2 AS rule_kind, CAST(? AS VARCHAR(60)) AS head, CAST(? AS INTEGER) AS head_len "
+                       "UNION ALL SELECT 3, CAST(? AS VARCHAR(60)), CAST(? AS INTEGER)) h "
+                       "JOIN (%2) c ON SUBSTR(c.code, 1, h.head_len) = h.head "
+                       "WHERE LENGTH(c.code) - h.head_len BETWEEN 1 AND 9 AND %3 = '' GROUP BY h.rule_kind")
+            .arg(rest, codes.join(QStringLiteral(" UNION ALL ")), nonDigits);
+    const QString poHead = CodeHead(po_), otherHead = CodeHead(other_);
+    db::Query q = conn.query(sql, {poHead, int(poHead.size()), otherHead, int(otherHead.size())});
+    while (q.next()) {
+        CodeRule& rule = q.value(0).toInt() == 2 ? po_ : other_;
+        rule.counter = std::max(rule.counter, q.value(1).toInt());
     }
 }
 

@@ -100,9 +100,11 @@ public:
     int Count() const { return int(rows_.size()); }
 
     // Plan codes: rule 2 for purchased items ('PO'), rule 3 for every other item that is not
-    // made in house; manufactured items ('WIP') get none. The counters start at 0 per run;
-    // rows of the run already held or loaded later count, so a run read back (the netting
-    // after the extraction) goes on after the codes the extraction gave.
+    // made in house; manufactured items ('WIP') get none. The counters start at 0 per run,
+    // past the codes of the run's day that earlier runs' requisitions (and the suggestions and
+    // orders made of them) still hold; rows of the run already held or loaded later count, so
+    // a run read back (the netting after the extraction) goes on after the codes the
+    // extraction gave.
     // Reads both rules on the connection; MrpStop when one is missing.
     void LoadPlanCodeRules(TdmUpdata& dm, db::Connection& conn);
     bool PlanCodesLoaded() const { return dm_ != nullptr; }
@@ -134,6 +136,11 @@ private:
     };
     // Raises each rule's counter past the codes of its form among the rows held.
     void CountCodesHeld();
+    // Raises each rule's counter past the codes of its form stored in the tables the codes go
+    // to, in one statement.
+    void CountCodesStored(db::Connection& conn);
+    // The rule's prefix and the run's day: what every code of the rule in this run begins with.
+    QString CodeHead(const CodeRule& rule) const;
     static qint64 Key(int itemId, const QDate& day) { return (qint64(itemId) << 32) | quint32(day.toJulianDay()); }
     void Index(int row);
     void Reindex(int from = 0);
