@@ -185,15 +185,17 @@ TEST_F(PayableForms, StatementIsBuiltSubmittedAndTransferred)
 }
 
 // The statement is built from the receipts the query listed, not from what the boxes hold
-// when "生成结账单" is clicked.
+// when "生成结账单" is clicked, nor from what another client confirmed since.
 TEST_F(PayableForms, TheStatementTakesTheListedReceipts)
 {
     doc(1, 1, "PO", "I", "5", day, {{11, "P1", 3, 11.7, 10}, {12, "P1", 1, 11.7, 10}});
     doc(2, 2, "PO", "I", "5", day, {{21, "P1", 5, 12, 10}});
+    doc(3, 1, "PO", "I", "4", day, {{31, "P1", 2, 11.7, 10}});
     TfrmFNINVINPUT form(*dm);
     form.edtVencode()->setText(QStringLiteral("0100"));
     form.btnQryClick();
     ASSERT_EQ(form.receiptsPage()->rowCount(), 1);
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '5' WHERE ID = 3"));
     // Typed, not queried: another supplier, and a range without the listed receipt.
     form.edtVencode()->setText(QStringLiteral("A10"));
     form.DateTimePicker1()->setDate(day.date().addDays(1));
@@ -206,7 +208,11 @@ TEST_F(PayableForms, TheStatementTakesTheListedReceipts)
         EXPECT_EQ(lines.value(r, QStringLiteral("PoRvNo")).toString().trimmed(), QStringLiteral("RV1"));
     ASSERT_TRUE(form.btnAplyClick());
     EXPECT_EQ(text(QStringLiteral("SELECT nextDocCreateed FROM inv_material_transactions_main WHERE ID = 1")), QStringLiteral("Y"));
-    EXPECT_TRUE(text(QStringLiteral("SELECT nextDocCreateed FROM inv_material_transactions_main WHERE ID = 2")).isEmpty());
+    for (const char* other : {"2", "3"})
+        EXPECT_TRUE(text(QStringLiteral("SELECT nextDocCreateed FROM inv_material_transactions_main WHERE ID = ")
+                         + QLatin1String(other))
+                        .isEmpty())
+            << other;
 }
 
 TEST_F(PayableForms, PaymentIsEnteredAndWrittenOff)

@@ -83,7 +83,8 @@ TEST_F(Payables, SubmitWritesOnlyTheBuiltStatement)
 
 TEST_F(Payables, TransferBooksCostTransitAndTaxInBalance)
 {
-    // 0100's prices carry its 17% tax; A10's line has no no-tax price, its tax is the price.
+    // 0100's prices carry its 17% tax; A10 has no rate: its line without a no-tax price has
+    // no tax, its price is the net.
     doc(1, 1, "PO", "I", "5", day, {{11, "P1", 3, 11.7, 10}, {12, "S1", 2, 29.25, 25}});
     doc(2, 2, "PO", "I", "5", day, {{21, "P1", 3, 12, 10}});
     for (int vendor : {1, 2}) {
@@ -101,10 +102,10 @@ TEST_F(Payables, TransferBooksCostTransitAndTaxInBalance)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FnApInvoice WHERE curState = 3 AND Audit1_code = 'K1'")), 2);
     struct Case { const char* name; int role; const char* side; double amount; };
     const Case cases[] = {
-        {"PO stock", 10, "JF_MONEY", 30},                 // 3 x 10
+        {"PO stock", 10, "JF_MONEY", 30 + 36},            // 3 x 10; A10: 3 x 12
         {"SC cost with material", 25, "JF_MONEY", 58},    // 2 x 4 + 2 x 25
         {"SC transit", 210, "DF_MONEY", 8},               // 2 x 4
-        {"VAT", 80, "JF_MONEY", 5.10 + 8.50 + 36},        // 17% of 30 and 50; A10: (12 - 0) x 3
+        {"VAT", 80, "JF_MONEY", 5.10 + 8.50},             // 17% of 30 and 50; A10: none
         {"payable", 30, "DF_MONEY", 30 + 50 + 5.10 + 8.50 + 36},
     };
     for (const Case& k : cases) {
@@ -134,6 +135,8 @@ TEST_F(Payables, ThePayableIsWhatIsOwedAndTheTaxWhatTheNetLeavesWhateverTheRate)
         // No net price: the net is what the line owes less the supplier's rate, to the cent.
         {"no net price, 17%", 1, 11.70, 0, 5.10, 30, 35.10},
         {"no net price, 17%, the net rounded", 1, 10, 0, 4.36, 25.64, 30},
+        // Of a supplier without a rate the price is the net: nothing is tax.
+        {"no net price, no rate", 2, 12, 0, 0, 36, 36},
     };
     int key = 0;
     for (const Case& k : cases) {

@@ -703,14 +703,18 @@ void TfrmFNINVINPUT::btnQryClick()
     receipts_->runQuery();
     queried_ = true;
     receipts_->readAgain();
+    // A statement takes the receipts this query lists: with a supplier typed (the one case it
+    // is built) they are all read now, so that none confirmed since comes in with a later page.
+    if (!listed_.vendor.trimmed().isEmpty())
+        guarded([&] { receipts_->grid()->fetchAll(); });
 }
 
 bool TfrmFNINVINPUT::btnSendNewClick()
 {
     bool built = false;
-    // The receipts listed, whatever the boxes hold since the query.
+    // The receipts listed, whatever the boxes hold or the database has confirmed since the query.
     guarded([&] {
-        statement_.Query(listed_.from, listed_.to, listed_.vendor);
+        statement_.Take(receipts_->keysShown());
         built = statement_.Build(listed_.vendor);
     });
     if (!built)

@@ -2,6 +2,7 @@
 #include "finance/Statements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
@@ -9,6 +10,7 @@
 #include "shared/StockVoucher.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QHash>
 #include <QSet>
 #include <cmath>
 
@@ -67,6 +69,32 @@ void PayableStatement::Query(const QDate& from, const QDate& to, const QString& 
 {
     const auto list = ReceiptList(dm_, from, to, vendorCode);
     receipts_.load(dm_.Data_01(), list.first + QStringLiteral(" ORDER BY DOC_CREATED_DATE, ID"), list.second);
+}
+
+void PayableStatement::Take(const QVariantList& keys)
+{
+    db::Connection& conn = dm_.Data_01();
+    db::DataSet found;
+    found.load(conn,
+               keys.isEmpty() ? QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0")
+                              : QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE ID IN (%1)")
+                                    .arg(db::Placeholders(keys.size())),
+               keys);
+    QHash<int, int> rowOfKey;
+    for (int r = 0; r < found.rowCount(); ++r)
+        rowOfKey.insert(found.value(r, QStringLiteral("ID")).toInt(), r);
+    // In the order listed, as the receipts stand now; a receipt gone since is left out.
+    receipts_ = db::DataSet();
+    receipts_.setColumns(found.columns());
+    for (const QVariant& key : keys) {
+        const int from = rowOfKey.value(key.toInt(), -1);
+        if (from < 0)
+            continue;
+        const int to = receipts_.appendRow();
+        for (int c = 0; c < found.columnCount(); ++c)
+            receipts_.setValue(to, c, found.value(from, c));
+    }
+    receipts_.mergeChangeLog();
 }
 
 db::DataSet PayableStatement::LinesOf(int docId) const
@@ -272,11 +300,13 @@ bool PayableTransfer::TransferStatement(TdmUpdata& dm, int statementId)
             // voucher books the owed amount whatever the rounding of the two prices. The
             // supplier's rate on the net is not used: where the two prices disagree with it,
             // the payable would differ from the owed amount that the payments clear. A line
-            // without a net price of a taxed supplier has its net taken out of what it owes
-            // at the supplier's rate, or its whole amount would be booked as tax.
+            // without a net price has its net taken out of what it owes at the supplier's
+            // rate, and of a supplier without a rate the price is the net: else its whole
+            // amount would be booked as tax.
             const qint64 owedLine = LineOwedCents(q, price);
-            const qint64 j = noTax == 0 && taxRate > 0 ? ToCents(FromCents(owedLine) / (1 + taxRate / 100))
-                                                       : ToCents(q * noTax);
+            qint64 j = ToCents(q * noTax);
+            if (noTax == 0)
+                j = taxRate > 0 ? ToCents(FromCents(owedLine) / (1 + taxRate / 100)) : owedLine;
             lineTotal += j;
             payable += owedLine;
             StockVoucher::Row cost = row;

@@ -27,6 +27,8 @@ public:
     static QPair<QString, QVariantList> ReceiptList(TdmUpdata& dm, const QDate& from, const QDate& to,
                                                     const QString& vendorCode);
     void Query(const QDate& from, const QDate& to, const QString& vendorCode);
+    // The receipts of `keys` (those a list showed) into Receipts(), in that order.
+    void Take(const QVariantList& keys);
     db::DataSet& Receipts() { return receipts_; }
     // The lines of one receipt document.
     db::DataSet LinesOf(int docId) const;
