@@ -1,5 +1,6 @@
 #include "shared/RefValueColumns.h"
 #include "platform/db/Connection.h"
+#include "shared/RefValueColumnList.h"
 #include "shared/TdmUpdata.h"
 #include <cmath>
 
@@ -32,6 +33,18 @@ void TdmUpdata::SetupRefValueColumns(RefValueGrid& grid)
             titles << q.text(QStringLiteral("charField%1").arg(i));
     }
     ApplyRefValueLayout(grid, layout, titles);
+}
+
+QList<ui::GridColumn> RefValueColumnsInUse(TdmUpdata& dm, bool editable,
+                                           const std::function<bool(const std::function<void()>&)>& guarded)
+{
+    QList<ui::GridColumn> columns;
+    for (const QString& field : RefValueFields())
+        columns << ui::GridColumn::number(field, field, editable);
+    RefValueColumnList grid(columns);
+    if (!guarded([&] { dm.SetupRefValueColumns(grid); }))
+        columns.clear();
+    return columns;
 }
 
 } // namespace tarn

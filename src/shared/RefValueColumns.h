@@ -3,11 +3,16 @@
 // syscode_publish (float_value = how many are in use, charField1..6 = their titles).
 // TdmUpdata::SetupRefValueColumns applies that row to a grid through RefValueGrid.
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 namespace tarn {
+
+class TdmUpdata;
+namespace ui { struct GridColumn; }
 
 // What the set-up needs of a grid; the grid kit implements it over its grid class.
 class RefValueGrid {
@@ -35,5 +40,11 @@ inline const std::array<QString, 6>& RefValueFields()
 // Any other n leaves the grid as it is. Throws db::DbError ("field not found") when a field
 // to be titled is missing from the grid's dataset.
 void ApplyRefValueLayout(RefValueGrid& grid, int layout, const QStringList& titles);
+
+// The reference values a company uses as number columns of a grid (editable or not), titled
+// as it calls them. `guarded` runs the read of the set-up and shows its error to the operator
+// (false then); a read that fails gives no column, rather than all six under their field names.
+QList<ui::GridColumn> RefValueColumnsInUse(TdmUpdata& dm, bool editable,
+                                           const std::function<bool(const std::function<void()>&)>& guarded);
 
 } // namespace tarn

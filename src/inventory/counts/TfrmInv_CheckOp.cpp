@@ -7,7 +7,6 @@
 #include "platform/ui/PictureBox.h"
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
-#include "shared/RefValueColumnList.h"
 #include "shared/RefValueColumns.h"
 #include "shared/ShellServices.h"
 #include "shared/StockDocPage.h"
@@ -116,12 +115,7 @@ TfrmInv_CheckOp::TfrmInv_CheckOp(TdmUpdata& dm, QWidget* parent)
                                   ui::GridColumn::quantity(QStringLiteral("Location_Check_QUANTITY"), QStringLiteral("盘点数"), true),
                                   ui::GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"), true)};
     // The reference values the company uses, titled as it calls them.
-    QList<ui::GridColumn> refs;
-    for (const QString& field : RefValueFields())
-        refs << ui::GridColumn::number(field, field);
-    RefValueColumnList refGrid(refs);
-    guarded([&] { dm_.SetupRefValueColumns(refGrid); });
-    columns << refs;
+    columns << RefValueColumnsInUse(dm_, false, [this](const std::function<void()>& read) { return guarded(read); });
     setLineColumns(columns);
     linesGrid()->setObjectName(QStringLiteral("wwDBGrid2"));
     linesGrid()->setColumnColour(linesModel()->columnOf(QStringLiteral("Location_QUANTITY")), QColor(0xC8, 0xF0, 0xC8));

@@ -8,7 +8,6 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
-#include "shared/RefValueColumnList.h"
 #include "shared/RefValueColumns.h"
 #include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
@@ -81,10 +80,7 @@ TfrmOm_Plan::TfrmOm_Plan(TdmUpdata& dm, QWidget* parent)
         GridColumn::date(QStringLiteral("DATE_ORDERED"), QStringLiteral("下单日期")),
         GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("客户备注")),
         GridColumn::text(QStringLiteral("CHANGE_BY_NAME"), QStringLiteral("修改人"))};
-    for (const QString& field : RefValueFields())
-        lines << GridColumn::number(field, field);
-    RefValueColumnList refs(lines);
-    guarded([&] { dm.SetupRefValueColumns(refs); });
+    lines << RefValueColumnsInUse(dm, false, [this](const std::function<void()>& read) { return guarded(read); });
     setLineColumns(lines);
     linesGrid()->setObjectName(QStringLiteral("Grid1"));
     setStateTexts(states);

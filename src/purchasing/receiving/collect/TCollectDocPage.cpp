@@ -3,7 +3,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "shared/ItemClasses.h"
-#include "shared/RefValueColumnList.h"
+#include "shared/RefValueColumns.h"
 #include "shared/TInPoLocationCell.h"
 #include "purchasing/receiving/collect/PoCollectReceipt.h"
 #include "shared/ShellServices.h"
@@ -48,12 +48,7 @@ TCollectDocPage::TCollectDocPage(TdmUpdata& dm, PoCollectReceipt& receipt, ui::F
     expiry.editable = true;
     columns << expiry << GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"), true);
     // The reference values the company uses, titled as it calls them.
-    QList<GridColumn> refs;
-    for (const QString& field : RefValueFields())
-        refs << GridColumn::number(field, field, true);
-    RefValueColumnList refGrid(refs);
-    guarded([&] { dm_.SetupRefValueColumns(refGrid); });
-    columns << refs;
+    columns << RefValueColumnsInUse(dm_, true, [this](const std::function<void()>& read) { return guarded(read); });
     setLineColumns(columns);
     setStateTexts({{QStringLiteral("NEW"), QStringLiteral("未提交")}});
     ui::GridView* lines = linesGrid();
