@@ -2,8 +2,10 @@
 // collection and written per sample, the save checks (quantity balance, bad samples against
 // the reported bad pieces, a limit itself counts as out), the non-conforming result, the
 // roll-up into the routing line, and re-inspection (refused once the report is inspected, and a
-// sample or a save whose readings another client removed meanwhile writes nothing).
+// sample or a save whose readings another client removed meanwhile writes nothing; a collection
+// writes only onto the reading row it started).
 #include "DmTest.h"
+#include "InterruptedOperator.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "quality/readings/OperationInspection.h"
@@ -152,19 +154,6 @@ TEST_F(OperationInspectionTest, ConformingSaveRollsUpIntoTheRoutingLine)
     EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT QTY_CHECK_PASSED FROM WIP_LINES WHERE ID = 11")).toDouble(), 9);
 }
 
-// An operator whose answer to a question comes after another client has acted.
-class InterruptedOperator : public test::ScriptedOperator {
-public:
-    std::function<void()> meanwhile;
-    bool confirm(const QString& text, const QString& caption = {}) override
-    {
-        if (meanwhile)
-            std::exchange(meanwhile, nullptr)();
-        ScriptedOperator::confirm(text, caption);
-        return true;
-    }
-};
-
 // Re-inspection removes the readings of a report not yet inspected only: an inspected report
 // keeps them, no sample is written behind its result, a sample of a row another client removed
 // is reported unwritten, and a save whose readings went meanwhile closes nothing.
@@ -204,7 +193,7 @@ TEST_F(OperationInspectionTest, AnInspectedReportKeepsItsReadings)
     report(34, 11, 1, 1, 0);
     ASSERT_TRUE(i.StartCollection(34).isEmpty());
     samples(34, {10.0, 10.1});
-    InterruptedOperator asked;
+    test::InterruptedOperator asked;
     TdmUpdata saving(asked, programDir());
     saving.AttachConnection(db->connect());
     saving.GlobalParams().SetSys613025(true);
@@ -212,6 +201,53 @@ TEST_F(OperationInspectionTest, AnInspectedReportKeepsItsReadings)
     EXPECT_EQ(OperationInspection(saving).Save(34), OperationInspection::Saved::Refused);
     EXPECT_EQ(asked.lastText(), OperationInspection::ReadingsGoneText());
     EXPECT_TRUE(column("HaveChecked", 34).isEmpty());
+}
+
+// Two clients at one report: A has taken two samples when B re-inspects it and starts anew (its
+// own connection, between A's read of the rows and A's next write). A's next sample is not
+// written onto B's new row, and A's collection stops; nor does a collection a sample behind
+// write over one that took it first. The save then checks the rows it read against those
+// stored under its hold.
+TEST_F(OperationInspectionTest, ACollectionWritesOnlyOntoTheReadingItStarted)
+{
+    if (IsSkipped())
+        return;
+    using Outcome = quality::ReadingCollector::Outcome;
+    OperationInspection a(*dm);
+    TdmUpdata otherClient(op, programDir());
+    otherClient.AttachConnection(db->connect());
+    OperationInspection b(otherClient);
+    const auto sample = [this](int n) {
+        return c().scalar(QStringLiteral("SELECT X%1 FROM WipLineTechChkValues WHERE OPOR_Detail_ID = 31").arg(n));
+    };
+
+    ASSERT_TRUE(a.StartCollection(31).isEmpty());
+    quality::ReadingCollector collector{quality::ReadingSettings{}};
+    collector.onWrite = [&a](const ReadingRow& r) { return a.WriteReading(31, r); };
+    ASSERT_TRUE(collector.Start(a.Readings(31)));
+    EXPECT_EQ(collector.Enter(QStringLiteral("10.0")), Outcome::Taken);
+    EXPECT_EQ(collector.Enter(QStringLiteral("10.1")), Outcome::Taken);
+    ASSERT_TRUE(b.Reinspect(31));
+    ASSERT_TRUE(b.StartCollection(31).isEmpty());
+    EXPECT_EQ(collector.Enter(QStringLiteral("9.9")), Outcome::NotWritten);
+    EXPECT_FALSE(collector.Collecting()) << "A's collection stops";
+    const auto fresh = b.Readings(31);
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].chkNum, 0) << "B's new row holds none of A's samples";
+    EXPECT_TRUE(sample(1).isNull());
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT XmaxVal FROM WipLineTechChkValues WHERE OPOR_Detail_ID = 31")).isNull());
+
+    // B takes its first sample; a second collection on the same row, still at none, does not
+    // write its own first sample over it.
+    ReadingRow first = fresh[0];
+    first.chkNum = 1;
+    first.x[0] = first.xmax = first.xmin = first.xsum = 10.2;
+    ASSERT_TRUE(b.WriteReading(31, first));
+    ReadingRow behind = fresh[0];
+    behind.chkNum = 1;
+    behind.x[0] = behind.xmax = behind.xmin = behind.xsum = 12;
+    EXPECT_FALSE(a.WriteReading(31, behind));
+    EXPECT_DOUBLE_EQ(sample(1).toDouble(), 10.2);
 }
 
 TEST_F(OperationInspectionTest, QuantityChecksRefuseWithTheirTexts)

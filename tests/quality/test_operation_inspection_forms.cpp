@@ -2,12 +2,14 @@
 // from its query to its save with typed readings (bad input refused with its text), a
 // nonconforming report reworked off the staff's desk after its cells and readings are edited,
 // the picture of a characteristic, re-inspection asked first and the inspector's notes, a sample
-// that another client's re-inspection removed said lost, an inspected report kept whole, the
+// that another client's re-inspection removed said lost, an inspected report kept whole, a save
+// that ends the collection before it asks, the
 // control chart of the readings with its pickers and refusals (a counted characteristic gets
 // none), its readings in report order with their figures, its analysis following the
 // characteristic chosen, and its 退出; no NaN or infinity typed as a reading or into the
 // desk's cells is stored.
 #include "DmTest.h"
+#include "InterruptedOperator.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
@@ -212,6 +214,40 @@ TEST_F(InspectionForms, ASampleAnotherClientsRecheckRemovedIsSaidLostAndAnInspec
     EXPECT_FALSE(form->btnStartClick());
     EXPECT_EQ(samplesStored(), 3);
     EXPECT_EQ(reportColumn("HaveChecked"), QStringLiteral("Y"));
+}
+
+// The save ends the collection before it asks: a value the gauge holds while "样本值不足" is
+// open is not taken, and the report is saved with the two samples the save checked.
+TEST_F(InspectionForms, TheSaveEndsTheCollectionBeforeItAsks)
+{
+    if (IsSkipped())
+        return;
+    test::InterruptedOperator asked; // the gauge's timer ticks while the question is open
+    TdmUpdata desk(asked, programDir());
+    desk.AttachConnection(db->connect());
+    test::SetSessionTime(desk, QDateTime(QDate(2024, 6, 12), QTime(9, 0)));
+    desk.GlobalParams().SetSys613025(true);
+    desk.GlobalParams().SetCanEdit(true);
+    auto form = std::make_unique<Tfrm_TECHFNSHCK>(desk);
+    form->show();
+    form->btnFindClick();
+    ASSERT_TRUE(form->btnStartClick()) << asked.lastText().toStdString();
+    for (const char* v : {"10", "10.2"}) {
+        form->edtValue->setText(QString::fromLatin1(v));
+        form->valueEntered(form->edtValue);
+    }
+    ASSERT_TRUE(form->collector().Collecting());
+    asked.meanwhile = [&form] {
+        form->edtValue->setText(QStringLiteral("9.9"));
+        form->pollTick();
+        form->pollTick();
+    };
+    EXPECT_TRUE(form->btnSaveClick()) << asked.lastText().toStdString();
+    EXPECT_TRUE(asked.texts().contains(QStringLiteral("该工序还有特征值样本值不足，确定要退出吗？")));
+    EXPECT_FALSE(asked.texts().contains(OperationInspection::ReadingsGoneText()));
+    EXPECT_FALSE(form->collector().Collecting());
+    EXPECT_EQ(reportColumn("HaveChecked"), QStringLiteral("Y"));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT chkNum FROM WipLineTechChkValues WHERE OPOR_Detail_ID = 31")).toInt(), 2);
 }
 
 // The report inspected with the samples of one reading row of the characteristic.

@@ -72,8 +72,9 @@ std::vector<ReadingRow> OperationInspection::Readings(int reportId, std::vector<
         {reportId});
     while (q.next()) {
         ReadingRow r;
+        r.id = q.value(0).toInt();
         if (rowIds)
-            rowIds->push_back(q.value(0).toInt());
+            rowIds->push_back(r.id);
         r.specId = q.value(1).toInt();
         r.askChkNum = q.value(2).toInt();
         r.chkNum = q.value(3).toInt();
@@ -119,15 +120,42 @@ bool OperationInspection::WriteReading(int reportId, const ReadingRow& row)
     }
     const bool any = row.chkNum > 0 && row.measured;
     values << row.chkNum << (any ? QVariant(row.xmax) : QVariant()) << (any ? QVariant(row.xmin) : QVariant())
-           << (row.measured ? QVariant(row.xsum) : QVariant()) << reportId << row.specId << reportId;
-    // The row is gone when another client re-inspected the report meanwhile, and an inspected
-    // report's readings stay as its result found them: the sample was not stored.
-    return dm_.Data_01().exec(QStringLiteral("UPDATE WipLineTechChkValues SET %1, chkNum = ?, XmaxVal = ?, XminVal = ?, Xsum = ? "
-                                             "WHERE OPOR_Detail_ID = ? AND Tech_spec_ID = ? AND EXISTS (SELECT 1 FROM "
-                                             "WIP_TECH_OPOR_Detail d WHERE d.id = ? AND (d.HaveChecked IS NULL OR d.HaveChecked <> 'Y'))")
-                                  .arg(sets.join(QStringLiteral(", "))),
-                              values)
+           << (row.measured ? QVariant(row.xsum) : QVariant()) << row.id << reportId << row.specId << row.chkNum;
+    db::Connection& c = dm_.Data_01();
+    db::Transaction t(c);
+    // The report is held first, as a re-inspection and a save hold it; an inspected report's
+    // readings stay as its result found them.
+    if (!HoldOpenReport(reportId))
+        return false;
+    // Only the row this collection started on, and only forward: a row another client's
+    // re-inspection made anew has another key, and one another collection has taken this
+    // sample into already holds as many.
+    if (c.exec(QStringLiteral("UPDATE WipLineTechChkValues SET %1, chkNum = ?, XmaxVal = ?, XminVal = ?, Xsum = ? "
+                              "WHERE id = ? AND OPOR_Detail_ID = ? AND Tech_spec_ID = ? AND COALESCE(chkNum, 0) < ?")
+                   .arg(sets.join(QStringLiteral(", "))),
+               values)
+        == 0)
+        return false;
+    t.commit();
+    return true;
+}
+
+bool OperationInspection::HoldOpenReport(int reportId)
+{
+    return dm_.Data_01().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HaveChecked = HaveChecked WHERE id = ? AND "
+                                             "(HaveChecked IS NULL OR HaveChecked <> 'Y')"),
+                              {reportId})
         > 0;
+}
+
+std::map<int, int> OperationInspection::StoredSamples(int reportId)
+{
+    std::map<int, int> stored;
+    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT id, chkNum FROM WipLineTechChkValues WHERE OPOR_Detail_ID = ?"),
+                                      {reportId});
+    while (q.next())
+        stored[q.value(0).toInt()] = q.value(1).toInt();
+    return stored;
 }
 
 bool OperationInspection::Reinspect(int reportId)
@@ -136,10 +164,7 @@ bool OperationInspection::Reinspect(int reportId)
     db::Transaction t(c);
     // The report's row is held while its readings go, so that no save closes it meanwhile; an
     // inspected report keeps the readings its result stands on.
-    if (c.exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HaveChecked = HaveChecked WHERE id = ? AND "
-                              "(HaveChecked IS NULL OR HaveChecked <> 'Y')"),
-               {reportId})
-        == 0)
+    if (!HoldOpenReport(reportId))
         return false;
     c.exec(QStringLiteral("DELETE FROM WipLineTechChkValues WHERE OPOR_Detail_ID = ?"), {reportId});
     t.commit();
@@ -354,10 +379,9 @@ OperationInspection::Saved OperationInspection::Save(int reportId)
 
     int bad = 0;
     const bool withReadings = inspected && dm_.GlobalParams().GetSys613025();
-    int samplesChecked = 0;
+    std::map<int, int> checked; // the rows the checks read: key -> samples taken
     if (withReadings) {
-        std::vector<int> ids;
-        const auto rows = Readings(reportId, &ids);
+        const auto rows = Readings(reportId);
         if (rows.empty()) {
             op.showMessage(QStringLiteral("该工序要求输入检验的实际值，谢谢！"), title);
             return Saved::Refused;
@@ -369,7 +393,7 @@ OperationInspection::Saved OperationInspection::Save(int reportId)
         for (const ReadingRow& r : rows) {
             if (r.chkNum < r.askChkNum && !op.confirm(QStringLiteral("该工序还有特征值样本值不足，确定要退出吗？"), title))
                 return Saved::Refused;
-            samplesChecked += r.chkNum;
+            checked[r.id] = r.chkNum;
         }
         bad = BadSamples(reportId);
         if (bad > rework + error + scrap + other) {
@@ -389,12 +413,10 @@ OperationInspection::Saved OperationInspection::Save(int reportId)
                                    {dm_.GlobalParams().GetUserID(), dm_.GlobalParams().GetUserName(), bad > 0 ? 1 : 0, reportId});
         if (written == 0)
             return Saved::Refused;
-        // The report is held now: the readings checked above must still be there (another
-        // client's re-inspection may have removed them meanwhile).
-        if (withReadings && c.scalar(QStringLiteral("SELECT COALESCE(SUM(chkNum), 0) FROM WipLineTechChkValues WHERE OPOR_Detail_ID = ?"),
-                                     {reportId})
-                                    .toInt()
-                                != samplesChecked) {
+        // The report is held now: the readings checked above must be the ones stored (another
+        // client's re-inspection may have removed or made them anew meanwhile, or a collection
+        // taken a sample more).
+        if (withReadings && StoredSamples(reportId) != checked) {
             t.rollback();
             op.showMessage(ReadingsGoneText(), title);
             return Saved::Refused;

@@ -7,6 +7,7 @@
 #include "quality/readings/ReadingCollector.h"
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 namespace tarn {
@@ -43,8 +44,9 @@ public:
 
     // Makes the missing reading rows of the report; the refusal text, empty when started.
     QString StartCollection(int reportId);
-    // Writes a row's samples by report and characteristic: false when nothing was written (the
-    // row was removed by a re-inspection meanwhile, or the report is inspected).
+    // Writes a row's samples onto the stored row of its key, only adding samples: false when
+    // nothing was written (the row was removed or made anew by a re-inspection meanwhile,
+    // another collection took this sample first, or the report is inspected).
     bool WriteReading(int reportId, const ReadingRow& row);
     // Removes every reading of the report; false, and nothing removed, when the report is
     // inspected (its result stands on them) or gone.
@@ -74,6 +76,11 @@ public:
     static QString InspectedText() { return QStringLiteral("该记录已检验完毕，不能重检！"); }
 
 private:
+    // Holds the report's row (in the caller's transaction) while it is not inspected: false when
+    // it is inspected or gone.
+    bool HoldOpenReport(int reportId);
+    // The report's reading rows as stored: key -> samples taken.
+    std::map<int, int> StoredSamples(int reportId);
     TdmUpdata& dm_;
 };
 

@@ -26,6 +26,7 @@ struct ReadingSettings {
 
 // One characteristic of the report with its reading row.
 struct ReadingRow {
+    int id = 0;           // the stored row's key: a collection writes onto this row only
     int specId = 0;
     bool measured = true; // TYPE 1; otherwise counted
     int askChkNum = 0;

@@ -483,6 +483,9 @@ bool Tfrm_TECHFNSHCK::btnSaveClick()
     const int report = currentReport();
     if (report == 0 || !rights().canEdit)
         return false;
+    // The collection ends before the save asks anything: no sample is taken while a question
+    // about the samples is open (the save then finds the readings it checked changed).
+    stopCollection();
     // The quantities as the grid holds them, checked against those stored.
     bool done = false;
     const bool ran = guarded([&] {
@@ -502,7 +505,6 @@ bool Tfrm_TECHFNSHCK::btnSaveClick()
     });
     if (!ran)
         return false;
-    stopCollection();
     readAgain();
     return done;
 }
