@@ -161,6 +161,13 @@ void AddDemoQualityReports(db::Connection& conn)
         }
     }
     if (!ticket.isNull()) {
+        // The extremes and the sum are kept of a measured characteristic's samples, as the
+        // inspection writes them.
+        const bool measured = conn.scalar(QStringLiteral("SELECT k.TYPE FROM BOM_PDT_items_Technics_special s "
+                                                         "JOIN BAS_Check_special k ON k.CODE = s.special_CODE WHERE s.id = ?"),
+                                          {spec})
+                                  .toInt()
+                              == 1;
         const double each = std::max(1.0, std::floor(room / 30) - 1);
         for (int day = -90; day < 0; day += 3) {
             const double finished = std::min(room, each + (-day) % 3);
@@ -176,10 +183,18 @@ void AddDemoQualityReports(db::Connection& conn)
                                      "VALUES (?, ?, ?, ?, ?, 0, ?, ?, 0, 0, 0, 'Y', 'Y', 'Y', 'PASS', '李检', '张师傅', ?)"),
                       {report, ticket, wipLine, finished, finished - rework - workScrap, rework, workScrap, days.at(day, 11)});
             QVariantList values{next("WipLineTechChkValues", "id"), report, step, spec, days.at(day, 11)};
-            for (int k = 0; k < 3; ++k)
-                values << std::round((25 + 0.02 * std::sin(day * 0.9 + k)) * 1000) / 1000;
+            double high = 0, low = 0, sum = 0;
+            for (int k = 0; k < 3; ++k) {
+                const double x = std::round((25 + 0.02 * std::sin(day * 0.9 + k)) * 1000) / 1000;
+                high = k == 0 ? x : std::max(high, x);
+                low = k == 0 ? x : std::min(low, x);
+                sum += x;
+                values << x;
+            }
+            values << (measured ? QVariant(high) : QVariant()) << (measured ? QVariant(low) : QVariant())
+                   << (measured ? QVariant(sum) : QVariant());
             conn.exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, PdtTechID, Tech_spec_ID, chkDate, X1, X2, X3, "
-                                     "chkNum, askChkNum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 3, 3)"),
+                                     "XmaxVal, XminVal, Xsum, chkNum, askChkNum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 3, 3)"),
                       values);
         }
     }

@@ -3,11 +3,11 @@
 // nonconforming report reworked off the staff's desk after its cells and readings are edited,
 // the picture of a characteristic, re-inspection asked first and the inspector's notes, a sample
 // that another client's re-inspection removed said lost, an inspected report kept whole, a save
-// that ends the collection before it asks, the
-// control chart of the readings with its pickers and refusals (a counted characteristic gets
-// none), its readings in report order with their figures, its analysis following the
-// characteristic chosen, and its 退出; no NaN or infinity typed as a reading or into the
-// desk's cells is stored.
+// that ends the collection before it asks, the control chart of the readings with its pickers and
+// refusals (a counted characteristic gets none, nor smallest, mean and largest in the list), its
+// readings in report order with their figures, its analysis following the characteristic chosen
+// (also on the analysis page itself), and its 退出; no NaN or infinity typed as a reading or into
+// the desk's cells is stored.
 #include "DmTest.h"
 #include "InterruptedOperator.h"
 #include "platform/db/Connection.h"
@@ -269,6 +269,16 @@ protected:
         spc = std::make_unique<TfrmQlt_Rpt_StatD>(*dm);
         spc->show();
     }
+    // The second characteristic measured (limits 19 .. 21) and read on the first report, its
+    // row without Xmin, Xmax or Xsum.
+    void measuredD2()
+    {
+        c().exec(QStringLiteral("INSERT INTO BAS_Check_special (CODE, NAME, TYPE) VALUES ('D2', '内径', 1)"));
+        c().exec(QStringLiteral("UPDATE BOM_PDT_items_Technics_special SET STD_VALUE = 20, LEFT_VALUE = 1, RIGHT_VALUE = 1 WHERE id = 602"));
+        c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, askChkNum, chkNum, X1, X2, X3, chkDate) "
+                                "VALUES (72, 31, 602, 3, 3, 20, 20.4, 19.8, ?)"),
+                 {QDateTime(QDate(2024, 6, 12), QTime(8, 30))});
+    }
     std::unique_ptr<TfrmQlt_Rpt_StatD> spc;
 };
 
@@ -332,11 +342,7 @@ TEST_F(SpcForm, ReadingsInReportOrderWithTheirFiguresAndTheAnalysisFollowsTheCha
     c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, askChkNum, chkNum, X1, X2, X3, chkDate) "
                             "VALUES (73, 32, 601, 3, 3, 9.8, 10.1, 10, ?)"),
              {QDateTime(QDate(2024, 6, 12), QTime(7, 30))});
-    c().exec(QStringLiteral("INSERT INTO BAS_Check_special (CODE, NAME, TYPE) VALUES ('D2', '内径', 1)"));
-    c().exec(QStringLiteral("UPDATE BOM_PDT_items_Technics_special SET STD_VALUE = 20, LEFT_VALUE = 1, RIGHT_VALUE = 1 WHERE id = 602"));
-    c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, askChkNum, chkNum, X1, X2, X3, chkDate) "
-                            "VALUES (72, 31, 602, 3, 3, 20, 20.4, 19.8, ?)"),
-             {QDateTime(QDate(2024, 6, 12), QTime(8, 30))});
+    measuredD2();
 
     spc->ShowCharacteristic(QStringLiteral("P1"), QStringLiteral("T10"), 601);
     ASSERT_EQ(spc->rowCount(), 2);
@@ -366,6 +372,48 @@ TEST_F(SpcForm, ReadingsInReportOrderWithTheirFiguresAndTheAnalysisFollowsTheCha
     EXPECT_FALSE(spc->isVisible());
 }
 
+// The analysis page shown follows what is chosen on it: another characteristic, or a period
+// without its readings, never leaves the figures of the selection before.
+TEST_F(SpcForm, TheAnalysisShownFollowsAChoiceMadeOnIt)
+{
+    if (IsSkipped())
+        return;
+    measuredD2();
+    spc->ShowCharacteristic(QStringLiteral("P1"), QStringLiteral("T10"), 601);
+    ASSERT_EQ(spc->rowCount(), 1);
+    spc->showResultPage(spc->analysisPage);
+    ASSERT_EQ(spc->resultPages()->currentWidget(), spc->analysisPage);
+    spc->analysisPage->setCurrentWidget(spc->capabilityPage);
+    EXPECT_EQ(spc->figure(QStringLiteral("edtUSL")), QStringLiteral("10.500"));
+    EXPECT_EQ(spc->figure(QStringLiteral("edtMax")), QStringLiteral("10.200"));
+
+    op.clear();
+    ASSERT_TRUE(spc->lkpSpec->commitText(QStringLiteral("D2")));
+    EXPECT_EQ(spc->resultPages()->currentWidget(), spc->analysisPage);
+    EXPECT_EQ(spc->figure(QStringLiteral("edtUSL")), QStringLiteral("21.000"));
+    EXPECT_EQ(spc->figure(QStringLiteral("edtMax")), QStringLiteral("20.400"));
+    EXPECT_EQ(spc->figure(QStringLiteral("edtMean")), QStringLiteral("20.067"));
+    EXPECT_TRUE(op.texts().isEmpty());
+
+    // A period without readings, then no characteristic: the page empties and stays.
+    spc->dtFrom->setDate(QDate(2024, 6, 13));
+    spc->dtTo->setDate(QDate(2024, 6, 14));
+    EXPECT_FALSE(spc->Computed());
+    EXPECT_TRUE(spc->figure(QStringLiteral("edtUSL")).isEmpty());
+    spc->dtFrom->setDate(QDate(2024, 6, 1));
+    EXPECT_EQ(spc->figure(QStringLiteral("edtUSL")), QStringLiteral("21.000"));
+    ASSERT_TRUE(spc->lkpSpec->commitText(QString()));
+    EXPECT_TRUE(spc->figure(QStringLiteral("edtUSL")).isEmpty());
+    EXPECT_TRUE(spc->figure(QStringLiteral("edtN")).isEmpty());
+    EXPECT_EQ(spc->resultPages()->currentWidget(), spc->analysisPage);
+    EXPECT_TRUE(op.texts().isEmpty());
+    // Turned to again without a characteristic, the analysis says what is missing.
+    spc->showResultPage(spc->grid());
+    spc->showResultPage(spc->analysisPage);
+    EXPECT_EQ(op.lastText(), TfrmQlt_Rpt_StatD::NoSelectionText());
+    EXPECT_EQ(spc->resultPages()->currentWidget(), spc->grid());
+}
+
 TEST_F(SpcForm, ACountedCharacteristicGetsNoChart)
 {
     if (IsSkipped())
@@ -375,6 +423,11 @@ TEST_F(SpcForm, ACountedCharacteristicGetsNoChart)
     c().exec(QStringLiteral("UPDATE WipLineTechChkValues SET X1 = 1, X2 = 2, X3 = 1, XmaxVal = NULL, XminVal = NULL, Xsum = NULL"));
     spc->ShowCharacteristic(QStringLiteral("P1"), QStringLiteral("T10"), 601);
     ASSERT_EQ(spc->rowCount(), 1) << "the readings are listed";
+    ui::ListRowsModel* rows = spc->listRows();
+    for (const char* figure : {"chkMin", "chkaverage", "chkMax"})
+        EXPECT_TRUE(rows->data(rows->index(0, rows->columnOf(QString::fromLatin1(figure)))).toString().isEmpty())
+            << figure << ": no smallest, mean or largest of pass/fail codes";
+    EXPECT_EQ(rows->data(rows->index(0, rows->columnOf(QStringLiteral("X2")))).toString(), QStringLiteral("2"));
     EXPECT_FALSE(spc->Computed());
     op.clear();
     spc->showResultPage(spc->analysisPage);

@@ -10,8 +10,9 @@ namespace tarn::quality {
 
 namespace {
 
-// The smallest, mean and largest of the samples a row has taken, from the samples themselves:
-// a row whose writer left XminVal, XmaxVal or Xsum empty still shows its figures.
+// The smallest, mean and largest of the samples a row of a measured characteristic has taken,
+// from the samples themselves: a row whose writer left XminVal, XmaxVal or Xsum empty still
+// shows its figures. A counted characteristic's samples are pass/fail codes (1, 2): no figures.
 QString SpcSampleFigures(db::Kind kind)
 {
     QStringList low, high, sum;
@@ -22,9 +23,9 @@ QString SpcSampleFigures(db::Kind kind)
         sum << QStringLiteral("COALESCE(%1, 0)").arg(taken);
     }
     const bool pg = kind == db::Kind::PostgreSQL;
-    return QStringLiteral("CASE WHEN c.chkNum > 0 THEN NULLIF(%1(%2), 1e308) END AS chkMin, "
-                          "CASE WHEN c.chkNum > 0 THEN NULLIF(%3(%4), -1e308) END AS chkMax, "
-                          "CASE WHEN c.chkNum > 0 THEN (%5) / c.chkNum END AS chkaverage, ")
+    return QStringLiteral("CASE WHEN c.chkNum > 0 AND k.TYPE = 1 THEN NULLIF(%1(%2), 1e308) END AS chkMin, "
+                          "CASE WHEN c.chkNum > 0 AND k.TYPE = 1 THEN NULLIF(%3(%4), -1e308) END AS chkMax, "
+                          "CASE WHEN c.chkNum > 0 AND k.TYPE = 1 THEN (%5) / c.chkNum END AS chkaverage, ")
         .arg(pg ? QStringLiteral("LEAST") : QStringLiteral("MIN"), low.join(QStringLiteral(", ")),
              pg ? QStringLiteral("GREATEST") : QStringLiteral("MAX"), high.join(QStringLiteral(", ")), sum.join(QStringLiteral(" + ")));
 }
@@ -42,6 +43,7 @@ QString SpcListSql(const SpcFilter& f, QVariantList& values, const QString& figu
         "FROM WIP_TECH_OPOR a JOIN WIP_TECH_OPOR_Detail b ON b.TECH_OPOR_ID = a.id "
         "JOIN WipLineTechChkValues c ON c.OPOR_Detail_ID = b.id "
         "LEFT JOIN BOM_PDT_items_Technics_special s ON s.id = c.Tech_spec_ID "
+        "LEFT JOIN BAS_Check_special k ON k.CODE = s.special_CODE "
         "WHERE b.NdTechCheck = 'Y' AND b.HaveChecked = 'Y' AND b.CREATION_DATE > ? AND b.CREATION_DATE < ?")
                       .arg(figures);
     values = {QDateTime(f.from, QTime(0, 0)), QDateTime(f.to.addDays(1), QTime(0, 0))};

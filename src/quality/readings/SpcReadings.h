@@ -33,7 +33,8 @@ public:
     // The selected reading rows in report order (as the charts read them); every value bound.
     static QString ListSql(const SpcFilter& f, QVariantList& values);
     // The list of the first tab: the rows of ListSql with each row's smallest, mean and largest
-    // sample (chkMin, chkaverage, chkMax) taken from its samples X1 .. X<chkNum>.
+    // sample (chkMin, chkaverage, chkMax) taken from its samples X1 .. X<chkNum>; empty for a
+    // counted characteristic's row (its samples are pass/fail codes).
     static QString ListWithFiguresSql(const SpcFilter& f, QVariantList& values, db::Kind kind);
     static SpcSelection Load(db::Connection& c, const SpcFilter& f);
 };

@@ -217,6 +217,11 @@ void TfrmQlt_Rpt_StatD::buildPickers()
     lkpPerson = picker("lkpPerson", QStringLiteral("人员："), persons_);
     connect(lkpProduct, &ui::LookupCombo::rowChosen, this, [this] { productChosen(); });
     connect(lkpTech, &ui::LookupCombo::rowChosen, this, [this] { techChosen(); });
+    // (after the cascades above, which empty the pickers that follow)
+    for (ui::LookupCombo* p : {lkpProduct, lkpTech, lkpEquip, lkpSpec, lkpPerson})
+        connect(p, &ui::LookupCombo::rowChosen, this, [this] { selectionChanged(); });
+    for (QDateEdit* d : {dtFrom, dtTo})
+        connect(d, &QDateEdit::dateChanged, this, [this] { selectionChanged(); });
     windowChanged();
     productChosen();
 }
@@ -414,23 +419,49 @@ void TfrmQlt_Rpt_StatD::backToList()
 
 void TfrmQlt_Rpt_StatD::analysisShown()
 {
-    if (rowCount() == 0) {
+    showAnalysis(true);
+}
+
+void TfrmQlt_Rpt_StatD::selectionChanged()
+{
+    // The analysis shown follows a choice made on it at once: never the figures of the
+    // characteristic (or product, operation, period) chosen before.
+    if (analysisPage && resultPages()->currentWidget() == analysisPage)
+        showAnalysis(false);
+}
+
+void TfrmQlt_Rpt_StatD::showAnalysis(bool entered)
+{
+    if (entered && rowCount() == 0) {
         op().showMessage(NoReadingsText());
         backToList();
         return;
     }
-    // The figures follow the pickers as they stand: a characteristic chosen since the last
-    // query is computed now, never shown with the figures of the one before.
-    if (!computedFor_ || !(*computedFor_ == Filter()))
+    // The figures follow the pickers as they stand: a selection chosen since the last query is
+    // computed now; one without its product or characteristic computes nothing.
+    const SpcFilter f = Filter();
+    const bool chosen = !f.itemCode.isEmpty() && f.specId > 0;
+    if (!chosen) {
+        computed_ = false;
+        type_ = -1;
+        selected_ = 0;
+        computedFor_.reset();
+    } else if (!computedFor_ || !(*computedFor_ == f)) {
         compute();
-    if (selected_ == 0) {
-        clearFigures();
-        op().showMessage(NoReadingsText());
-        backToList();
-        return;
     }
     clearFigures();
+    if (selected_ == 0) {
+        // Nothing to show: the page is emptied; turned to, the operator is told and the list
+        // is shown again.
+        drawCharts();
+        if (entered) {
+            op().showMessage(chosen ? NoReadingsText() : NoSelectionText());
+            backToList();
+        }
+        return;
+    }
     if (type_ == 0 || type_ == -1) {
+        drawCharts();
         op().showMessage(CountedText());
         backToList();
         return;
@@ -456,6 +487,7 @@ void TfrmQlt_Rpt_StatD::drawCharts()
     auto* upper = static_cast<QChartView*>(upperChart);
     auto* lower = static_cast<QChartView*>(lowerChart);
     if (!computed_) {
+        analysisPage->setTabText(analysisPage->indexOf(chartPage), QStringLiteral("控制图"));
         SpcDrawChart(upper, QString(), {}, {}, 0, 1);
         SpcDrawChart(lower, QString(), {}, {}, 0, 1);
         return;

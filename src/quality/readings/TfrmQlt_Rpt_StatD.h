@@ -77,6 +77,9 @@ private:
     void techChosen();
     void compute();
     void analysisShown();
+    void selectionChanged();
+    // The analysis of the selection as the pickers stand; entered: the tab was turned to.
+    void showAnalysis(bool entered);
     void backToList();
     void clearFigures();
     void drawCharts();

@@ -1,6 +1,7 @@
 // The demo company's inspections for the quality reports on both databases: three months of
 // each receipt type with readings, some below the monitors' limit, handled and demanded,
-// and inspected completion reports with their readings; only once.
+// and inspected completion reports with their readings (a measured one with its extremes and
+// sum); only once.
 #include "DemoDayPin.h"
 #include "DemoQualityReports.h"
 #include "DemoSteps.h"
@@ -43,6 +44,17 @@ TEST_F(QualityReportDemo, ThreeMonthsOfInspectionsOfEveryTypeHandledAndDemanded)
     for (const char* type : {"PO", "SC", "WIP"})
         EXPECT_GE(quality::DailyReceiptTotals(c(), QString::fromLatin1(type), month).rowCount(), 10) << type;
     EXPECT_GE(quality::OperationTrend(c(), month, {}).rowCount(), 5);
+    // Every measured reading keeps its largest, smallest and sum of samples, as the inspection
+    // writes them (the completion inspection window shows 最大值 and 最小值 from them).
+    const QString measured = QStringLiteral(" FROM WipLineTechChkValues v JOIN BOM_PDT_items_Technics_special s ON s.id = v.Tech_spec_ID "
+                                            "JOIN BAS_Check_special k ON k.CODE = s.special_CODE WHERE k.TYPE = 1 AND v.chkNum = 3");
+    EXPECT_GT(value(QStringLiteral("SELECT COUNT(*)") + measured), 20);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*)") + measured +
+                    QStringLiteral(" AND (v.XmaxVal IS NULL OR v.XminVal IS NULL OR v.Xsum IS NULL OR ABS(v.Xsum - v.X1 - v.X2 - v.X3) > 1e-9 "
+                                   "OR v.XmaxVal < v.X1 OR v.XmaxVal < v.X2 OR v.XmaxVal < v.X3 OR v.XminVal > v.X1 "
+                                   "OR v.XminVal > v.X2 OR v.XminVal > v.X3 OR (v.XmaxVal <> v.X1 AND v.XmaxVal <> v.X2 AND v.XmaxVal <> v.X3) "
+                                   "OR (v.XminVal <> v.X1 AND v.XminVal <> v.X2 AND v.XminVal <> v.X3))")),
+              0);
 
     AddDemoQualityReports(c());
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*)") + ours), inspections) << "only once";
