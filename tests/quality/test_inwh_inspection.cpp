@@ -2,7 +2,8 @@
 // rework, scrap and inspection loss; refused lots of every source; the target location, also
 // one that holds another item's open lot or is filled by another client meanwhile;
 // the pass threshold that closes the order or raises the monitor; bad input and a second
-// operator writing nothing; a failing write rolling the whole posting back.
+// operator writing nothing; a failing write rolling the whole posting back; reading rows with
+// neither characteristic nor sample, which are no readings.
 #include "InspectionFixture.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -119,12 +120,47 @@ TEST_F(Inspections, ASampleWithoutItsCharacteristicIsRefusedAndAnEmptyCellIsNoRe
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_inWH_detail")), 0);
     EXPECT_EQ(loc("Source_Input_num"), 100) << "nothing posted";
 
-    // With its code the samples are readings; the cells left empty stay empty.
+    // With its code the samples are readings; the cells left empty stay empty, and the row with
+    // nothing is no row: not stored.
     ASSERT_TRUE(i.ChooseCharacteristic(nameless, QStringLiteral("D1")));
     EXPECT_TRUE(i.validate().isEmpty());
+    op.clear();
     ASSERT_EQ(i.Submit(), Sub::Done) << op.lastText().toStdString();
+    EXPECT_FALSE(op.texts().contains(msg("frmQlt_inWH_Check", "MSG02"))) << "two readings: no question";
     EXPECT_EQ(cells(QStringLiteral("SELECT CODE, VALUE1, VALUE2, VALUE3, VALUE4, VALUE5 FROM Qlt_Check_inWH_detail ORDER BY id")),
-              (QStringList{QStringLiteral("D1/8.02/7.98///"), QStringLiteral("D1////0/"), QStringLiteral("/////")}));
+              (QStringList{QStringLiteral("D1/8.02/7.98///"), QStringLiteral("D1////0/")}));
+}
+
+// Rows with neither characteristic nor sample are no readings: with only such rows the
+// submission asks MSG02 (no keeps the request open, nothing written), and the empty rows are
+// stored neither by the submission nor by a save; a row with a note but no reading keeps its note.
+TEST_F(Inspections, RowsWithoutCharacteristicOrSampleAreNoReadings)
+{
+    request({});
+    InwhInspection i(*dm);
+    i.load(1);
+    result(i, QStringLiteral("PASS"), 0, 0, 0, 0);
+    i.appendLine();
+    i.appendLine();
+    i.save();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_inWH_detail")), 0) << "a save stores no empty row";
+    i.load(1);
+    result(i, QStringLiteral("PASS"), 0, 0, 0, 0);
+    i.appendLine();
+    const int noted = i.appendLine();
+    i.lines().setValue(noted, QStringLiteral("DESCRIPTION"), QStringLiteral("外观目检"));
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_EQ(i.Submit(), Sub::Cancelled);
+    EXPECT_TRUE(op.texts().contains(msg("frmQlt_inWH_Check", "MSG02")));
+    EXPECT_EQ(requestState(1), "NEW");
+    EXPECT_EQ(loc("Source_Input_num"), 100) << "nothing posted";
+    op.clear();
+    op.answerConfirm(true);
+    ASSERT_EQ(i.Submit(), Sub::Done) << op.lastText().toStdString();
+    EXPECT_TRUE(op.texts().contains(msg("frmQlt_inWH_Check", "MSG02")));
+    EXPECT_EQ(cells(QStringLiteral("SELECT CODE, VALUE1, DESCRIPTION FROM Qlt_Check_inWH_detail ORDER BY id")),
+              QStringList{QStringLiteral("//外观目检")});
 }
 
 TEST_F(Inspections, PlainPassStocksEverythingWithoutLotsOrCopy)

@@ -38,6 +38,17 @@ double InwhNumber(const db::DataSet& rows, const char* column)
     return rows.rowCount() > 0 ? rows.value(0, QString::fromLatin1(column)).toDouble() : 0;
 }
 
+// A reading row is a reading when it names a characteristic or holds a sample.
+bool InwhIsReading(const db::DataSet& lines, int row)
+{
+    if (!lines.value(row, QStringLiteral("CODE")).toString().trimmed().isEmpty())
+        return true;
+    for (int n = 1; n <= 8; ++n)
+        if (!lines.value(row, QStringLiteral("VALUE%1").arg(n)).isNull())
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool InwhInspection::Split::valid() const
@@ -123,6 +134,24 @@ QString InwhInspection::ReadingRefusal()
 QString InwhInspection::validate()
 {
     return ReadingRefusal();
+}
+
+int InwhInspection::DropEmptyReadings()
+{
+    int dropped = 0;
+    for (int r = lines().rowCount() - 1; r >= 0; --r)
+        if (!InwhIsReading(lines(), r) && lines().value(r, QStringLiteral("PdtNo")).toString().trimmed().isEmpty()
+            && lines().value(r, QStringLiteral("DESCRIPTION")).toString().trimmed().isEmpty()) {
+            lines().deleteRow(r);
+            ++dropped;
+        }
+    return dropped;
+}
+
+void InwhInspection::save()
+{
+    DropEmptyReadings();
+    ui::TableDocument::save();
 }
 
 namespace {
@@ -298,7 +327,13 @@ InwhInspection::Submitted InwhInspection::Submit()
     }
     if (TargetRefused())
         return Submitted::Refused;
-    if (lines().rowCount() == 0 && !dm_.Op().confirm(Msg("MSG02"), TdmUpdata::ProgramTitle()))
+    // A row with neither characteristic nor sample is no reading: an empty one is not stored,
+    // and none counts against the question of an inspection without readings.
+    DropEmptyReadings();
+    bool anyReading = false;
+    for (int r = 0; r < lines().rowCount() && !anyReading; ++r)
+        anyReading = InwhIsReading(lines(), r);
+    if (!anyReading && !dm_.Op().confirm(Msg("MSG02"), TdmUpdata::ProgramTitle()))
         return Submitted::Cancelled;
     if (Text("check_state") != QLatin1String("NEW"))
         return Submitted::Refused;

@@ -56,6 +56,11 @@ public:
     QString ReadingRefusal();
     // A save of the request refuses what the submission refuses of its readings.
     QString validate() override;
+    // Removes the reading rows that hold nothing: no characteristic, no sample, no serial number
+    // and no note (a stored one is deleted with the next save); the number removed.
+    int DropEmptyReadings();
+    // Saves the request and its readings, the rows that hold nothing left out.
+    void save() override;
     // The inspectors (BAS_DUTY_PERPON '质检员') and the items of a code list category (DMXM).
     QStringList Inspectors();
     QStringList CodeList(const QString& category);
@@ -89,11 +94,12 @@ public:
     // The request with its item and every characteristic of the item, for the sheet.
     db::DataSet SheetRows(int requestId);
 
-    // Posts the request shown. Checks first (each with its message, nothing written), then one
-    // transaction for every write; a target location that holds another item by then refuses
-    // the goods in it (err027 of dmUpdata naming that item, nothing written, the target
-    // cleared). The counters, the order closes and the log follow the commit, and a close that
-    // fails then is shown while the inspection stays posted.
+    // Posts the request shown, its readings without the rows that hold nothing (MSG02 is asked
+    // when no row names a characteristic or holds a sample). Checks first (each with its
+    // message, nothing written), then one transaction for every write; a target location that
+    // holds another item by then refuses the goods in it (err027 of dmUpdata naming that item,
+    // nothing written, the target cleared). The counters, the order closes and the log follow
+    // the commit, and a close that fails then is shown while the inspection stays posted.
     Submitted Submit();
 
     // The text of the last failure shown, for the caller's log.

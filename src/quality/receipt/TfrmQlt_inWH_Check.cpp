@@ -216,6 +216,9 @@ void TInwhEntryPage::readingChanged(const QModelIndex& from, const QModelIndex& 
 
 void TInwhEntryPage::submitClicked()
 {
+    // The rows that hold nothing leave the grid before the submission asks anything.
+    if (data_.DropEmptyReadings() > 0)
+        linesModel()->reload();
     const InwhInspection::Submitted outcome = data_.Submit();
     if (outcome == InwhInspection::Submitted::Done)
         cancelEdit();
