@@ -173,7 +173,9 @@ endfunction()
 
 # tarn_add_benchmark(name SOURCES ... LIBS ...): a Google Benchmark program under bench/.
 # Benchmarks are not part of the default build: the target "benchmarks" builds them all
-# (scripts/bench.sh builds and runs them).
+# (scripts/bench.sh builds and runs them; CI builds it beside the default targets, so each
+# benchmark compiles with warnings as errors). Without Google Benchmark there is no benchmark,
+# and scripts/check-sources.sh fails on the sources no target compiles.
 add_custom_target(benchmarks)
 function(tarn_add_benchmark name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})

@@ -16,9 +16,12 @@
 #
 # Uses the build directory of scripts/build.sh ($TARN_BUILD_DIR, default build/), configuring
 # it when needed; the commands come from its compile_commands.json (a unity batch's command
-# serves each source of the batch; its first source is left to the build, which compiles it
-# after nothing but the precompiled header). A source checked and unchanged since, headers
-# included, is not checked again.
+# serves each source of the batch). The first source of a batch that the CI build compiles
+# (.ci/run: the default targets and the benchmarks) is left to that build, which compiles it
+# after nothing but the precompiled header, with GCC's warnings as errors; a batch of a target
+# the CI build leaves out is checked whole. A source of src/, apps/, tests/ or bench/ that no
+# target compiles fails the check. A source checked and unchanged since, headers included, is
+# not checked again.
 set -euo pipefail
 cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
 ROOT=$PWD
@@ -33,6 +36,12 @@ bash scripts/build.sh tarn_pch_core tarn_pch tarn_pch_test
 BUILD_DIR=$(realpath "${TARN_BUILD_DIR:-build}")
 CHECK_DIR=$BUILD_DIR/source-check
 mkdir -p "$CHECK_DIR"
+
+# The objects the CI build compiles: the targets .ci/run builds.
+CI_TARGETS=(all benchmarks)
+declare -A built
+while read -r object; do built[$object]=1; done \
+  < <(ninja -C "$BUILD_DIR" -t commands "${CI_TARGETS[@]}" | sed -n 's/.* -o \([^ ]*\) -c .*/\1/p')
 
 # GCC's command of a source (without output and input) made clang's: the compiler, the
 # precompiled header of its kind (core, widgets, test, bench) in clang's form, no GCC-only flags,
@@ -75,6 +84,8 @@ declare -A seen
   jq -r '.[] | [.directory, .file, .command] | join("\u0001")' "$BUILD_DIR/compile_commands.json" \
   | while IFS=$'\x01' read -r dir file cmd; do
       # The command without its output and input: "... -o <object> -c <source>".
+      object=${cmd##* -o }
+      object=${object%% *}
       cmd=${cmd% -o * -c *}
       read -r kind cmd <<<"$(ClangCommand "$cmd")"
       cmd=${cmd//\$/\$\$}
@@ -88,15 +99,21 @@ declare -A seen
         echo "  cmd = $cmd"
       fi
       if [[ $file == */Unity/unity_*_cxx.cxx ]]; then
-        # The first source of a batch follows nothing but the precompiled header: the CI
-        # build compiles it as if alone already.
-        sources=$(sed -n 's/^#include "\(.*\)"$/\1/p' "$file" | tail -n +2)
+        sources=$(sed -n 's/^#include "\(.*\)"$/\1/p' "$file")
+        if [ -n "${built[$object]:-}" ]; then
+          # The first source of a batch follows nothing but the precompiled header: the CI
+          # build compiles it as if alone already.
+          first=${sources%%$'\n'*}
+          echo "${first#"$ROOT"/}" >&3
+          sources=$(tail -n +2 <<<"$sources")
+        fi
       else
         sources=$file
       fi
       for source in $sources; do
         rel=${source#"$ROOT"/}
         case "$rel" in src/*|apps/*|tests/*|bench/*) ;; *) continue ;; esac
+        echo "$rel" >&3
         [[ $rel =~ $filter ]] || continue
         # A source that two targets compile is checked with the first one's command.
         [ -z "${seen[$rel]:-}" ] || continue
@@ -112,9 +129,29 @@ declare -A seen
         echo "  src = $rel"
       done
     done
-} >"$ninja_file.new"
+} >"$ninja_file.new" 3>"$CHECK_DIR/covered"
+
+# Every source is compiled by the CI build or checked here: one that no target compiles (left
+# out of its CMakeLists.txt, or a benchmark without Google Benchmark installed) fails.
+if git -C "$ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  ListSources() { git -C "$ROOT" ls-files -- src apps tests bench; }
+else
+  ListSources() { find src apps tests bench -type f; }
+fi
+uncompiled=$(comm -23 <(ListSources | grep -E '\.(c|cc|cpp|cxx)$' | grep -E -- "$filter" | sort -u) \
+                      <(sort -u "$CHECK_DIR/covered") || true)
+if [ -n "$uncompiled" ]; then
+  echo "check-sources: no target compiles these sources (a benchmark needs libbenchmark-dev," \
+       "which scripts/setup.sh installs):" >&2
+  sed 's/^/  /' <<<"$uncompiled" >&2
+  exit 1
+fi
 count=$(grep -c '^build ok/' "$ninja_file.new" || true)
 if [ "$count" -eq 0 ]; then
+  if grep -q -E -- "$filter" "$CHECK_DIR/covered"; then
+    echo "check-sources: the sources matching $filter are each the first of a unity batch, which the CI build compiles"
+    exit 0
+  fi
   echo "check-sources: no source matches $filter" >&2
   exit 1
 fi
