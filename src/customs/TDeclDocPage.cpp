@@ -21,8 +21,8 @@ QList<ui::InspectorRow> DeclHeaderRows(bool exportForm)
     QList<InspectorRow> rows{
         InspectorRow::text(QStringLiteral("BefInputCode"), QStringLiteral("预录入编号")),
         InspectorRow::text(QStringLiteral("PrepareCode"), QStringLiteral("备案号")),
-        InspectorRow::dateTime(QStringLiteral("InOutDate"), either(QStringLiteral("进口日期"), QStringLiteral("出口日期"))),
-        InspectorRow::dateTime(QStringLiteral("SendDate"), QStringLiteral("申报日期")),
+        InspectorRow::editableDateTime(QStringLiteral("InOutDate"), either(QStringLiteral("进口日期"), QStringLiteral("出口日期"))),
+        InspectorRow::editableDateTime(QStringLiteral("SendDate"), QStringLiteral("申报日期")),
         InspectorRow::text(QStringLiteral("TransTools"), QStringLiteral("运输工具名称")),
         InspectorRow::text(QStringLiteral("CarryDocNum"), QStringLiteral("提运单号")),
         InspectorRow::text(QStringLiteral("LicenceNum"), QStringLiteral("许可证号"))};
@@ -51,7 +51,7 @@ QList<ui::InspectorRow> DeclHeaderRows(bool exportForm)
          << InspectorRow::text(QStringLiteral("CorpAddress"), QStringLiteral("单位地址"))
          << InspectorRow::text(QStringLiteral("PostCode"), QStringLiteral("邮编"))
          << InspectorRow::text(QStringLiteral("TelePhone"), QStringLiteral("电话"))
-         << InspectorRow::dateTime(QStringLiteral("WriteDate"), QStringLiteral("填制日期"))
+         << InspectorRow::editableDateTime(QStringLiteral("WriteDate"), QStringLiteral("填制日期"))
          << InspectorRow::text(QStringLiteral("COMMENT"), QStringLiteral("附加说明"));
     return rows;
 }

@@ -48,7 +48,7 @@ TfrmInddemand::TfrmInddemand(TdmUpdata& dm, QWidget* parent)
                         ui::GridColumn::text(QStringLiteral("SalesAgentName"), QStringLiteral("请求人员")),
                         ui::GridColumn::choice(QStringLiteral("CURRENT_STATE"), QStringLiteral("当前状态"), states)});
     setHeaderRows({ui::InspectorRow::text(QStringLiteral("ORDER_CODE"), QStringLiteral("需求编号"), true),
-                   ui::InspectorRow::dateTime(QStringLiteral("DATE_ORDERED"), QStringLiteral("下单日期")),
+                   ui::InspectorRow::editableDateTime(QStringLiteral("DATE_ORDERED"), QStringLiteral("下单日期")),
                    ui::InspectorRow::text(QStringLiteral("COMMENT"), QStringLiteral("说明")),
                    ui::InspectorRow::text(QStringLiteral("CUSTOMER_NAME"), QStringLiteral("客户或部门名称")),
                    ui::InspectorRow::text(QStringLiteral("CUSTOMER_CODE"), QStringLiteral("客户或部门代码")),

@@ -81,6 +81,13 @@ InspectorRow InspectorRow::dateTime(const QString& field, const QString& caption
     return r;
 }
 
+InspectorRow InspectorRow::editableDateTime(const QString& field, const QString& caption)
+{
+    InspectorRow r = text(field, caption);
+    r.kind = Kind::DateTime;
+    return r;
+}
+
 InspectorRow InspectorRow::integer(const QString& field, const QString& caption)
 {
     InspectorRow r = text(field, caption);
@@ -141,6 +148,8 @@ void RowInspector::setRows(const QList<InspectorRow>& rows)
             auto* edit = new QLineEdit(this);
             if (r.kind == InspectorRow::Kind::Date)
                 edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
+            else if (r.kind == InspectorRow::Kind::DateTime && !r.readOnly)
+                edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd hh:mm"));
             connect(edit, &QLineEdit::editingFinished, this, [this, field] { commitLeft(field); });
             e.editor = edit;
             break;
@@ -354,8 +363,20 @@ bool RowInspector::commit(const Entry& e)
         changed = now.isNull() ? !old.isNull() : (old.isNull() || !oldIsNumber || before != now.toDouble());
         break;
     }
-    case InspectorRow::Kind::DateTime:
-        return false;
+    case InspectorRow::Kind::DateTime: {
+        // The grid's date cells read a typed time so too: one reading, one stored form.
+        const NumberRead read = ReadDateTime(static_cast<QLineEdit*>(e.editor)->text());
+        if (read.refusal != ValueRefusal::None) {
+            show(e); // the old value again, before the message is read
+            (messenger_.op ? messenger_ : ValueMessenger::near(this)).refuse(read.refusal, e.row.caption);
+            return false;
+        }
+        now = read.value;
+        // (A time an older version left as empty text is no time.)
+        const bool wasNone = old.isNull() || old.toString().trimmed().isEmpty();
+        changed = now.isNull() ? !wasNone : wasNone || db::ToDateTime(old) != now.toDateTime();
+        break;
+    }
     default: {
         const QString text = e.row.kind == InspectorRow::Kind::PickText
                                  ? static_cast<QComboBox*>(e.editor)->currentText()
@@ -365,12 +386,19 @@ bool RowInspector::commit(const Entry& e)
         break;
     }
     }
-    if (!changed)
+    // A time read from what was typed is shown again in the one form it is stored in.
+    const bool reshow = e.row.kind == InspectorRow::Kind::DateTime;
+    if (!changed) {
+        if (reshow)
+            show(e);
         return true;
+    }
     if (!write(e, dc, now)) {
         show(e);
         return false;
     }
+    if (reshow)
+        show(e);
     ++writes_;
     emit edited(e.row.field);
     return true;

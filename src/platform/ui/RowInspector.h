@@ -7,7 +7,8 @@
 // shows the row again without losing its current row, selection or scroll position, and
 // every inspector over the model shows what another one or the owner changed in the row.
 // A number row refuses a text that is no number (an integer row also a fraction) with a
-// message and shows the old value again; a text row is held to its column's size.
+// message and shows the old value again, and a typed day-and-time row a text that is no day
+// and time (read as the grid's date cells read it); a text row is held to its column's size.
 #pragma once
 #include <functional>
 #include <QList>
@@ -31,7 +32,7 @@ struct InspectorRow {
         Choice,   // one of fixed values, shown by their texts (an empty entry stands for none)
         PickText, // free text with a list of proposals
         Date,     // "yyyy-MM-dd", empty for none
-        DateTime, // shown only
+        DateTime, // a day and time: shown only (dateTime), or typed (editableDateTime)
         Integer,  // a whole number
         Number,   // a number with decimals
     };
@@ -47,6 +48,9 @@ struct InspectorRow {
     static InspectorRow pick(const QString& field, const QString& caption);
     static InspectorRow date(const QString& field, const QString& caption);
     static InspectorRow dateTime(const QString& field, const QString& caption);
+    // A day and time the operator types ("2026-12-16 09:45", "2026/12/16 9:45", a day alone):
+    // stored as a date-time, blank as nothing; any other text is refused (FormKit MSG14).
+    static InspectorRow editableDateTime(const QString& field, const QString& caption);
     static InspectorRow integer(const QString& field, const QString& caption);
     static InspectorRow number(const QString& field, const QString& caption);
 };

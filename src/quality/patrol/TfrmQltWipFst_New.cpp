@@ -2,6 +2,7 @@
 #include "quality/patrol/TfrmQlt_Tech_check.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -97,7 +98,7 @@ TfrmQltWipFst_New::TfrmQltWipFst_New(TdmUpdata& dm, QWidget* parent)
                    InspectorRow::choice(QStringLiteral("CHECK_RESULT"), QStringLiteral("检验结果"),
                                         {{QStringLiteral("OK"), QStringLiteral("OK")}, {QStringLiteral("NG"), QStringLiteral("NG")}}),
                    InspectorRow::pick(QStringLiteral("CHECK_MAN"), QStringLiteral("检验员")),
-                   InspectorRow::dateTime(QStringLiteral("TIME_CHECK_END"), QStringLiteral("检验时间")),
+                   InspectorRow::editableDateTime(QStringLiteral("TIME_CHECK_END"), QStringLiteral("检验时间")),
                    InspectorRow::text(QStringLiteral("COMMENT"), QStringLiteral("说明"))});
     inspector()->setPickList(QStringLiteral("CHECK_MAN"), inspectors);
     setStateTexts({{QStringLiteral("2"), QStringLiteral("已提交")}, {QStringLiteral("3"), QStringLiteral("合格")},
@@ -211,7 +212,9 @@ bool TfrmQltWipFst_New::btnSendClick()
     if (data_.lines().rowCount() == 0
         && !op().confirm(dm_.GetMsg(QString::fromLatin1(FirstArticleService::WipNewSection), QStringLiteral("MSG01"))))
         return false;
-    QDateTime checked = data_.header().value(0, QStringLiteral("TIME_CHECK_END")).toDateTime();
+    // The time typed, else now (SQLite gives a stored time back as text).
+    const QVariant typed = data_.header().value(0, QStringLiteral("TIME_CHECK_END"));
+    QDateTime checked = typed.isNull() ? QDateTime() : db::ToDateTime(typed);
     if (!checked.isValid())
         checked = dm_.Today();
     FirstArticleService::Result done = FirstArticleService::Result::NoRecord;

@@ -173,7 +173,7 @@ TfrmQlt_Tech_check_d::TfrmQlt_Tech_check_d(TdmUpdata& dm, int recordId, QWidget*
                    InspectorRow::text(QStringLiteral("TechNAME"), QStringLiteral("工序名称"), true),
                    InspectorRow::text(QStringLiteral("doc_Code_WIP_TECH_OPOR_MAIN"), QStringLiteral("派工单")),
                    InspectorRow::text(QStringLiteral("OPERATOR"), QStringLiteral("操作工")),
-                   InspectorRow::dateTime(QStringLiteral("TIME_CHECK_END"), QStringLiteral("检验时间")),
+                   InspectorRow::editableDateTime(QStringLiteral("TIME_CHECK_END"), QStringLiteral("检验时间")),
                    InspectorRow::choice(QStringLiteral("CHECK_RESULT"), QStringLiteral("检验结果"), PatrolResults),
                    InspectorRow::pick(QStringLiteral("CHECK_MAN"), QStringLiteral("检验员")),
                    InspectorRow::text(QStringLiteral("COMMENT"), QStringLiteral("说明")),

@@ -1,9 +1,11 @@
 // The patrol and work-order first-article forms driven offscreen on both databases: the item
 // search and its messages, the drill-down to the readings, a check made, entered in the dialog
 // and submitted or cancelled, the blank sheet and the export, the clean-up on closing; the
-// worklist of work-order requests with its search, its confirmation and its rights.
+// worklist of work-order requests with its search, its confirmation and its rights; the check
+// time typed in both (read or refused as the grid's date cells read it).
 #include "KitFixture.h"
 #include "PatrolFixture.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/DocumentList.h"
 #include "platform/ui/GridView.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QToolButton>
 
 using namespace tarn;
@@ -266,6 +269,71 @@ TEST_F(PatrolForms, TheWorkOrderWorklistTakesReadingsAndIsReadOnlyWithoutTheEdit
     EXPECT_FALSE(form.isEnabled(form.sendAction()));
     EXPECT_FALSE(form.editDocument());
     EXPECT_TRUE(form.inspector()->isReadOnly());
+}
+
+// 检验时间 is typed in the work-order worklist and in the patrol dialog: a day and time as the
+// grid's date cells read it, stored in the form the period queries compare; any other text is
+// refused with its word and the time before stays; what is typed is what the submission keeps.
+TEST_F(PatrolForms, TheCheckTimeIsTypedInTheWorklistAndTheDialog)
+{
+    const auto typeTime = [](ui::RowInspector& inspector, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(inspector.editor(QStringLiteral("TIME_CHECK_END")));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_FALSE(edit->isReadOnly());
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    const auto checkTime = [this](int id) {
+        return db::ToDateTime(c().scalar(QStringLiteral("SELECT TIME_CHECK_END FROM Qlt_Check_First WHERE id = ?"), {id}));
+    };
+    const QString refused = QStringLiteral("检验时间：") + msg("FormKit", "MSG14");
+
+    const int id = request();
+    {
+        TfrmQltWipFst_New form(*dm);
+        form.show();
+        ASSERT_TRUE(form.editDocument());
+        const QString before = form.inspector()->fieldText(QStringLiteral("TIME_CHECK_END"));
+        op.clear();
+        typeTime(*form.inspector(), QStringLiteral("12/06/2024 9:45"));
+        EXPECT_EQ(op.texts(), QStringList{refused});
+        EXPECT_EQ(form.inspector()->fieldText(QStringLiteral("TIME_CHECK_END")), before);
+        typeTime(*form.inspector(), QStringLiteral("2024/6/12 9:45"));
+        ASSERT_TRUE(form.saveDocument()) << op.lastText().toStdString();
+        EXPECT_EQ(checkTime(id), QDateTime(QDate(2024, 6, 12), QTime(9, 45)));
+        if (test::CurrentKind() == db::Kind::SQLite) {
+            EXPECT_EQ(c().scalar(QStringLiteral("SELECT TIME_CHECK_END FROM Qlt_Check_First WHERE id = ?"), {id}).toString(),
+                      QStringLiteral("2024-06-12 09:45:00"));
+        }
+        ASSERT_TRUE(form.editDocument());
+        ASSERT_TRUE(form.inspector()->setFieldText(QStringLiteral("CHECK_RESULT"), QStringLiteral("OK")));
+        op.answerConfirm(true); // no readings: submit anyway
+        ASSERT_TRUE(form.btnSendClick()) << op.lastText().toStdString();
+        EXPECT_EQ(state(id), QStringLiteral("3"));
+        EXPECT_EQ(checkTime(id), QDateTime(QDate(2024, 6, 12), QTime(9, 45))) << "submitted with the time typed";
+    }
+
+    auto form = std::make_unique<TfrmQlt_Tech_check>(*dm);
+    form->show();
+    DrillTo(*form, 11);
+    QPointer<TfrmQlt_Tech_check_d> dialog = form->btnNewClick();
+    ASSERT_TRUE(dialog);
+    const int patrol = dialog->record().recordId();
+    const QString made = dialog->inspector()->fieldText(QStringLiteral("TIME_CHECK_END"));
+    EXPECT_FALSE(made.isEmpty()) << "the time the record was made";
+    op.clear();
+    typeTime(*dialog->inspector(), QStringLiteral("abc"));
+    EXPECT_EQ(op.texts(), QStringList{refused});
+    EXPECT_EQ(dialog->inspector()->fieldText(QStringLiteral("TIME_CHECK_END")), made);
+    typeTime(*dialog->inspector(), QStringLiteral("2024-06-12 10:30"));
+    ASSERT_TRUE(dialog->inspector()->setFieldText(QStringLiteral("CHECK_RESULT"), QStringLiteral("OK")));
+    op.answerConfirm(true); // no readings: submit anyway
+    EXPECT_TRUE(dialog->btnSendClick()) << op.lastText().toStdString();
+    Settle();
+    EXPECT_EQ(state(patrol), QStringLiteral("3"));
+    EXPECT_EQ(checkTime(patrol), QDateTime(QDate(2024, 6, 12), QTime(10, 30)));
 }
 
 } // namespace
