@@ -2,6 +2,7 @@
 // search and its messages, the drill-down to the readings, a check made, entered in the dialog
 // and submitted or cancelled, the blank sheet and the export, the clean-up on closing; the
 // worklist of work-order requests with its search, its confirmation and its rights.
+#include "OtherFunction.h"
 #include "KitFixture.h"
 #include "PatrolFixture.h"
 #include "platform/ui/DataSetModel.h"
@@ -154,6 +155,8 @@ TEST_F(PatrolForms, ACheckIsEnteredInTheDialogThenSubmittedOrCancelled)
     dm->GlobalParams().SetSys613010Value(8);
     auto* form = new TfrmQlt_Tech_check(*dm);
     form->show();
+    // The dialog belongs to 过程巡检: a function without the edit right opened since changes nothing.
+    test::OpenAnotherFunction(*dm, false, false, false);
     form->btnNewClick(); // nothing found yet
     DrillTo(*form, 11);
     QPointer<TfrmQlt_Tech_check_d> dialog = form->btnNewClick();
