@@ -11,7 +11,34 @@ namespace tarn {
 ui::FormRights LoadedRights(const TdmUpdata& dm)
 {
     const TGlobalParams& gp = dm.GlobalParams();
+    if (!gp.RightsReadable("CanEdit, CanAdd and CanPrint"))
+        return {};
     return {gp.GetCanEdit(), gp.GetCanAdd(), gp.GetCanPrint()};
+}
+
+FunctionOpening::FunctionOpening(TdmUpdata& dm, const ui::FormRights& rights, const QString& code)
+    : dm_(dm), nested_(dm.GlobalParams().IsFunctionOpening()), previousCode_(dm.GlobalParams().GetHelpKeyword())
+{
+    TGlobalParams& gp = dm_.GlobalParams();
+    if (nested_)
+        previous_ = LoadedRights(dm_);
+    gp.SetCanEdit(rights.canEdit);
+    gp.SetCanAdd(rights.canAdd);
+    gp.SetCanPrint(rights.canPrint);
+    gp.SetHelpKeyword(code);
+}
+
+FunctionOpening::~FunctionOpening()
+{
+    TGlobalParams& gp = dm_.GlobalParams();
+    gp.SetHelpKeyword(previousCode_);
+    if (!nested_) {
+        gp.EndFunctionOpening();
+        return;
+    }
+    gp.SetCanEdit(previous_.canEdit);
+    gp.SetCanAdd(previous_.canAdd);
+    gp.SetCanPrint(previous_.canPrint);
 }
 
 void ShowNoRight(TdmUpdata& dm)
@@ -21,21 +48,24 @@ void ShowNoRight(TdmUpdata& dm)
 
 bool ShowFormWithRights(TdmUpdata& dm, const ui::FormRights& rights, const QString& className, const QString& caption)
 {
-    TGlobalParams& gp = dm.GlobalParams();
-    gp.SetCanEdit(rights.canEdit);
-    gp.SetCanAdd(rights.canAdd);
-    gp.SetCanPrint(rights.canPrint);
+    const FunctionOpening opening(dm, rights, dm.GlobalParams().GetHelpKeyword());
     return dm.Shell().ShowForm(className, caption);
 }
 
 ui::FormContext FormContextOf(TdmUpdata& dm)
 {
+    const ui::FormRights rights = LoadedRights(dm);
+    return FormContextOf(dm, rights, dm.GlobalParams().GetHelpKeyword());
+}
+
+ui::FormContext FormContextOf(TdmUpdata& dm, const ui::FormRights& rights, const QString& code)
+{
     const TGlobalParams& gp = dm.GlobalParams();
     ui::FormContext ctx;
     ctx.conn = dm.IsConnected() ? &dm.Data_01() : nullptr;
     ctx.op = &dm.Op();
-    ctx.rights = LoadedRights(dm);
-    ctx.services = std::make_shared<ShellFormServices>(dm, ctx.rights, gp.GetHelpKeyword());
+    ctx.rights = rights;
+    ctx.services = std::make_shared<ShellFormServices>(dm, ctx.rights, code);
     ctx.settings = std::make_shared<DmFormSettings>(dm);
     ctx.operatorName = gp.GetUserName();
     ctx.message = [&dm](const QString& section, const QString& key) { return dm.GetMsg(section, key); };
@@ -62,16 +92,14 @@ void ShellFormServices::exportGrid(const QTableView& grid, const QString& title)
 
 QWidget* ShellFormServices::openForm(const QString& className)
 {
-    // The form opened takes its rights from the session as any form does: put back those of
-    // this function, as the dispatcher loaded them when this form opened. Mode 0: the form
-    // fills its tab (a window keeps its own size).
-    TGlobalParams& gp = dm_.GlobalParams();
-    gp.SetCanEdit(rights_.canEdit);
-    gp.SetCanAdd(rights_.canAdd);
-    gp.SetCanPrint(rights_.canPrint);
-    gp.SetHelpKeyword(code_);
+    // The form opened belongs to this function: it is built with its rights and code, as the
+    // dispatcher loaded them when this form opened. Mode 0: the form fills its tab (a window
+    // keeps its own size).
     ShellServices& shell = dm_.Shell();
-    shell.OpenChild(className, code_, 0, 0, 0);
+    {
+        const FunctionOpening opening(dm_, rights_, code_);
+        shell.OpenChild(className, code_, 0, 0, 0);
+    }
     return shell.FormInstance(className);
 }
 

@@ -19,26 +19,46 @@ namespace ui { class PictureBox; }
 
 // The rights the dispatcher has loaded into the session for the function being opened
 // (TGlobalParams CanEdit, CanAdd, CanPrint). Read them only while a form opens (its
-// constructor, the dispatcher's afterOpen): once another function is opened they are that
-// function's. What a form, its pages, commands and services do later follows the rights it
-// took then (FormContext::rights, KitForm::rights()), handed to them by the form.
+// constructor, the dispatcher's afterOpen): once the form is built the dispatcher clears them,
+// and a read after that is a fault (a test fails on it). What a form, its pages, commands,
+// services and the windows it opens do later follows the rights it took then
+// (FormContext::rights, KitForm::rights()), handed to them by the form.
 ui::FormRights LoadedRights(const TdmUpdata& dm);
+
+// Loads a function's rights and code into the session for one opening (a form opening a
+// window of its function through the shell); when it ends, the code and whatever rights were
+// loaded before are put back, or the opening ends when none were.
+class FunctionOpening {
+public:
+    FunctionOpening(TdmUpdata& dm, const ui::FormRights& rights, const QString& code);
+    ~FunctionOpening();
+    FunctionOpening(const FunctionOpening&) = delete;
+    FunctionOpening& operator=(const FunctionOpening&) = delete;
+
+private:
+    TdmUpdata& dm_;
+    bool nested_;
+    QString previousCode_;
+    ui::FormRights previous_;
+};
 
 // A command that the rights of its form's function do not allow says so ((FormKit,
 // MSG_NoRight) through the data module's operator) and does nothing.
 void ShowNoRight(TdmUpdata& dm);
 
 // A registered class as a window of its own (ShellServices::ShowForm) opened by a form: it
-// belongs to the opener's function, so the rights the opener opened with (`rights`) are put
-// back in the session first and the window, built now, takes them, not those of a function
-// opened since. What ShowForm answers.
+// belongs to the opener's function, so the window, built now, takes the rights the opener
+// opened with (`rights`), not those of a function opened since. What ShowForm answers.
 bool ShowFormWithRights(TdmUpdata& dm, const ui::FormRights& rights, const QString& className,
                         const QString& caption = {});
 
 // The window's connection, the operator, the rights of the function being opened
-// (LoadedRights, read now), the operator's name, the services and settings below and the
-// message file.
+// (LoadedRights, read now) and its code, the operator's name, the services and settings below
+// and the message file. Only while the function's form is being built: a window a form builds
+// later takes the form's own context (KitForm::context()) or the overload below.
 ui::FormContext FormContextOf(TdmUpdata& dm);
+// The same for a window of a function whose rights and code its opener hands over.
+ui::FormContext FormContextOf(TdmUpdata& dm, const ui::FormRights& rights, const QString& code);
 
 // The shell's services (dm.Shell(), read at each call) as the form bases ask for them.
 class ShellFormServices : public ui::FormServices {

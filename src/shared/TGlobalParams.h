@@ -47,10 +47,40 @@ public:
     TARN_PROPERTY(QString, TempDir, {})
     TARN_PROPERTY(QString, MenuType, {})
 
-    // Rights and identity of the function being opened
-    TARN_PROPERTY(bool, CanEdit, false)
-    TARN_PROPERTY(bool, CanAdd, false)
-    TARN_PROPERTY(bool, CanPrint, false)
+    // Rights of the function being opened. The dispatcher loads them just before it builds the
+    // function's form and ends the opening once the form is built (EndFunctionOpening): from
+    // then on they are no function's, and a read says so through the handler below and gets
+    // no right. A form keeps the rights it opened with and hands them to every window it opens.
+public:
+    bool GetCanEdit() const { return RightsReadable("CanEdit") && CanEdit_; }
+    bool GetCanAdd() const { return RightsReadable("CanAdd") && CanAdd_; }
+    bool GetCanPrint() const { return RightsReadable("CanPrint") && CanPrint_; }
+    // True while an opening's rights may be read; otherwise says so through the handler below,
+    // naming what was read.
+    bool RightsReadable(const char* what) const
+    {
+        if (!opening_ && rightsReadHandler_)
+            rightsReadHandler_(what);
+        return opening_;
+    }
+    void SetCanEdit(bool value) { CanEdit_ = value; opening_ = true; }
+    void SetCanAdd(bool value) { CanAdd_ = value; opening_ = true; }
+    void SetCanPrint(bool value) { CanPrint_ = value; opening_ = true; }
+    // The form is built: the rights are cleared until the next function is opened.
+    void EndFunctionOpening()
+    {
+        CanEdit_ = CanAdd_ = CanPrint_ = false;
+        opening_ = false;
+    }
+    // True while rights are loaded for an opening (also before the first: nothing loaded yet).
+    bool IsFunctionOpening() const { return opening_; }
+    // Called with what was read when a right is read outside an opening; the test programs fail
+    // the running test there. Null (the client): the read gets no right, silently.
+    using RightsReadHandler = void (*)(const char* what);
+    static void SetRightsReadOutsideOpening(RightsReadHandler handler) { rightsReadHandler_ = handler; }
+
+    // The function code of the function being opened, and afterwards of the active one: the help
+    // topic (the shell sets it again when a tab becomes active).
     TARN_PROPERTY(QString, HelpKeyword, {})
 
     // Run-time flags and counters
@@ -70,6 +100,11 @@ public:
     bool IsLoggedIn() const { return LoginLogID_ > 0; }
 
 private:
+    bool CanEdit_ = false;
+    bool CanAdd_ = false;
+    bool CanPrint_ = false;
+    bool opening_ = true;
+    inline static RightsReadHandler rightsReadHandler_ = nullptr;
     int ScramblingKey_ = DefaultScramblingKey;
     QString UiLanguage_;
 };

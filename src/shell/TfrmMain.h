@@ -269,6 +269,12 @@ private:
     void PrepareWindow(QWidget* form, const QString& helpKeyword);
     int TabIndexOf(const QString& className) const;
     static QWidget* HostedForm(QWidget* page);
+    // The name a function's form is hosted under (its instance, its tab "Tab" + name): the class,
+    // or for a further code of a class the class and the code.
+    static QString InstanceKey(const QString& className, const QString& code);
+    // The close guard of the tab at index, as it stands for the form it holds: an order entry
+    // opened without the edit right has nothing to submit or cancel and closes as any tab.
+    TabCloseGuard CloseGuardOfTab(int index, int orderInput) const;
     // Frees every tab after the first whose form has gone.
     void RemoveEmptyTabs();
     void UpdateTabCloseButtons(int current);

@@ -2,6 +2,7 @@
 // instance per form class, as a tab of pgcMDoc (tabbed documents) or as a window.
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/KitForm.h"
 #include "shared/FormRegistry.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
@@ -71,12 +72,16 @@ DispatchAction TfrmMain::DispatchMenuCode(const QString& bh, const QString& code
         SetFunctionRights(gp.GetDeptID(), treeCode);
     } catch (const db::DbError& e) {
         rights_ = {};
-        gp.SetCanEdit(false);
-        gp.SetCanAdd(false);
-        gp.SetCanPrint(false);
+        gp.EndFunctionOpening();
         ShowDbError(QStringLiteral("rights not loaded:"), e.message());
         return DispatchAction::Nothing;
     }
+    // The rights are the function's only while its form is built: a window built later takes
+    // its opener's, never what the session holds by then.
+    struct EndOpening {
+        TGlobalParams& gp;
+        ~EndOpening() { gp.EndFunctionOpening(); }
+    } endOpening{gp};
     const DispatchDecision d =
         TDispatcher::Decide(upper, rights_, *registry_, edit_subFormWidth->text(), edtSubFormHigh->text());
     switch (d.action) {
@@ -103,7 +108,7 @@ DispatchAction TfrmMain::DispatchMenuCode(const QString& bh, const QString& code
             dm_.ShowMsg014();
         OpenChild(*d.form, d.form->className, d.code, d.width, d.height, d.mode);
         if (d.form->afterOpen)
-            if (QWidget* form = FormInstance(d.form->className))
+            if (QWidget* form = FormInstance(InstanceKey(d.form->className, d.code)))
                 d.form->afterOpen(*form);
         break;
     }
@@ -131,11 +136,22 @@ bool TfrmMain::OpenChild(const FormEntry& form, const QString& className, const 
     if (!CheckSession())
         return false;
     const QString keyword = form.helpKeyword.isEmpty() ? code : form.helpKeyword;
+    const QString key = InstanceKey(className, code);
     if (form.hosting == FormHosting::Dispatched && dm_.GlobalParams().GetTabbedDocuments())
-        return OpenTab(form, className, keyword, width, height, mode);
+        return OpenTab(form, key, keyword, width, height, mode);
     // Windowed: with "统一大小(选)" ticked every function window gets the configured size.
     const bool sized = form.hosting == FormHosting::Dispatched && chk_IsMoreLine->isChecked();
-    return OpenWindow(form, className, sized, width, height);
+    return OpenWindow(form, key, sized, width, height);
+}
+
+QString TfrmMain::InstanceKey(const QString& className, const QString& code)
+{
+    // A class that several menu codes open (CRPPLAN and TECHPLAN) is hosted once per code, each
+    // with its function's rights; the table's first code keeps the class's own name.
+    const DispatchEntry* entry = FindDispatchEntry(code);
+    if (!entry || className != QLatin1String(entry->className) || CodeOfClass(className) == QLatin1String(entry->code))
+        return className;
+    return className + QLatin1Char('@') + QLatin1String(entry->code);
 }
 
 bool TfrmMain::OpenTab(const FormEntry& form, const QString& className, const QString& helpKeyword, int width,
@@ -271,7 +287,14 @@ bool TfrmMain::ShowForm(const QString& className, const QString& caption)
 
 QWidget* TfrmMain::FormInstance(const QString& className) const
 {
-    return instances_.value(className);
+    if (QWidget* form = instances_.value(className))
+        return form;
+    // The class hosted under a further code of its own (InstanceKey).
+    const QString further = className + QLatin1Char('@');
+    for (auto it = instances_.cbegin(); it != instances_.cend(); ++it)
+        if (it.key().startsWith(further) && it.value())
+            return it.value();
+    return nullptr;
 }
 
 bool TfrmMain::FindFormInstance(const QString& className) const
@@ -319,9 +342,8 @@ bool TfrmMain::pgcMDocClose(int index)
     QWidget* form = HostedForm(page);
     if (!form)
         return true;
-    const QString className = page->objectName().mid(3);
     const int orderInput = TabIndexOf(QString::fromLatin1(TDispatcher::OrderInputClass));
-    const TabCloseGuard guard = TDispatcher::CloseGuard(className, orderInput > index);
+    const TabCloseGuard guard = CloseGuardOfTab(index, orderInput);
     Operator& op = dm_.Op();
     if (guard.refuse) {
         op.showMessage(guard.message, TdmUpdata::ProgramTitle());
@@ -332,6 +354,18 @@ bool TfrmMain::pgcMDocClose(int index)
     if (!op.confirm(QString::fromUtf8(TDispatcher::CloseQuestion), TdmUpdata::ProgramTitle()))
         return false;
     return RunTabFormClose(form);
+}
+
+TabCloseGuard TfrmMain::CloseGuardOfTab(int index, int orderInput) const
+{
+    const QString className = pgcMDoc->widget(index)->objectName().mid(3);
+    TabCloseGuard guard = TDispatcher::CloseGuard(className, orderInput > index);
+    if (!guard.refuse || (className != QLatin1String(TDispatcher::OrderInputClass) && !guard.activateOrderInput))
+        return guard;
+    auto* entry = qobject_cast<ui::KitForm*>(HostedForm(pgcMDoc->widget(guard.activateOrderInput ? orderInput : index)));
+    if (!entry || entry->rights().canEdit)
+        return guard;
+    return TDispatcher::CloseGuard(QString(), false);
 }
 
 bool TfrmMain::RunTabFormClose(QWidget* form)

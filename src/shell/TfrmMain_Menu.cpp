@@ -4,6 +4,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/Calculator.h"
+#include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
@@ -85,6 +86,14 @@ int Level(const QTreeWidgetItem* node)
     for (const QTreeWidgetItem* p = node->parent(); p; p = p->parent())
         ++level;
     return level;
+}
+
+// A fixed command of the tool bar belongs to no function: its window opens with no function's
+// rights, whatever function was opened last.
+bool ShowFixedCommandForm(TdmUpdata& dm, ShellServices& shell, const QString& className)
+{
+    const FunctionOpening opening(dm, ui::FormRights{}, QString());
+    return shell.ShowForm(className);
 }
 
 } // namespace
@@ -364,7 +373,7 @@ void TfrmMain::UpdateCommandAvailability()
 void TfrmMain::SpeedButton1Click()
 {
     SetFunctionCaption(QStringLiteral("修改密码"));
-    ShowForm(QStringLiteral("TfEditPwd"));
+    ShowFixedCommandForm(dm_, *this, QStringLiteral("TfEditPwd"));
 }
 
 void TfrmMain::SpeedButton10Click()
@@ -377,7 +386,7 @@ void TfrmMain::SpeedButton4Click()
 {
     QString caption = dm_.GetMsg(QStringLiteral("frmFindItemCode"), QStringLiteral("MSG07"));
     SetFunctionCaption(caption.isEmpty() ? QStringLiteral("查询ITEM编码") : caption);
-    ShowForm(QStringLiteral("TfrmFindItemCode"));
+    ShowFixedCommandForm(dm_, *this, QStringLiteral("TfrmFindItemCode"));
 }
 
 void TfrmMain::HelpClick()
@@ -388,13 +397,13 @@ void TfrmMain::HelpClick()
 void TfrmMain::N5Click()
 {
     SetFunctionCaption(QStringLiteral("关于TarnERP"));
-    ShowForm(QStringLiteral("TfrmAbout"));
+    ShowFixedCommandForm(dm_, *this, QStringLiteral("TfrmAbout"));
 }
 
 void TfrmMain::N6Click()
 {
     SetFunctionCaption(QStringLiteral("TarnERP产品支持站点"));
-    ShowForm(QStringLiteral("TfrmUserSuppert"));
+    ShowFixedCommandForm(dm_, *this, QStringLiteral("TfrmUserSuppert"));
 }
 
 } // namespace tarn

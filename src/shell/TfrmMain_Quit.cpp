@@ -49,7 +49,7 @@ bool TfrmMain::QuitRefusedByTab()
 {
     const int orderInput = TabIndexOf(QString::fromLatin1(TDispatcher::OrderInputClass));
     for (int i = pgcMDoc->count() - 1; i >= 1; --i) {
-        const TabCloseGuard guard = TDispatcher::CloseGuard(pgcMDoc->widget(i)->objectName().mid(3), orderInput > i);
+        const TabCloseGuard guard = CloseGuardOfTab(i, orderInput);
         if (!guard.refuse)
             continue;
         pgcMDoc->setCurrentIndex(guard.activateOrderInput ? orderInput : i);

@@ -82,7 +82,7 @@ bool TfrmMain::OpenFunction(const QString& code, const QString& caption)
     if (DispatchMenuCode(row ? row->bh : QString(), upper) != DispatchAction::OpenForm)
         return false;
     const FormEntry* form = registry_->Find(upper);
-    return form && FindFormInstance(form->className);
+    return form && FindFormInstance(InstanceKey(form->className, upper));
 }
 
 bool TfrmMain::OpenChild(const QString& className, const QString& code, int width, int height, int mode)

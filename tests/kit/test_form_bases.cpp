@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <gtest/gtest-spi.h>
 
 using namespace tarn;
 using test::KitForms;
@@ -55,6 +56,16 @@ protected:
         if (!dm->Shell().ShowForm(QString::fromLatin1(className)) && !dm->Shell().FormInstance(QString::fromLatin1(className)))
             return nullptr;
         return qobject_cast<Form*>(dm->Shell().FormInstance(QString::fromLatin1(className)));
+    }
+    // The list opened as the dispatcher opens its function INDOCS, with the edit and print rights.
+    example::TfrmExampleInDocList* OpenListOfIndocs()
+    {
+        TGlobalParams& gp = dm->GlobalParams();
+        gp.SetCanEdit(true);
+        gp.SetCanAdd(false);
+        gp.SetCanPrint(true);
+        gp.SetHelpKeyword(QStringLiteral("INDOCS"));
+        return Open<example::TfrmExampleInDocList>(example::InDocListClass);
     }
 };
 
@@ -100,9 +111,7 @@ TEST_F(KitBases, ADocumentOpenedByAListTakesTheRightsOfTheListsFunction)
 {
     TARN_REQUIRE_DB();
     TGlobalParams& gp = dm->GlobalParams();
-    test::OpenAnotherFunction(*dm, true, false, true);
-    gp.SetHelpKeyword(QStringLiteral("INDOCS"));
-    auto* list = Open<example::TfrmExampleInDocList>(example::InDocListClass);
+    auto* list = OpenListOfIndocs();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(LoadedRights(*dm).canEdit, true);
 
@@ -118,6 +127,34 @@ TEST_F(KitBases, ADocumentOpenedByAListTakesTheRightsOfTheListsFunction)
         EXPECT_TRUE(form->rights().canPrint) << form->objectName().toStdString();
     }
     EXPECT_TRUE(doc->button(ui::DocumentAction::New)->isEnabled()) << "新建 takes the edit right";
+}
+
+// The session holds a function's rights only while its form is built. A window built later on a
+// click that takes them from the session fails the test (whatever function was opened since,
+// they are no longer its opener's); one built from its opener's context, or opened through the
+// kit with the opener's rights, acts with those, and the session is left without any.
+TEST_F(KitBases, AWindowBuiltOnAClickTakesItsOpenersRightsNeverTheSessions)
+{
+    TARN_REQUIRE_DB();
+    TGlobalParams& gp = dm->GlobalParams();
+    auto* list = OpenListOfIndocs();
+    ASSERT_NE(list, nullptr);
+    test::OpenAnotherFunction(*dm, false, true, false);
+
+    EXPECT_NONFATAL_FAILURE(FormContextOf(*dm), "were read after the function's form was built");
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(gp.GetCanAdd()), "(CanAdd) were read");
+
+    const ui::FormContext own = FormContextOf(*dm, list->rights(), QStringLiteral("INDOCS"));
+    EXPECT_TRUE(own.rights.canEdit);
+    EXPECT_FALSE(own.rights.canAdd);
+    EXPECT_TRUE(own.rights.canPrint);
+
+    ASSERT_TRUE(ShowFormWithRights(*dm, list->rights(), QString::fromLatin1(example::InDocClass)));
+    auto* doc = qobject_cast<example::TfrmExampleInDoc*>(dm->Shell().FormInstance(QString::fromLatin1(example::InDocClass)));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->rights().canEdit);
+    EXPECT_FALSE(doc->rights().canAdd);
+    EXPECT_FALSE(gp.IsFunctionOpening()) << "the opening ends with the window built";
 }
 
 TEST_F(KitBases, ANewDocumentTakesItsCodeAndKeysFromTheSharedServices)

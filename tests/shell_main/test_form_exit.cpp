@@ -1,8 +1,9 @@
 // A function's 退出 closes that function, never the main window: the functions whose pages
 // closed the window around them are opened by their menu codes as tabs of the real main
-// window, and each 退出 they have (on each page of a window of pages) is clicked in turn. The form goes with its tab, or says
-// why it stays (a document still to be submitted); the main window never asks whether the
-// program should end, stays open with its other tabs, and nothing crashes.
+// window, and each one's 退出 is clicked by name: the form goes with its tab; the return
+// preparation's document page closes its function or says why it stays (a document still to be
+// submitted); the main window never asks whether the program should end, stays open with its
+// other tabs, and nothing crashes.
 #include "ClientForms.h"
 #include "DemoDayPin.h"
 #include "DemoSteps.h"
@@ -51,15 +52,6 @@ protected:
             QCoreApplication::processEvents();
         }
     }
-    // The form's 退出 buttons, in a fixed order.
-    static QList<QAbstractButton*> ExitButtons(QWidget& form)
-    {
-        QList<QAbstractButton*> found;
-        for (QAbstractButton* b : form.findChildren<QAbstractButton*>())
-            if (b->text().remove(QLatin1Char('&')).trimmed() == QStringLiteral("退出"))
-                found << b;
-        return found;
-    }
     // Every tab widget between the button and the form shows the page that holds it.
     static void ShowPageOf(QWidget& button, QWidget& form)
     {
@@ -85,8 +77,6 @@ TEST_F(FormExit, EveryExitClosesItsFunctionAndLeavesTheMainWindow)
     main->show();
     const QString quitQuestion = msg(QStringLiteral("frmMain"), QStringLiteral("MSG10"));
 
-    QStringList table;
-    int clicked = 0;
     // The form's tab (or window) goes without its questions: the next function finds the main
     // window as it was.
     const auto drop = [&](QPointer<QWidget>& form) {
@@ -101,40 +91,36 @@ TEST_F(FormExit, EveryExitClosesItsFunctionAndLeavesTheMainWindow)
         delete form;
         Settle();
     };
-    for (const char* function : {"POOUTINFO", "FNCSTITEM", "FINSOCOST", "FNCSTGAIN"}) {
-        const QString code = QString::fromLatin1(function);
+    // Each function's 退出, by name: it closes the function with its tab, and only that.
+    const struct {
+        const char* code;
+        const char* button;
+    } exits[] = {{"FNCSTITEM", "btnExit"}, {"FINSOCOST", "btnExit"}, {"FNCSTGAIN", "btnExit"}};
+    for (const auto& e : exits) {
+        const QString code = QString::fromLatin1(e.code);
+        SCOPED_TRACE(e.code);
         const FormEntry* entry = forms.Find(code);
-        ASSERT_NE(entry, nullptr) << function;
-        for (int i = 0;; ++i) {
-            op.clear();
-            QPointer<QWidget> form = Open(code, entry->className);
-            ASSERT_TRUE(form) << function;
-            const QList<QAbstractButton*> exits = ExitButtons(*form);
-            if (i >= exits.size()) {
-                drop(form);
-                break;
-            }
-            QAbstractButton* exit = exits.at(i);
-            ShowPageOf(*exit, *form);
-            Settle();
-            if (!exit->isVisible() || !exit->isEnabled())
-                continue;
-            const bool onTab = form->window() == main.get();
-            const int tabs = main->pgcMDoc->count();
-            const QString where = QStringLiteral("%1 (%2, %3)").arg(code, entry->className, exit->objectName());
-            ++clicked;
-            exit->click();
-            Settle();
-            if (op.texts().contains(quitQuestion) || main->ProgramEnding() || !main->isVisible())
-                table << QStringLiteral("%1: the main window was asked to close").arg(where);
-            else if (form && op.texts().isEmpty())
-                table << QStringLiteral("%1: the function stays open without a word").arg(where);
-            else if (!form && onTab && main->pgcMDoc->count() != tabs - 1)
-                table << QStringLiteral("%1: its tab stays").arg(where);
-            drop(form);
-        }
+        ASSERT_NE(entry, nullptr);
+        op.clear();
+        QPointer<QWidget> form = Open(code, entry->className);
+        ASSERT_TRUE(form);
+        auto* exit = form->findChild<QAbstractButton*>(QString::fromLatin1(e.button));
+        ASSERT_NE(exit, nullptr);
+        EXPECT_EQ(exit->text().remove(QLatin1Char('&')).trimmed(), QStringLiteral("退出"));
+        ShowPageOf(*exit, *form);
+        Settle();
+        ASSERT_TRUE(exit->isVisible() && exit->isEnabled());
+        ASSERT_EQ(form->window(), main.get()) << "on its tab";
+        const int tabs = main->pgcMDoc->count();
+        exit->click();
+        Settle();
+        EXPECT_FALSE(op.texts().contains(quitQuestion));
+        EXPECT_FALSE(main->ProgramEnding());
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_FALSE(form) << "the function stays open";
+        EXPECT_EQ(main->pgcMDoc->count(), tabs - 1) << "its tab stays";
+        drop(form);
     }
-    EXPECT_GE(clicked, 3);
 
     // The return preparation's document page, with the return the storeman just made of an
     // order of V001: its 退出 closes the function (or says why it stays), never the window.
@@ -167,7 +153,6 @@ TEST_F(FormExit, EveryExitClosesItsFunctionAndLeavesTheMainWindow)
         EXPECT_EQ(main->pgcMDoc->count(), tabs - 1);
     drop(form);
     EXPECT_EQ(main->pgcMDoc->count(), 1) << "only the work list is left";
-    EXPECT_TRUE(table.isEmpty()) << table.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the close guards of the tabs, the generated main menu bar and the help hooks.
 #include "MainFixture.h"
 #include "platform/db/Connection.h"
+#include "shared/FormKit.h"
 #include "shared/TdmUpdataMedia.h"
 #include "shell/TDispatchTable.h"
 #include "shell/TMenuTree.h"
@@ -199,7 +200,8 @@ TEST_F(MainWindow, TabbedDocumentsHostOneTabPerFormClass)
     EXPECT_EQ(audit->size(), QSize(856, 600));
     EXPECT_EQ(audit->parentWidget()->parentWidget()->geometry(), QRect(20, 10, 856, 600)); // its scrolling frame
     EXPECT_EQ(main->pgcMDoc->tabText(1), QStringLiteral("销售订单审核"));
-    EXPECT_TRUE(dm->GlobalParams().GetCanEdit()); // admin
+    EXPECT_TRUE(CreatedForms().front().canEdit); // admin
+    EXPECT_FALSE(dm->GlobalParams().IsFunctionOpening()) << "the rights go from the session with the form built";
 
     // A second dispatch from another tab only brings the tab forward.
     Dispatch("CSTITEMQRY");
@@ -302,7 +304,7 @@ TEST_F(MainWindow, AFunctionOpensOnlyWithTheReadRight)
     EXPECT_EQ(Dispatch("WIPPREPARE", QStringLiteral("WIP准备")), DispatchAction::NoReadRight);
     EXPECT_EQ(op.texts(), QStringList{Msg("frmMain", "MSG31") + QStringLiteral("WIP准备")});
     EXPECT_TRUE(CreatedForms().empty());
-    EXPECT_FALSE(dm->GlobalParams().GetCanEdit());
+    EXPECT_FALSE(dm->GlobalParams().IsFunctionOpening());
     // A form that opens another function by its code alone: the code's menu row decides.
     op.clear();
     main->SetFunctionCaption(QStringLiteral("定单准备"));
@@ -325,8 +327,11 @@ TEST_F(MainWindow, TabsCloseThroughTheirGuards)
 
     // The order list with an order-input tab to its right: that tab comes forward.
     Dispatch("ORDERINPUT");
-    main->OpenChild(*forms.FindClass(QStringLiteral("TfrmOm_OrderInput")), QStringLiteral("TfrmOm_OrderInput"),
-                    QStringLiteral("ORDERINPUT"), 856, 572, 2);
+    {
+        const FunctionOpening opening(*dm, {true, true, true}, QStringLiteral("ORDERINPUT"));   // as the list opens it
+        main->OpenChild(*forms.FindClass(QStringLiteral("TfrmOm_OrderInput")), QStringLiteral("TfrmOm_OrderInput"),
+                        QStringLiteral("ORDERINPUT"), 856, 572, 2);
+    }
     ASSERT_EQ(main->pgcMDoc->count(), 4);
     op.clear();
     main->pgcMDoc->setCurrentIndex(2);

@@ -4,8 +4,21 @@
 #include "shared/TGlobalParams.h"
 #include <QDir>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace tarn::test {
+
+namespace {
+
+// A window built after its function opened (on a click) must not take the session's rights: by
+// then they are another function's, or none. Every test with a data module fails there.
+void FailRightsReadOutsideOpening(const char* what)
+{
+    ADD_FAILURE() << "the session's function rights (" << what
+                  << ") were read after the function's form was built; take the opener's rights instead";
+}
+
+} // namespace
 
 QString SourcePath(const QString& relative)
 {
@@ -31,6 +44,7 @@ void DmTest::SetUp()
     DbTest::SetUp();
     if (IsSkipped())
         return;
+    TGlobalParams::SetRightsReadOutsideOpening(&FailRightsReadOutsideOpening);
     dm = std::make_unique<TdmUpdata>(op, programDir());
     dm->AttachConnection(db->connect());
     dm->LanguageFile().SetMessageFile(SourcePath(QStringLiteral("resources/Multi_lang/GB2312/sys_Message.ini")));

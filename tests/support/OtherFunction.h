@@ -1,7 +1,9 @@
-// Another function opened while a form stays open: before a function opens, the main window
-// loads its rights into the session (TfrmMain::SetFunctionRights), and nothing puts them back
-// when the operator returns to the form. A form test calls this between opening its form and
-// working in it again; the form must go on acting by the rights it opened with.
+// Another function opened while a form stays open: the main window loads its rights into the
+// session (TfrmMain::SetFunctionRights), builds its form and ends the opening, which clears
+// them again; nothing puts them back when the operator returns to the form. A form test calls
+// this between opening its form and working in it again; the form must go on acting by the
+// rights it opened with, and a read of the session's rights from then on fails the test
+// (DmTest). The rights given are those the other function had while it opened.
 #pragma once
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -14,6 +16,7 @@ inline void OpenAnotherFunction(TdmUpdata& dm, bool canEdit, bool canAdd, bool c
     gp.SetCanEdit(canEdit);
     gp.SetCanAdd(canAdd);
     gp.SetCanPrint(canPrint);
+    gp.EndFunctionOpening();
 }
 
 } // namespace tarn::test

@@ -653,7 +653,7 @@ QList<QVariantMap> Completion::CheckResults(int recordId)
 
 QList<QVariantMap> Completion::Operators(int equipId)
 {
-    return Dispatch(dm_).Operators(equipId);
+    return Dispatch(dm_, false).Operators(equipId);   // a read: no right needed
 }
 
 bool Completion::IsLate(const QDateTime& planEnd, const QDateTime& now)

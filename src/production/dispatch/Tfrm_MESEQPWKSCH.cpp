@@ -265,7 +265,7 @@ void TLineEquipmentEdits::writeValue(db::Connection&, const QVariant& key, const
     if (field.compare(QLatin1String("Equip_CODE"), Qt::CaseInsensitive) != 0 || row < 0)
         return;
     const int lineId = list_.valueOfRow(row, QStringLiteral("ID")).toInt();
-    if (!Dispatch(dm_).MoveLineToEquipment(lineId, value.toString()))
+    if (!Dispatch(dm_, list_.rights().canAdd).MoveLineToEquipment(lineId, value.toString()))
         throw db::DbError(QStringLiteral("设备 %1 不能加工此工序（或此工序不能改设备）").arg(value.toString().trimmed()), {});
 }
 
@@ -342,7 +342,7 @@ void TDispatchLinesPage::btnCloseClick()
     if (!op().confirm(Dispatch::CloseQuestion))
         return;
     Dispatch::Close result = Dispatch::Close::NotClosed;
-    if (!guarded([&] { result = Dispatch(dm_).CloseClosedOrderOps(wipId); }))
+    if (!guarded([&] { result = Dispatch(dm_, rights().canAdd).CloseClosedOrderOps(wipId); }))
         return;
     if (result == Dispatch::Close::NotClosed)
         op().showMessage(Dispatch::NotClosedText);
@@ -471,7 +471,7 @@ void TDispatchTicketPage::showTicket(const WorkTicket& ticket)
     cbbOperator->clear();
     cbbOperator->addItem(QString(), 0);
     guarded([&] {
-        for (const QVariantMap& o : Dispatch(dm_).Operators(ticket.equipId()))
+        for (const QVariantMap& o : Dispatch(dm_, rights().canAdd).Operators(ticket.equipId()))
             cbbOperator->addItem(o.value(QStringLiteral("code")).toString() + QStringLiteral(" ") + o.value(QStringLiteral("name")).toString(),
                                  o.value(QStringLiteral("id")));
     });
@@ -518,7 +518,7 @@ void TDispatchTicketPage::operatorChosen(int index)
         return;
     takeEdits();
     const int id = cbbOperator->itemData(index).toInt();
-    if (!guarded([&] { Dispatch(dm_).ChooseOperator(ticket_, id); }))
+    if (!guarded([&] { Dispatch(dm_, rights().canAdd).ChooseOperator(ticket_, id); }))
         return;
     for (const char* f : {"OperatorManCode", "OperatorManName"})
         header_.setValue(0, QString::fromLatin1(f), ticket_.header.value(QString::fromLatin1(f).toLower()));
@@ -535,7 +535,7 @@ void TDispatchTicketPage::BitBtn4Click()
     takeEdits();
     Dispatch::Save saved = Dispatch::Save::Empty;
     QString refused;
-    if (!guarded([&] { saved = Dispatch(dm_).SaveTicket(ticket_, &refused); }))
+    if (!guarded([&] { saved = Dispatch(dm_, rights().canAdd).SaveTicket(ticket_, &refused); }))
         return;
     if (saved == Dispatch::Save::Refused) {
         op().showMessage(owner_.msg("MSG08") + QLatin1Char('\n') + refused);
@@ -608,7 +608,7 @@ void TOpenTicketsPage::fillEquipment()
 {
     const QString text = cbbEquip->currentText();
     QStringList entries;
-    guarded([&] { entries = Dispatch(dm_).OpenTicketEquipment(dtpCutOff->date()); });
+    guarded([&] { entries = Dispatch(dm_, rights().canAdd).OpenTicketEquipment(dtpCutOff->date()); });
     cbbEquip->clear();
     cbbEquip->addItem(QString());
     cbbEquip->addItems(entries);

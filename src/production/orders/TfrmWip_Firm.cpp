@@ -65,7 +65,7 @@ bool TfrmWip_Firm::AddSubItemLine(int itemId, int deptId, const QString& code, c
         return false;
     bool added = false;
     guarded([&] {
-        added = WipFirm(dm()).AddSubItemLine(keyOfRow(row).toInt(), deptId, {itemId, code, name, unit, techCode, quantity},
+        added = WipFirm(dm(), rights().canAdd).AddSubItemLine(keyOfRow(row).toInt(), deptId, {itemId, code, name, unit, techCode, quantity},
                                              soLineId, mainItemId);
     });
     return added;
@@ -81,7 +81,7 @@ bool TfrmWip_Firm::btnCloseWipClick()
     if (!context().op->confirm(dm().GetMsg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG37"))))
         return false;
     bool closed = false;
-    if (!guarded([&] { closed = WipFirm(dm()).CloseAtFirming(keyOfRow(row).toInt()); }))
+    if (!guarded([&] { closed = WipFirm(dm(), rights().canAdd).CloseAtFirming(keyOfRow(row).toInt()); }))
         return false;
     if (!closed)
         say(WipFirm::Section, "MSG07");

@@ -236,7 +236,7 @@ TfrmPoNewOrder* TfrmPO_Prepare::btnNewOrderClick()
         return newOrder_;
     }
     insertAllowed_ = true;
-    auto* dialog = new TfrmPoNewOrder(dm_, this);
+    auto* dialog = new TfrmPoNewOrder(dm_, context(), this);
     dialog->setWindowFlag(Qt::Window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     newOrder_ = dialog;

@@ -13,10 +13,13 @@
 
 namespace tarn::purchasing {
 
-TfrmPoNewOrder::TfrmPoNewOrder(TdmUpdata& dm, QWidget* parent) : TfrmPoNewOrder(dm, NewOrderKind::Purchase(), parent) {}
+TfrmPoNewOrder::TfrmPoNewOrder(TdmUpdata& dm, ui::FormContext ctx, QWidget* parent)
+    : TfrmPoNewOrder(dm, std::move(ctx), NewOrderKind::Purchase(), parent)
+{
+}
 
-TfrmPoNewOrder::TfrmPoNewOrder(TdmUpdata& dm, const NewOrderKind& kind, QWidget* parent)
-    : ui::DocumentForm(FormContextOf(dm), data_, parent), dm_(dm), data_(dm, dm.Data_01(), kind)
+TfrmPoNewOrder::TfrmPoNewOrder(TdmUpdata& dm, ui::FormContext ctx, const NewOrderKind& kind, QWidget* parent)
+    : ui::DocumentForm(std::move(ctx), data_, parent), dm_(dm), data_(dm, dm.Data_01(), kind)
 {
     setObjectName(QStringLiteral("frmPoNewOrder"));
     setWindowTitle(QStringLiteral("新建手工采购订单"));

@@ -18,7 +18,8 @@ class TfrmPoNewOrder : public ui::DocumentForm {
 public:
     static constexpr const char* ClassName = "TfrmPoNewOrder";
 
-    explicit TfrmPoNewOrder(TdmUpdata& dm, QWidget* parent = nullptr);
+    // ctx: the preparation form's, whose function the order is made under.
+    TfrmPoNewOrder(TdmUpdata& dm, ui::FormContext ctx, QWidget* parent = nullptr);
     ~TfrmPoNewOrder() override;
 
     PoNewOrderData& Data() { return data_; }
@@ -47,7 +48,7 @@ signals:
 
 protected:
     // A dialog on other order tables (the subcontract order's).
-    TfrmPoNewOrder(TdmUpdata& dm, const NewOrderKind& kind, QWidget* parent);
+    TfrmPoNewOrder(TdmUpdata& dm, ui::FormContext ctx, const NewOrderKind& kind, QWidget* parent);
     TdmUpdata& dm() const { return dm_; }
     bool actionAllowed(ui::DocumentAction action) const override;
     void closeEvent(QCloseEvent* event) override;

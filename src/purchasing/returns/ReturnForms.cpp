@@ -57,7 +57,7 @@ TfrmPO_Out_POFIRM_New::~TfrmPO_Out_POFIRM_New() = default;
 int TfrmPO_Out_POFIRM_New::btn_OKClick()
 {
     int moved = 0;
-    guarded([&] { moved = PoReturn(dm_).Confirm(ticked()); });
+    guarded([&] { moved = PoReturn(dm_, rights()).Confirm(ticked()); });
     if (moved > 0)
         afterMove();
     return moved;

@@ -103,8 +103,10 @@ QList<QPair<QString, QString>> DossierStateTexts()
 
 // --- 产品档案 --------------------------------------------------------------------------------
 
-TfrmPDTINDOC::TfrmPDTINDOC(TdmUpdata& dm, QWidget* parent)
-    : ui::ListForm(FormContextOf(dm), parent), dm_(dm), dossiers_(dm), productPicture_(std::make_unique<TPictureHolder>()),
+TfrmPDTINDOC::TfrmPDTINDOC(TdmUpdata& dm, QWidget* parent) : TfrmPDTINDOC(dm, FormContextOf(dm), parent) {}
+
+TfrmPDTINDOC::TfrmPDTINDOC(TdmUpdata& dm, ui::FormContext ctx, QWidget* parent)
+    : ui::ListForm(std::move(ctx), parent), dm_(dm), dossiers_(dm), productPicture_(std::make_unique<TPictureHolder>()),
       componentPicture_(std::make_unique<TPictureHolder>())
 {
     setObjectName(QStringLiteral("frmPDTINDOC"));
@@ -173,6 +175,17 @@ TfrmPDTINDOC::TfrmPDTINDOC(TdmUpdata& dm, QWidget* parent)
 
 TfrmPDTINDOC::~TfrmPDTINDOC() = default;
 
+TfrmPDTINDOC* TfrmPDTINDOC::OpenWorkOrderDossiers(TdmUpdata& dm, const ui::FormContext& ctx, QWidget* opener,
+                                                  const QString& wipCode)
+{
+    auto* form = new TfrmPDTINDOC(dm, ctx, opener);
+    form->setWindowFlag(Qt::Window);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->ShowWorkOrderDossiers(wipCode);
+    form->show();
+    return form;
+}
+
 void TfrmPDTINDOC::ShowWorkOrderDossiers(const QString& wipCode)
 {
     viewOnly_ = true;
@@ -217,7 +230,7 @@ QWidget* TfrmPDTINDOC::btnEditClick()
 
 QWidget* TfrmPDTINDOC::openInput(int dossierId)
 {
-    auto* input = new TfrmPDTINDOCInput(dm_, dossierId, nullptr);
+    auto* input = new TfrmPDTINDOCInput(dm_, context(), dossierId, nullptr);
     input->setAttribute(Qt::WA_DeleteOnClose);
     // The dialog may outlive this list: it reads the list again only while the list is there.
     QPointer<TfrmPDTINDOC> self(this);
@@ -272,8 +285,8 @@ QString TDossierDocument::validate()
     return {};
 }
 
-TfrmPDTINDOCInput::TfrmPDTINDOCInput(TdmUpdata& dm, int dossierId, QWidget* parent)
-    : ui::DocumentForm(FormContextOf(dm), data_, parent), dm_(dm), id_(dossierId), data_(dm, dossierId), dossiers_(dm)
+TfrmPDTINDOCInput::TfrmPDTINDOCInput(TdmUpdata& dm, ui::FormContext ctx, int dossierId, QWidget* parent)
+    : ui::DocumentForm(std::move(ctx), data_, parent), dm_(dm), id_(dossierId), data_(dm, dossierId), dossiers_(dm)
 {
     setObjectName(QStringLiteral("frmPDTINDOCInput"));
     setWindowTitle(QStringLiteral("产品档案录入"));
@@ -317,8 +330,11 @@ TfrmPDTINDOCInput::TfrmPDTINDOCInput(TdmUpdata& dm, int dossierId, QWidget* pare
         linesModel()->refreshRow(line);
     });
     setStateTexts(DossierStateTexts());
-    setCloseAction(CloseAction::Refuse);
-    setCloseRefusal(dm.GetMsg(QString::fromLatin1(DossierService::DossierSection), QStringLiteral("MSG07")));
+    // Left only by 提交 or 删除; without the edit right, which neither has, it closes as any window.
+    if (rights().canEdit) {
+        setCloseAction(CloseAction::Refuse);
+        setCloseRefusal(dm.GetMsg(QString::fromLatin1(DossierService::DossierSection), QStringLiteral("MSG07")));
+    }
     ui::DocumentActionRule submit;
     submit.text = QStringLiteral("提交");
     submit.mode = ui::ActionMode::Shown;

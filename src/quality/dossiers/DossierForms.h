@@ -34,9 +34,14 @@ public:
     static constexpr const char* MenuCode = "PDTINDOC";
     static constexpr const char* ClassName = "TfrmPDTINDOC";
     TfrmPDTINDOC(TdmUpdata& dm, QWidget* parent = nullptr);
+    TfrmPDTINDOC(TdmUpdata& dm, ui::FormContext ctx, QWidget* parent);
     ~TfrmPDTINDOC() override;
 
-    // From the trace forms: the dossiers of a work order, the buttons disabled.
+    // From the trace forms: the dossiers of a work order in a window of the opener's own (its
+    // context, a window of `opener`), view only; the operator's 产品档案录入 stays as it is.
+    static TfrmPDTINDOC* OpenWorkOrderDossiers(TdmUpdata& dm, const ui::FormContext& ctx, QWidget* opener,
+                                               const QString& wipCode);
+    // The dossiers of a work order, the buttons disabled for good.
     void ShowWorkOrderDossiers(const QString& wipCode);
     // "新建产品档案" and "编辑产品档案": the entry dialog (null when refused).
     QWidget* btnNewClick();
@@ -80,7 +85,8 @@ class TfrmPDTINDOCInput : public ui::DocumentForm {
     Q_OBJECT
 public:
     static constexpr const char* ClassName = "TfrmPDTINDOCInput";
-    TfrmPDTINDOCInput(TdmUpdata& dm, int dossierId, QWidget* parent = nullptr);
+    // ctx: the list's, whose function the dossier is entered under.
+    TfrmPDTINDOCInput(TdmUpdata& dm, ui::FormContext ctx, int dossierId, QWidget* parent = nullptr);
 
     // "提交" and "删除": true when the dossier was submitted or deleted (the window then closes).
     bool BitBtn1Click();

@@ -154,8 +154,8 @@ void TPatrolRecord::save()
 
 // --- The dialog -------------------------------------------------------------------------------
 
-TfrmQlt_Tech_check_d::TfrmQlt_Tech_check_d(TdmUpdata& dm, int recordId, QWidget* parent)
-    : ui::DocumentForm(FormContextOf(dm), data_, parent), dm_(dm), data_(dm, recordId)
+TfrmQlt_Tech_check_d::TfrmQlt_Tech_check_d(TdmUpdata& dm, ui::FormContext ctx, int recordId, QWidget* parent)
+    : ui::DocumentForm(std::move(ctx), data_, parent), dm_(dm), data_(dm, recordId)
 {
     setObjectName(QStringLiteral("frmQlt_Tech_check_d"));
     setWindowTitle(QStringLiteral("过程巡检记录"));
@@ -444,7 +444,7 @@ TfrmQlt_Tech_check_d* TfrmQlt_Tech_check::btnNewClick()
         return nullptr;
     // The new record among the line's records.
     readRecordsAgain();
-    auto* dialog = new TfrmQlt_Tech_check_d(dm_, id, this);
+    auto* dialog = new TfrmQlt_Tech_check_d(dm_, context(), id, this);
     dialog->setWindowFlag(Qt::Window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<TfrmQlt_Tech_check> self(this);

@@ -49,7 +49,8 @@ class TfrmQlt_Tech_check_d : public ui::DocumentForm {
     Q_OBJECT
 public:
     static constexpr const char* ClassName = "TfrmQlt_Tech_check_d";
-    TfrmQlt_Tech_check_d(TdmUpdata& dm, int recordId, QWidget* parent = nullptr);
+    // ctx: the patrol list's, whose function the record belongs to.
+    TfrmQlt_Tech_check_d(TdmUpdata& dm, ui::FormContext ctx, int recordId, QWidget* parent = nullptr);
 
     // "提交", "取消" and "输出当前检验单"; true when the dialog closes.
     bool btnSendClick();

@@ -361,10 +361,7 @@ QWidget* TfrmPdtQRY_Only::ppn_WipFrmClick()
     QString code;
     if (!guarded([&] { code = dm_.Data_01().scalar(QStringLiteral("SELECT WIP_CODE FROM WIP_Main WHERE ID = ?"), {wip}).toString().trimmed(); }))
         return nullptr;
-    auto* form = OpenFormOfClass<TfrmPDTINDOC>(dm_, rights(), TfrmPDTINDOC::ClassName);
-    if (form)
-        form->ShowWorkOrderDossiers(code);
-    return form;
+    return TfrmPDTINDOC::OpenWorkOrderDossiers(dm_, context(), this, code);
 }
 
 void RegisterSerialForms(FormRegistry& registry)

@@ -311,10 +311,7 @@ QWidget* TfrmINVITEMUSED::N1Click()
     if (wip.rows.rowCount() == 0)
         return nullptr;
     const QString code = wip.rows.value(0, QStringLiteral("WIP_CODE")).toString().trimmed();
-    auto* form = OpenByClass<TfrmPDTINDOC>(dm_, rights(), TfrmPDTINDOC::ClassName);
-    if (form)
-        form->ShowWorkOrderDossiers(code);
-    return form;
+    return TfrmPDTINDOC::OpenWorkOrderDossiers(dm_, context(), this, code);
 }
 
 // --- 确定追溯内容 --------------------------------------------------------------------------------

@@ -218,7 +218,14 @@ bool TSoOrderList_schedule::NewOrder()
         return false;
     setEntering(true);
     orders_.SetNewOrderMode(true);
-    if (!guarded([this] { orders_.createNew(); }) || !openEntry()) {
+    if (!guarded([this] { orders_.createNew(); })) {
+        setEntering(false);
+        readOrders(shownKey_);
+        return false;
+    }
+    if (!openEntry()) {
+        // The order was posted to be entered; with no entry to enter it, it goes again.
+        guarded([this] { orders_.remove(); });
         setEntering(false);
         readOrders(shownKey_);
         return false;

@@ -111,14 +111,16 @@ public:
 };
 
 TfrmOm_OrderInput::TfrmOm_OrderInput(TdmUpdata& dm, TSoOrderList_schedule& list, QWidget* parent)
-    : ui::DocumentForm(FormContextOf(dm), list.Orders(), parent), dm_(dm), list_(list), orders_(list.Orders()),
+    : ui::DocumentForm(list.context(), list.Orders(), parent), dm_(dm), list_(list), orders_(list.Orders()),
       picture_(std::make_unique<TPictureHolder>()), pages_(std::make_unique<OrderEntryPages>())
 {
     setObjectName(QString::fromLatin1(ClassName));
     list_.EntryOpened(this);
     setWindowTitle(QStringLiteral("销售订单录入"));
     resize(Width, Height);
-    setCloseAction(CloseAction::Refuse);
+    // Left by its exits only, which need the edit right: without it, it closes as any window.
+    if (rights().canEdit)
+        setCloseAction(CloseAction::Refuse);
     buildHeader();
     buildLines();
     buildPages();

@@ -111,6 +111,7 @@ TEST_F(WipForms, StepsKeepTheDepartmentScopeOfTheirOpening)
     }
     // Opened with the add right: every department's, after a function without it.
     c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '3', ENABLE_TO_NEXT = 'Y'"));
+    gp.SetCanEdit(true);
     gp.SetCanAdd(true);
     TfrmWip_Approve form(*dm);
     form.show();

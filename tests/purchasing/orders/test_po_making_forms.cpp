@@ -1,6 +1,7 @@
 // The order-making forms driven offscreen on both databases: the runs and their suggested lines,
 // the generation on the long run (done and cancelled), the preparation list with its continue
 // step, and a manual order entered in its dialog.
+#include "OtherFunction.h"
 #include "../../kit/KitFixture.h"
 #include "OrderMakingFixture.h"
 #include "platform/ui/GridView.h"
@@ -159,6 +160,8 @@ TEST_F(PoMakingForms, ManualOrderEnteredInTheDialog)
     c().exec(QStringLiteral("INSERT INTO detail (id, CODE, name, BUSINESS_TYPE) VALUES (31, 'B01', '李采购', '1')"));
     TfrmPO_Prepare form(*dm);
     form.show();
+    // The dialog belongs to the preparation: a function without its rights opened since changes nothing.
+    test::OpenAnotherFunction(*dm, false, false, false);
     TfrmPoNewOrder* dialog = form.btnNewOrderClick();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(form.insertAllowed());

@@ -1,6 +1,7 @@
 // The subcontract preparation, approval, confirmation and print lists offscreen on both
 // databases: what each lists, the steps and their messages, the manual order dialog, the
 // confirmation with its question, the prints and the search of the print list.
+#include "OtherFunction.h"
 #include "../../kit/KitFixture.h"
 #include "ItemPriceStandIn.h"
 #include "ScFixture.h"
@@ -128,6 +129,8 @@ TEST_F(ScFlowForms, ManualOrderChecksItsFieldsAndACancelGivesTheCodeBack)
     TfrmSC_PrepareCds form(*dm);
     form.show();
     EXPECT_TRUE(form.btnNewOrder->isEnabled());
+    // The dialog belongs to the preparation: a function without its rights opened since changes nothing.
+    test::OpenAnotherFunction(*dm, false, false, false);
 
     TfrmScNewOrder* dialog = form.btnNewOrderClick();
     ASSERT_TRUE(dialog);

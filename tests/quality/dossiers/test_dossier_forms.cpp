@@ -17,6 +17,7 @@
 #include "quality/dossiers/DossierForms.h"
 #include "shared/FormRegistry.h"
 #include "shared/PictureCodec.h"
+#include "OtherFunction.h"
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -141,6 +142,34 @@ TEST_F(DossierForms, DossierCreatedRefusedAndSubmitted)
     op.clear();
     EXPECT_EQ(form.btnEditClick(), nullptr);
     EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("frmPDTINDOC"), QStringLiteral("MSG04"))});
+}
+
+// The entry window belongs to 产品档案录入: built on a click after a function without the edit
+// right was opened, it takes the list's rights; it is edited and submitted, and a second one
+// deleted, each closing with its work done.
+TEST_F(DossierForms, TheEntryWindowTakesTheListsRightsAfterAnotherFunction)
+{
+    TARN_REQUIRE_DB();
+    TfrmPDTINDOC form(*dm);
+    test::OpenAnotherFunction(*dm, false, false, false);
+    QPointer<TfrmPDTINDOCInput> input = newDossierOfWo10(form, QStringLiteral("SN-R1"));
+    ASSERT_TRUE(input);
+    EXPECT_TRUE(input->rights().canEdit);
+    EXPECT_TRUE(input->isEditing());
+    const int submitted = input->dossierId();
+    EXPECT_TRUE(input->BitBtn1Click()) << op.lastText().toStdString();
+    Settle();
+    EXPECT_FALSE(input);
+    EXPECT_EQ(state(submitted), QStringLiteral("2"));
+
+    input = newDossierOfWo10(form, QStringLiteral("SN-R2"));
+    ASSERT_TRUE(input);
+    const int deleted = input->dossierId();
+    op.answerConfirm(true);
+    EXPECT_TRUE(input->BitBtn2Click()) << op.lastText().toStdString();
+    Settle();
+    EXPECT_FALSE(input);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM PdtDocumentMain WHERE id = ?"), {deleted}).toInt(), 0);
 }
 
 TEST_F(DossierForms, SerialTypedAndSubmittedByTheButtons)

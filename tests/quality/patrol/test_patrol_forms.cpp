@@ -3,6 +3,7 @@
 // and submitted or cancelled, the blank sheet and the export, the clean-up on closing; the
 // worklist of work-order requests with its search, its confirmation and its rights; the check
 // time typed in both (read or refused as the grid's date cells read it).
+#include "OtherFunction.h"
 #include "KitFixture.h"
 #include "PatrolFixture.h"
 #include "platform/db/Query.h"
@@ -157,6 +158,8 @@ TEST_F(PatrolForms, ACheckIsEnteredInTheDialogThenSubmittedOrCancelled)
     dm->GlobalParams().SetSys613010Value(8);
     auto* form = new TfrmQlt_Tech_check(*dm);
     form->show();
+    // The dialog belongs to 过程巡检: a function without the edit right opened since changes nothing.
+    test::OpenAnotherFunction(*dm, false, false, false);
     form->btnNewClick(); // nothing found yet
     DrillTo(*form, 11);
     QPointer<TfrmQlt_Tech_check_d> dialog = form->btnNewClick();

@@ -113,12 +113,21 @@ TEST_F(TraceForms, ReceivedLotFollowedForwardToTheDossiersOfItsConsumer)
     Click(form, form.treeModel()->index(0, 0, product));
     EXPECT_TRUE(TabShown(form.pages, QStringLiteral("发货销售订单")));
     EXPECT_FALSE(TabShown(form.pages, QStringLiteral("领料任务令")));
-    // The dossiers of the work order, without their buttons.
+    // The dossiers of the work order, without their buttons, in a window of the trace's own:
+    // the operator's open 产品档案录入 keeps its buttons.
+    ASSERT_TRUE(shell->ShowForm(QString::fromLatin1(TfrmPDTINDOC::ClassName), QString()));
+    auto* own = qobject_cast<TfrmPDTINDOC*>(shell->FormInstance(QString::fromLatin1(TfrmPDTINDOC::ClassName)));
+    ASSERT_NE(own, nullptr);
     Click(form, issue);
     auto* dossiers = qobject_cast<TfrmPDTINDOC*>(form.N1Click());
     ASSERT_NE(dossiers, nullptr);
+    EXPECT_NE(dossiers, own);
     EXPECT_EQ(dossiers->rowCount(), 1);
     EXPECT_FALSE(dossiers->btnNew->isEnabled());
+    own->runQuery();
+    ASSERT_GT(own->rowCount(), 0);
+    own->grid()->setCurrentSourceRow(0);
+    EXPECT_TRUE(own->btnNew->isEnabled());
 }
 
 TEST_F(TraceForms, DeliveredUnitTracedBackToThePurchasedLot)

@@ -205,7 +205,7 @@ TfrmScNewOrder* TfrmSC_PrepareCds::btnNewOrderClick()
         newOrder_->raise();
         return newOrder_;
     }
-    auto* dialog = new TfrmScNewOrder(dm_, &lineCounter_, this);
+    auto* dialog = new TfrmScNewOrder(dm_, context(), &lineCounter_, this);
     dialog->setWindowFlag(Qt::Window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     newOrder_ = dialog;

@@ -8,8 +8,8 @@ NewOrderKind TfrmScNewOrder::Kind(int* lineCounter)
             "VENDOR_ITEM_CODE", false, lineCounter};
 }
 
-TfrmScNewOrder::TfrmScNewOrder(TdmUpdata& dm, int* lineCounter, QWidget* parent)
-    : TfrmPoNewOrder(dm, Kind(lineCounter), parent)
+TfrmScNewOrder::TfrmScNewOrder(TdmUpdata& dm, ui::FormContext ctx, int* lineCounter, QWidget* parent)
+    : TfrmPoNewOrder(dm, std::move(ctx), Kind(lineCounter), parent)
 {
     setObjectName(QStringLiteral("frmScNewOrder"));
     setWindowTitle(QStringLiteral("新建手工外协订单"));

@@ -14,7 +14,7 @@ public:
     static constexpr int DocKind = 102;
 
     // `lineCounter`: the preparation form's, which outlives the dialog.
-    TfrmScNewOrder(TdmUpdata& dm, int* lineCounter, QWidget* parent = nullptr);
+    TfrmScNewOrder(TdmUpdata& dm, ui::FormContext ctx, int* lineCounter, QWidget* parent = nullptr);
 
     static NewOrderKind Kind(int* lineCounter);
 };

@@ -1,0 +1,174 @@
+// Every window belongs to the function it was opened under and acts with that function's rights,
+// whatever function the operator opened since: the real main window dispatches the codes with
+// an operator whose department has different rights on each, then the operator goes back and
+// works in the first (the session holds no rights once a form is built: DmTest fails any read).
+#include "ClientForms.h"
+#include "MainFixture.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/KitForm.h"
+#include "sales/orders/TSoOrderList_schedule.h"
+#include "sales/orders/TfrmOm_OrderInput.h"
+#include "shared/FormKit.h"
+#include "shared/TGlobalParams.h"
+#include "shell/TfrmMain.h"
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace tarn;
+
+namespace {
+
+class FunctionRights : public test::MainTest {
+protected:
+    void SetUp() override
+    {
+        test::MainTest::SetUp();
+        if (IsSkipped())
+            return;
+        Demo();
+        RegisterClientForms(forms);
+        // 销售部 T50 and its operator: edit on the order entry and TECHPLAN / FNRNOPAYQRY,
+        // read only on the order review and CRPPLAN / FNOMSOQRY.
+        AddDept(50, 1, QStringLiteral("T50"));
+        AddOperator(50, QStringLiteral("tester50"), 50);
+        for (const auto& [code, flags] : {std::pair{"ORDERINPUT", "REP"}, std::pair{"ORDERAUDIT", "R"},
+                                          std::pair{"CRPPLAN", "R"}, std::pair{"TECHPLAN", "REA"},
+                                          std::pair{"FNOMSOQRY", "R"}, std::pair{"FNRNOPAYQRY", "RE"}})
+            Right(50, BhOf(QString::fromLatin1(code)), QString::fromLatin1(flags));
+        main = std::make_unique<TfrmMain>(*dm, TLoginOptions{});
+        main->SetFormRegistry(forms);
+        LoginAs(50);
+        dm->GlobalParams().SetTabbedDocuments(true);
+        main->PostLoginSetup();
+        main->show();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        test::MainTest::TearDown();
+    }
+    QWidget* Dispatch(const char* code)
+    {
+        main->SetFunctionCaption(QString::fromLatin1(code));
+        main->DispatchMenuCode(BhOf(QString::fromLatin1(code)), QString::fromLatin1(code));
+        Settle();
+        // The form on the tab made current (the tab's first kit form; its pages lie deeper).
+        return main->pgcMDoc->currentIndex() > 0 ? main->pgcMDoc->currentWidget()->findChild<ui::KitForm*>() : nullptr;
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+    int Orders() { return c().scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers")).toInt(); }
+
+    FormRegistry forms;
+    std::unique_ptr<TfrmMain> main;
+};
+
+// With the edit right on 订单录入, a function without it opened in between: 新建订单 opens an
+// entry whose exits (提交审批, 保存退出, 取消) are enabled; its tab and the client wait for the
+// order to be ended, and once it is cancelled its tab closes and the client quits.
+TEST_F(FunctionRights, TheOrderEntryTakesTheListsRightsAndCanAlwaysBeLeft)
+{
+    TARN_REQUIRE_DB();
+    auto* list = qobject_cast<sales::TSoOrderList_schedule*>(Dispatch("ORDERINPUT"));
+    ASSERT_NE(list, nullptr);
+    const int listTab = main->pgcMDoc->currentIndex();
+    ASSERT_NE(Dispatch("ORDERAUDIT"), nullptr);
+    main->pgcMDoc->setCurrentIndex(listTab);
+
+    ASSERT_TRUE(list->NewOrder());
+    Settle();
+    QPointer<sales::TfrmOm_OrderInput> entry =
+        qobject_cast<sales::TfrmOm_OrderInput*>(main->FormInstance(QStringLiteral("TfrmOm_OrderInput")));
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->rights().canEdit);
+    EXPECT_TRUE(entry->isEditing());
+    for (const ui::DocumentAction a : {entry->submitAction(), entry->saveExitAction(), entry->cancelOrderAction()})
+        EXPECT_TRUE(entry->isEnabled(a)) << entry->button(a)->text().toStdString();
+    EXPECT_EQ(Orders(), 1);
+
+    // Its tab stays while the order is being entered, with the word why.
+    const int entryTab = main->pgcMDoc->currentIndex();
+    op.clear();
+    main->CloseTab(entryTab);
+    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("需要提交或取消订单！")});
+    ASSERT_TRUE(entry);
+
+    // Quitting is refused with the same word while the order is being entered.
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(op.texts().contains(QStringLiteral("需要提交或取消订单！")));
+    ASSERT_TRUE(entry);
+
+    // 取消 (after its question): the order goes, and so do the entry and its tab.
+    const int tabs = main->pgcMDoc->count();
+    op.clear();
+    op.answerConfirm(true);
+    entry->runAction(entry->cancelOrderAction());
+    Settle();
+    EXPECT_FALSE(entry) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Orders(), 0);
+    EXPECT_EQ(main->pgcMDoc->count(), tabs - 1);
+
+    // Nothing holds the client.
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(main->ProgramEnding());
+}
+
+// An entry of a list opened without the edit right (nothing to submit or cancel) does not hold
+// its tab.
+TEST_F(FunctionRights, AnOrderEntryWithoutTheEditRightClosesAsAnyTab)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("UPDATE User_level_New SET can_edit = 'N' WHERE DEPT_ID = 50 AND workNum = ?"),
+             {BhOf(QStringLiteral("ORDERINPUT"))});
+    auto* list = qobject_cast<sales::TSoOrderList_schedule*>(Dispatch("ORDERINPUT"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->NewOrder());
+    main->OpenChild(QStringLiteral("TfrmOm_OrderInput"), QStringLiteral("ORDERINPUT"), 800, 600, 2);
+    Settle();
+    QPointer<QWidget> entry = main->FormInstance(QStringLiteral("TfrmOm_OrderInput"));
+    ASSERT_TRUE(entry);
+    op.clear();
+    op.answerConfirm(true);
+    main->CloseTab(main->pgcMDoc->currentIndex());
+    Settle();
+    EXPECT_FALSE(op.texts().contains(QStringLiteral("需要提交或取消订单！")));
+    EXPECT_FALSE(entry);
+}
+
+// Two menu codes of one form class: each its own tab, each with its own rights.
+TEST_F(FunctionRights, TwoCodesOfOneClassEachActWithTheirOwnRights)
+{
+    TARN_REQUIRE_DB();
+    const struct {
+        const char* readOnly;
+        const char* editing;
+    } pairs[] = {{"CRPPLAN", "TECHPLAN"}, {"FNOMSOQRY", "FNRNOPAYQRY"}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p.readOnly);
+        auto* viewer = qobject_cast<ui::KitForm*>(Dispatch(p.readOnly));
+        ASSERT_NE(viewer, nullptr);
+        const int viewerTab = main->pgcMDoc->currentIndex();
+        auto* editor = qobject_cast<ui::KitForm*>(Dispatch(p.editing));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_NE(editor, viewer);
+        EXPECT_NE(main->pgcMDoc->currentIndex(), viewerTab);
+        EXPECT_FALSE(viewer->rights().canEdit);
+        EXPECT_TRUE(editor->rights().canEdit);
+        // Dispatched again, each brings its own tab forward.
+        EXPECT_EQ(Dispatch(p.readOnly), viewer);
+        EXPECT_EQ(Dispatch(p.editing), editor);
+    }
+}
+
+} // namespace
