@@ -14,8 +14,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 using namespace tarn;
@@ -213,6 +215,50 @@ TEST_F(PayableForms, TheStatementTakesTheListedReceipts)
                          + QLatin1String(other))
                         .isEmpty())
             << other;
+
+    // More receipts than a page of the list, the list sorted by a title click after 查询 (which
+    // reads its first page again), one receipt confirmed by another client meanwhile: the
+    // statement holds every receipt 查询 listed and no other, by day and key.
+    for (int id = 4; id <= 7; ++id)
+        doc(id, 1, "PO", "I", "5", day, {{id * 10 + 1, "P1", 1, 11.7, 10}});
+    doc(8, 1, "PO", "I", "4", day, {{81, "P1", 1, 11.7, 10}});
+    const std::unique_ptr<db::Connection> other = db->connect();
+    const auto receipts = [&] {
+        QStringList codes;
+        for (int r = 0; r < lines.rowCount(); ++r)
+            codes << lines.value(r, QStringLiteral("PoRvNo")).toString().trimmed();
+        return codes;
+    };
+    ui::ListForm* list = form.receiptsPage();
+    list->listRows()->setPageSize(2);
+    form.show();
+    form.edtVencode()->setText(QStringLiteral("0100"));
+    form.DateTimePicker1()->setDate(day.date());
+    form.btnQryClick();
+    other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '5' WHERE ID = 8"));
+    const int code = list->listRows()->columnOf(QStringLiteral("INV_DOC_CODE"));
+    QHeaderView* titles = list->grid()->horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(code) + titles->sectionSize(code) / 2, titles->height() / 3));
+    ASSERT_EQ(titles->sortIndicatorSection(), code);
+    EXPECT_GE(list->rowOfKey(8), 0); // the list read again shows it
+    ASSERT_TRUE(form.btnSendNewClick());
+    EXPECT_EQ(receipts(), (QStringList{QStringLiteral("RV3"), QStringLiteral("RV4"), QStringLiteral("RV5"),
+                                       QStringLiteral("RV6"), QStringLiteral("RV7")}));
+
+    // A listed receipt another client put on a statement since: the submit writes nothing.
+    other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET nextDocCreateed = 'Y' WHERE ID = 5"));
+    EXPECT_FALSE(form.btnAplyClick());
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmFNINVINPUT"), QStringLiteral("MSG10")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FnApInvoice")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE nextDocCreateed = 'Y'")), 2);
+    form.btnCancelClick();
+    // Taken between 查询 and 生成结账单: nothing is built, rather than a statement without it.
+    form.btnQryClick();
+    other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET nextDocCreateed = 'Y' WHERE ID = 6"));
+    EXPECT_FALSE(form.btnSendNewClick());
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmFNINVINPUT"), QStringLiteral("MSG10")));
+    EXPECT_FALSE(form.statement().IsBuilt());
 }
 
 TEST_F(PayableForms, PaymentIsEnteredAndWrittenOff)

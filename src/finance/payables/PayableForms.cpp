@@ -692,31 +692,29 @@ void TfrmFNINVINPUT::build()
 
 bool TfrmFNINVINPUT::sendNewAllowed() const
 {
-    return queried_ && !statement_.IsBuilt() && !listed_.vendor.trimmed().isEmpty() && receipts_->rowCount() > 0;
+    return queried_ && !statement_.IsBuilt() && !listed_.vendor.trimmed().isEmpty() && !listed_.keys.isEmpty();
 }
 
 void TfrmFNINVINPUT::btnQryClick()
 {
-    listed_ = {from_->date(), to_->date(), vendor_->text()};
+    listed_ = {from_->date(), to_->date(), vendor_->text(), {}};
+    // A statement takes the receipts this query lists, whatever the list reads later (a sort
+    // or a page reads the query again): with a supplier typed, the one case it is built,
+    // their keys are kept now.
+    if (!listed_.vendor.trimmed().isEmpty())
+        guarded([&] { listed_.keys = PayableStatement::ListedKeys(dm_, listed_.from, listed_.to, listed_.vendor); });
     const auto list = PayableStatement::ReceiptList(dm_, listed_.from, listed_.to, listed_.vendor);
     receipts_->setListQuery(list.first, list.second, QStringLiteral("ID"));
     receipts_->runQuery();
     queried_ = true;
     receipts_->readAgain();
-    // A statement takes the receipts this query lists: with a supplier typed (the one case it
-    // is built) they are all read now, so that none confirmed since comes in with a later page.
-    if (!listed_.vendor.trimmed().isEmpty())
-        guarded([&] { receipts_->grid()->fetchAll(); });
 }
 
 bool TfrmFNINVINPUT::btnSendNewClick()
 {
     bool built = false;
     // The receipts listed, whatever the boxes hold or the database has confirmed since the query.
-    guarded([&] {
-        statement_.Take(receipts_->keysShown());
-        built = statement_.Build(listed_.vendor);
-    });
+    guarded([&] { built = statement_.Take(listed_.keys) && statement_.Build(listed_.vendor); });
     if (!built)
         return false;
     showStatement();
@@ -740,6 +738,7 @@ bool TfrmFNINVINPUT::btnAplyClick()
     showStatement();
     vendor_->clear();
     queried_ = false;
+    listed_.keys.clear();
     receipts_->setListQuery(QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"), {}, QStringLiteral("ID"));
     receipts_->runQuery();
     showPage(receipts_);

@@ -143,10 +143,11 @@ private:
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
     bool queried_ = false;
-    // What the receipts listed were queried with: the statement is built from them.
+    // What the receipts listed were queried with, and their keys: the statement takes those.
     struct Listed {
         QDate from, to;
         QString vendor;
+        QVariantList keys;
     } listed_;
 };
 
