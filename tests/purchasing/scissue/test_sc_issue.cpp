@@ -1,16 +1,14 @@
 // Material issue to subcontractors: kit quantities, generating, lot choice, submission,
 // ending a line and closing, and the location kept on a line of an order-made item, on both
 // databases.
+#include "ConcurrentClients.h"
 #include "ScIssueFixture.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
+#include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
 #include <QDir>
-#include <atomic>
-#include <chrono>
-#include <future>
-#include <thread>
 
 using namespace tarn;
 using purchasing::ScIssue;
@@ -518,53 +516,157 @@ TEST_F(ScIssueFlow, TwoClientsAddingOneItemAddOneRow)
         GTEST_SKIP() << "concurrent writers need PostgreSQL";
     standard();
     item(4, QStringLiteral("MC"), 2);
-    std::promise<void> added;
-    std::atomic<bool> release{false};
     ScIssue::Result first = ScIssue::Result::Failed;
-    std::thread other([&] {
+    test::HeldOnAThread other([&](const test::HeldOnAThread::Keep& keep) {
         test::ScriptedOperator otherOp;
         TdmUpdata otherDm(otherOp, QDir::tempPath());
         otherDm.AttachConnection(db->connect());
         try {
             db::Transaction tx(otherDm.Data_01());
             first = ScIssue(otherDm).AddMaterial(11, QStringLiteral("MC"), 4);
-            added.set_value();
-            while (!release)
-                std::this_thread::yield();
+            keep();
             tx.commit();
         } catch (const db::DbError& e) {
-            added.set_value();
             ADD_FAILURE() << e.message().toStdString();
         }
     });
-    added.get_future().wait();
-    std::atomic<bool> done{false};
     ScIssue::Result second = ScIssue::Result::Done;
-    std::thread mine([&] {
+    test::ActWhileHeld(*db, other, [&] {
         try {
             second = issue->AddMaterial(11, QStringLiteral("MC"), 4);
         } catch (const db::DbError& e) {
             ADD_FAILURE() << e.message().toStdString();
         }
-        done = true;
     });
-    // The other client commits once this one waits (a third connection watches).
-    std::unique_ptr<db::Connection> watch = db->connect();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done && std::chrono::steady_clock::now() < until
-           && watch->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
-                                           "AND datname = current_database()"))
-                      .toInt()
-                  == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    release = true;
-    other.join();
-    mine.join();
     EXPECT_EQ(first, ScIssue::Result::Done);
     EXPECT_EQ(second, ScIssue::Result::Refused);
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_SC"), QStringLiteral("MSG21")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = 11 AND INV_ITEM_ID = 4")), 1);
     EXPECT_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 4")), 4);
+}
+
+// An operator who answers a question only after another client has acted.
+class ScIssueLateAnswer : public test::ScriptedOperator {
+public:
+    std::function<void()> meanwhile;
+    bool confirm(const QString& text, const QString& caption = {}) override
+    {
+        if (meanwhile)
+            std::exchange(meanwhile, nullptr)();
+        return ScriptedOperator::confirm(text, caption);
+    }
+};
+
+// A second client on a connection of its own, with the program's messages.
+struct ScIssueClient {
+    explicit ScIssueClient(test::TestDb& db, test::ScriptedOperator& op) : dm(op, QDir::tempPath())
+    {
+        dm.AttachConnection(db.connect());
+        dm.LanguageFile().SetMessageFile(test::SourcePath(QStringLiteral("resources/Multi_lang/GB2312/sys_Message.ini")));
+        dm.GlobalParams().SetUserID(8);
+    }
+    TdmUpdata dm;
+};
+
+// Client B ends the line ("出库完成") while client A's screen still shows it: A's delete of a
+// material is refused and frees nothing a second time; so is an add.
+TEST_F(ScIssueFlow, NoMaterialIsDeletedFromALineAnotherClientEnded)
+{
+    standard();
+    item(3, QStringLiteral("MB"), 2);
+    material(102, 11, 3, 10);
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 10 WHERE ID = 3"));
+    auto allocated = [&](int item) { return number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = ?"), {item}); };
+    test::ScriptedOperator otherOp;
+    ScIssueClient b(*db, otherOp);
+    otherOp.answerConfirm(true);
+    ASSERT_EQ(ScIssue(b.dm).EndLine(11), ScIssue::Result::Done);
+    EXPECT_EQ(allocated(3), 0);
+
+    EXPECT_FALSE(issue->DeleteMaterial(102));
+    EXPECT_EQ(op.lastText(), QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
+    EXPECT_EQ(allocated(3), 0);
+    EXPECT_EQ(allocated(1), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = 11")), 2);
+    EXPECT_EQ(issue->AddMaterial(11, QStringLiteral("MB"), 3), ScIssue::Result::Refused);
+    EXPECT_EQ(allocated(3), 0);
+}
+
+// While client A's "出库完成" waits for its answer, client B deletes one material row and adds
+// another: A releases the rows as they stand then, so no allocation goes below 0 and none
+// stays raised on the closed line. A document B generates meanwhile stops A (MSG10).
+TEST_F(ScIssueFlow, EndingReleasesTheRowsAsTheyStandAfterItsQuestion)
+{
+    item(1, QStringLiteral("MA"), 2);
+    item(3, QStringLiteral("MB"), 2);
+    item(4, QStringLiteral("MC"), 2);
+    item(2, QStringLiteral("P1"), 50, QStringLiteral("SC"));
+    order(1, 11, 2, 10);
+    material(101, 11, 1, 10, 4);
+    material(102, 11, 3, 5);
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 6 WHERE ID = 1"));
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = 3"));
+    auto allocated = [&](int item) { return number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = ?"), {item}); };
+    ScIssueLateAnswer aOp;
+    ScIssueClient a(*db, aOp);
+    ScIssue ending(a.dm);
+    aOp.meanwhile = [&] {
+        EXPECT_TRUE(issue->DeleteMaterial(102));
+        EXPECT_EQ(issue->AddMaterial(11, QStringLiteral("MC"), 4), ScIssue::Result::Done);
+    };
+    aOp.answerConfirm(true);
+    ASSERT_EQ(ending.EndLine(11), ScIssue::Result::Done) << aOp.lastText().toStdString();
+    EXPECT_EQ(allocated(1), 0);
+    EXPECT_EQ(allocated(3), 0);
+    EXPECT_EQ(allocated(4), 0);
+    EXPECT_EQ(lineState(11), QStringLiteral("3"));
+
+    // A second line: B generates its document during A's question.
+    order(2, 12, 2, 5);
+    material(103, 12, 1, 5);
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = 1"));
+    aOp.meanwhile = [&] { EXPECT_EQ(issue->Generate(12), ScIssue::Result::Done) << op.lastText().toStdString(); };
+    aOp.answerConfirm(true);
+    EXPECT_EQ(ending.EndLine(12), ScIssue::Result::Refused);
+    EXPECT_EQ(aOp.lastText(), msg(QStringLiteral("frmInv_out_SC"), QStringLiteral("MSG10")));
+    EXPECT_EQ(lineState(12), QStringLiteral("NEW"));
+    EXPECT_EQ(allocated(1), 5);
+}
+
+// Client B's "出库完成" holds the line, uncommitted, while client A deletes a material of it:
+// A waits, then finds the line closed. The allocation B released is not released again.
+TEST_F(ScIssueFlow, ADeleteWaitsForTheLineAnotherClientIsEnding)
+{
+    if (test::CurrentKind() != db::Kind::PostgreSQL)
+        GTEST_SKIP() << "concurrent writers need PostgreSQL";
+    standard();
+    ScIssue::Result first = ScIssue::Result::Failed;
+    test::HeldOnAThread other([&](const test::HeldOnAThread::Keep& keep) {
+        test::ScriptedOperator otherOp;
+        ScIssueClient b(*db, otherOp);
+        try {
+            db::Transaction tx(b.dm.Data_01());
+            otherOp.answerConfirm(true);
+            first = ScIssue(b.dm).EndLine(11);
+            keep();
+            tx.commit();
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    });
+    bool deleted = true;
+    test::ActWhileHeld(*db, other, [&] {
+        try {
+            deleted = issue->DeleteMaterial(101);
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    });
+    EXPECT_EQ(first, ScIssue::Result::Done);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(op.lastText(), QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
+    EXPECT_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE id = 101")), 1);
 }
 
 // One material issued beyond its need does not make up another's shortfall.

@@ -2,6 +2,7 @@
 // the return quantity and the normal loss, the hand-over to the warehouse, generating,
 // cancelling and posting the return with its voucher, all or nothing, and the order's close;
 // one unsubmitted return at a time, also between two clients.
+#include "ConcurrentClients.h"
 #include "ScReturnFixture.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/DbError.h"
@@ -9,7 +10,6 @@
 #include "platform/db/Transaction.h"
 #include <QDir>
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 using namespace tarn;
@@ -219,16 +219,8 @@ TEST_F(ScStops, TwoClientsGeneratingAtOnceMakeOneReturn)
         }
         done = true;
     });
-    // Commit once this client waits on the other's row, or has finished without waiting (a
-    // third connection watches: a transaction sees the server's activity as it first read it).
-    std::unique_ptr<db::Connection> watch = db->connect();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done && std::chrono::steady_clock::now() < until
-           && watch->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
-                                               "AND datname = current_database()"))
-                      .toInt()
-                  == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Commit once this client waits on the other's row, or has finished without waiting.
+    test::WaitUntilBlockedOrDone(*db, done);
     otherTx.commit();
     client.join();
     EXPECT_EQ(result, Gen::Refused);

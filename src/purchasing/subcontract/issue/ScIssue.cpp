@@ -150,17 +150,31 @@ bool ScIssue::DeleteMaterial(int materialId)
 {
     db::Connection& conn = dm_.Data_01();
     db::Transaction tx(conn);
-    db::DataSet row;
-    row.load(conn, QStringLiteral("SELECT WIP_ID, INV_ITEM_ID, NEED_QTY FROM WIP_SubItems_ALL WHERE id = ? AND dept_id = -9"),
-             {materialId});
+    const QVariant lineId =
+        conn.scalar(QStringLiteral("SELECT WIP_ID FROM WIP_SubItems_ALL WHERE id = ? AND dept_id = -9"), {materialId});
+    if (lineId.isNull()) {
+        tx.rollback();
+        Show(WipSection, "MSG22");
+        return false;
+    }
+    // The line first: a line another client ended or issued in full has released what its
+    // rows allocated, and one being ended waits for that client.
+    if (!HoldOpenLine(lineId.toInt())) {
+        tx.rollback();
+        Say(QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
+        return false;
+    }
     // A generated document still takes the row's item: its submission would book the issue on
     // no row.
-    if (row.rowCount() > 0 && LineHasUnsubmittedIssue(row.value(0, QStringLiteral("WIP_ID")).toInt())) {
+    if (LineHasUnsubmittedIssue(lineId.toInt())) {
         tx.rollback();
         Show(Section, "MSG08");
         return false;
     }
-    // The condition is in the statement: a row issued meanwhile stays.
+    // Read under the line's hold; the condition is in the statement: a row issued meanwhile stays.
+    db::DataSet row;
+    row.load(conn, QStringLiteral("SELECT INV_ITEM_ID, NEED_QTY FROM WIP_SubItems_ALL WHERE id = ? AND dept_id = -9"),
+             {materialId});
     if (row.rowCount() == 0
         || conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = ? AND dept_id = -9 AND COALESCE(QTY_ALLOTED, 0) <= 0"),
                      {materialId})
@@ -296,11 +310,26 @@ ScIssue::Result ScIssue::Generate(int lineId)
     for (int r = 0; r < lines.rowCount(); ++r)
         if (lines.value(r, QStringLiteral("id")).toInt() <= 0)
             SetCell(lines, r, "id", dm_.GetNextID(StockDocDetail, QStringLiteral("ID")));
+    bool open = false;
     try {
-        StoreGenerated(dm_, header, lines, QStringLiteral("SC"), orderId);
+        // Stored while the line is held: a line ended meanwhile takes no document, and one
+        // being ended finds it.
+        db::Transaction tx(conn);
+        open = HoldOpenLine(lineId);
+        if (open) {
+            StoreGenerated(dm_, header, lines, QStringLiteral("SC"), orderId);
+            tx.commit();
+        }
     } catch (const db::DbError&) {
         pending_ = false;
+        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
         throw;
+    }
+    if (!open) {
+        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
+        pending_ = false;
+        Say(QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
+        return Result::Refused;
     }
     ownDocs_.insert(docId);
     lineId_ = lineId;
@@ -614,10 +643,9 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
 ScIssue::Result ScIssue::EndLine(int lineId)
 {
     db::Connection& conn = dm_.Data_01();
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O' AND "
-                                   "OPERATE_TYPE = 'SC' AND CUR_STATE = 'NEW'"))
-            .toInt()
-        > 0) {
+    const QString anyUnsubmitted = QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE "
+                                                  "Transaction_type = 'O' AND OPERATE_TYPE = 'SC' AND CUR_STATE = 'NEW'");
+    if (conn.scalar(anyUnsubmitted).toInt() > 0) {
         Show(Section, "MSG10");
         return Result::Refused;
     }
@@ -632,18 +660,18 @@ ScIssue::Result ScIssue::EndLine(int lineId)
         return Result::Refused;
     }
     const QString orderCode = CellText(line, 0, "PO_CODE");
-    db::DataSet open;
-    open.load(conn,
-              QStringLiteral("SELECT w.INV_ITEM_ID, i.CODE, COALESCE(w.NEED_QTY, 0) - COALESCE(w.QTY_ALLOTED, 0) AS rest "
-                             "FROM WIP_SubItems_ALL w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? "
-                             "AND w.dept_id = -9 ORDER BY w.id"),
-              {lineId});
+    const QString materialRows = QStringLiteral(
+        "SELECT w.INV_ITEM_ID, i.CODE, COALESCE(w.NEED_QTY, 0) - COALESCE(w.QTY_ALLOTED, 0) AS rest "
+        "FROM WIP_SubItems_ALL w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND w.dept_id = -9 ORDER BY w.id");
     const TGlobalParams& gp = dm_.GlobalParams();
     if (gp.GetSys711095() || gp.GetSys711085()) {
+        // Only for the question: what is released is read again under the line's hold.
+        db::DataSet shown;
+        shown.load(conn, materialRows, {lineId});
         QStringList others;
-        for (int r = 0; r < open.rowCount(); ++r) {
+        for (int r = 0; r < shown.rowCount(); ++r) {
             QString names;
-            if (!dm_.CheckItemOperator(CellText(open, r, "CODE"), names) && !names.isEmpty() && !others.contains(names))
+            if (!dm_.CheckItemOperator(CellText(shown, r, "CODE"), names) && !names.isEmpty() && !others.contains(names))
                 others << names;
         }
         if (!others.isEmpty()) {
@@ -659,9 +687,24 @@ ScIssue::Result ScIssue::EndLine(int lineId)
         return Result::Refused;
     {
         db::Transaction tx(conn);
-        // Claimed first, so that a line ended twice releases its allocation once.
-        if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3' WHERE id = ? AND CUR_STATE = 'NEW'"), {lineId}) != 1)
+        // Claimed first, so that a line ended twice releases its allocation once; an add or a
+        // delete of another client waits for this hold, or went in before it.
+        if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3' WHERE id = ? AND CUR_STATE = 'NEW' AND HEADER_ID IN "
+                                     "(SELECT id FROM SC_HEADERS_ALL WHERE STATUS_CODE = '5')"),
+                      {lineId})
+            != 1) {
+            tx.rollback();
+            Say(QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
             return Result::Refused;
+        }
+        // A document generated during the question still takes the rows' material.
+        if (conn.scalar(anyUnsubmitted).toInt() > 0) {
+            tx.rollback();
+            Show(Section, "MSG10");
+            return Result::Refused;
+        }
+        db::DataSet open;
+        open.load(conn, materialRows, {lineId});
         for (int r = 0; r < open.rowCount(); ++r) {
             const double rest = CellNum(open, r, "rest");
             if (rest > 0 && dm_.AddMrpAllocated(open.value(r, QStringLiteral("INV_ITEM_ID")).toInt(), -rest))

@@ -54,8 +54,9 @@ public:
     // Whether the line still has material to issue; a line with none is marked issued ('3').
     bool CheckOutstanding(int lineId);
     // An issued material row (QTY_ALLOTED > 0) cannot be deleted (MSG22), nor one of a line
-    // with a generated document not yet submitted (MSG08): false then. The quantity it had
-    // allocated to the item is freed with it.
+    // no longer open (ended or issued by another client) or with a generated document not yet
+    // submitted (MSG08): false then. The quantity it had allocated to the item is freed with
+    // it. The line is held while the row goes, as when adding or ending.
     bool DeleteMaterial(int materialId);
     // Adds a material row to the line: the item by code, the quantity to send (above 0). An
     // unknown item or a line no longer open (MSG20), one the line has already (MSG21), no
@@ -96,7 +97,9 @@ public:
     Result Submit();
     // Every line set to 0 and submitted: the document goes and the order is unlocked.
     Result Cancel();
-    // Ends the issue of the line with material still outstanding.
+    // Ends the issue of the line with material still outstanding. After the questions the
+    // line is taken and its material rows read under its hold: a row added or deleted by
+    // another client meanwhile is released as it stands now, once.
     Result EndLine(int lineId);
     // Closing: empty documents purged, this session's unsubmitted documents and those whose
     // order lock lapsed discarded, orders without a NEW line to '6'. False (nothing done, the
@@ -129,6 +132,9 @@ private:
     // The line has a generated issue document not yet submitted (its material rows stand).
     bool LineHasUnsubmittedIssue(int lineId);
     bool MaterialRowExists(int lineId, int itemId);
+    // Holds the line (orders in '5', line NEW) until the caller's transaction ends: false
+    // when it is no longer open. Adding, deleting, ending and generating take it first.
+    bool HoldOpenLine(int lineId);
 
     TdmUpdata& dm_;
     int docId_ = 0;

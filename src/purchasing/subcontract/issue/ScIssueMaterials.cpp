@@ -25,10 +25,7 @@ ScIssue::Result ScIssue::AddMaterial(int lineId, const QString& itemCode, double
     db::Transaction tx(conn);
     // The line is held until the row is in: a second client adding the same item waits and
     // then finds it; a line another client closed (issued, ended) takes nothing.
-    if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = CUR_STATE WHERE id = ? AND CUR_STATE = 'NEW' AND "
-                                 "HEADER_ID IN (SELECT id FROM SC_HEADERS_ALL WHERE STATUS_CODE = '5')"),
-                  {lineId})
-        != 1) {
+    if (!HoldOpenLine(lineId)) {
         tx.rollback();
         Say(QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
         return Result::Refused;
@@ -61,6 +58,14 @@ ScIssue::Result ScIssue::AddMaterial(int lineId, const QString& itemCode, double
         throw db::DbError(QStringLiteral("the allocated quantity of item %1 could not be raised").arg(itemCode.trimmed()));
     tx.commit();
     return Result::Done;
+}
+
+bool ScIssue::HoldOpenLine(int lineId)
+{
+    return dm_.Data_01().exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = CUR_STATE WHERE id = ? AND CUR_STATE = 'NEW' "
+                                             "AND HEADER_ID IN (SELECT id FROM SC_HEADERS_ALL WHERE STATUS_CODE = '5')"),
+                              {lineId})
+           == 1;
 }
 
 bool ScIssue::LineHasUnsubmittedIssue(int lineId)
