@@ -420,7 +420,7 @@ PoReceipt::Barcode PoReceipt::AddBarcode(int row, const QString& text)
 }
 
 PoReceipt::Barcode PoReceipt::AddLineBarcode(TdmUpdata& dm, const db::DataSet& lines, int row, const QString& text,
-                                             bool checkUse)
+                                             bool checkUse, const std::function<bool()>& hold)
 {
     const QString code = text.trimmed();
     if (row < 0 || row >= lines.rowCount() || code.isEmpty() || lines.value(row, QStringLiteral("ITEM_ID")).toInt() <= 0)
@@ -445,8 +445,14 @@ PoReceipt::Barcode PoReceipt::AddLineBarcode(TdmUpdata& dm, const db::DataSet& l
             return Barcode::UsedInCompletion;
         }
     }
-    dm.Data_01().exec(QStringLiteral("INSERT INTO INV_IN_BARCODE (ID, InDocLineID, barCODE) VALUES (?, ?, ?)"),
-                      {dm.GetNextID(QStringLiteral("INV_IN_BARCODE"), QStringLiteral("ID")), lineId, code});
+    const int key = dm.GetNextID(QStringLiteral("INV_IN_BARCODE"), QStringLiteral("ID"));
+    db::Transaction tx(dm.Data_01());
+    if (hold && !hold()) {
+        tx.rollback();
+        return Barcode::Left;
+    }
+    dm.Data_01().exec(QStringLiteral("INSERT INTO INV_IN_BARCODE (ID, InDocLineID, barCODE) VALUES (?, ?, ?)"), {key, lineId, code});
+    tx.commit();
     return Barcode::Added;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DocumentData.h"
 #include <QString>
+#include <functional>
 
 namespace tarn {
 class TdmUpdata;
@@ -21,7 +22,8 @@ public:
 
     enum class Generated { Done, Refused, NoLines };
     enum class Submitted { Done, Refused, Dropped, Failed };
-    enum class Barcode { Added, Ignored, TooMany, UsedOnReceipt, UsedInCompletion };
+    // Left: the document is no longer the operator's to change (the caller says so).
+    enum class Barcode { Added, Ignored, TooMany, UsedOnReceipt, UsedInCompletion, Left };
 
     explicit PoReceipt(TdmUpdata& dm);
 
@@ -86,7 +88,10 @@ public:
     // The same with the codes already read.
     static void SetLocationColumns(db::DataSet& lines, int row, const QString& location, const QVariant& wh,
                                    const QVariant& area, bool afterInspection);
-    static Barcode AddLineBarcode(TdmUpdata& dm, const db::DataSet& lines, int row, const QString& code, bool checkUse);
+    // `hold` (when given) runs in the transaction of the insert, just before it: false leaves the
+    // barcode out (Left).
+    static Barcode AddLineBarcode(TdmUpdata& dm, const db::DataSet& lines, int row, const QString& code, bool checkUse,
+                                  const std::function<bool()>& hold = {});
     static QStringList LineBarcodes(TdmUpdata& dm, int lineId);
 
     bool HasDocument() const { return docId_ != 0; }

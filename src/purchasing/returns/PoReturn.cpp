@@ -273,44 +273,93 @@ PoReturn::Result PoReturn::Submit()
         ++kept;
     }
     const QVariant docId = h.value(0, QStringLiteral("ID"));
+    db::Connection& conn = dm_.Data_01();
+    // A stored return (sent back) may have been submitted by another client since this page
+    // read it: it is claimed from 'NEW' first, and left alone otherwise.
+    const bool stored = !key().isNull();
     if (kept == 0) {
         // Nothing to return: whatever was stored of it goes.
         for (int r = 0; r < l.rowCount(); ++r)
             dropped << l.value(r, QStringLiteral("id")).toInt();
-        for (int id : dropped)
-            dm_.DeleteLineBarcodes(id);
-        DropUnsubmitted(dm_, docId.toInt(), QString(), 0);
+        if (stored) {
+            if (!DropUnsubmitted(dm_, docId.toInt(), QString(), 0, dropped)) {
+                Show(Section, "MSG06");
+                return Result::Refused;
+            }
+        } else {
+            db::Transaction tx(conn);
+            for (int id : dropped)
+                dm_.DeleteLineBarcodes(id);
+            tx.commit();
+        }
         Forget();
         Show(Section, "MSG08");
         return Result::Done;
     }
-    db::Connection& conn = dm_.Data_01();
-    db::Transaction tx(conn);
-    for (int r = 0; r < l.rowCount(); ++r)
-        SetCell(l, r, "opState", QStringLiteral("N"));
-    SetCell(h, 0, "CUR_STATE", QStringLiteral("1"));
-    h.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
-    l.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
-    dm_.IncMenuWorkNum(QStringLiteral("POOUTAUDIT"));
-    for (int id : dropped)
-        dm_.DeleteLineBarcodes(id);
-    tx.commit();
+    {
+        db::Transaction tx(conn);
+        if (stored
+            && conn.exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '1' WHERE ID = ? AND CUR_STATE = 'NEW'"),
+                         {docId})
+                   != 1) {
+            tx.rollback();
+            Show(Section, "MSG06");
+            return Result::Refused;
+        }
+        for (int r = 0; r < l.rowCount(); ++r)
+            SetCell(l, r, "opState", QStringLiteral("N"));
+        SetCell(h, 0, "CUR_STATE", QStringLiteral("1"));
+        h.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
+        l.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
+        dm_.IncMenuWorkNum(QStringLiteral("POOUTAUDIT"));
+        for (int id : dropped)
+            dm_.DeleteLineBarcodes(id);
+        tx.commit();
+    }
     Forget();
     Show(Section, "MSG09");
     return Result::Done;
 }
 
-PoReceipt::Barcode PoReturn::AddBarcode(int row, const QString& code)
+bool PoReturn::HoldUnsubmitted()
 {
-    return PoReceipt::AddLineBarcode(dm_, lines(), row, code, dm_.GlobalParams().GetSys711023());
+    if (key().isNull())
+        return hasDocument_;
+    return dm_.Data_01().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = CUR_STATE WHERE ID = ? "
+                                             "AND Transaction_type = 'O' AND OPERATE_TYPE = 'PO' AND CUR_STATE = 'NEW'"),
+                              {key()})
+           == 1;
 }
 
-void PoReturn::DeleteBarcode(int row, const QString& code)
+PoReceipt::Barcode PoReturn::AddBarcode(int row, const QString& code)
+{
+    if (row < 0 || row >= lines().rowCount() || code.trimmed().isEmpty())
+        return PoReceipt::Barcode::Ignored;
+    PoReceipt::Barcode added = PoReceipt::Barcode::Left;
+    if (HoldUnsubmitted())
+        added = PoReceipt::AddLineBarcode(dm_, lines(), row, code, dm_.GlobalParams().GetSys711023(),
+                                          [this] { return HoldUnsubmitted(); });
+    if (added == PoReceipt::Barcode::Left)
+        Show(Section, "MSG06");
+    return added;
+}
+
+bool PoReturn::DeleteBarcode(int row, const QString& code)
 {
     if (row < 0 || row >= lines().rowCount())
-        return;
-    dm_.Data_01().exec(QStringLiteral("DELETE FROM INV_IN_BARCODE WHERE InDocLineID = ? AND barCODE = ?"),
-                       {lines().value(row, QStringLiteral("id")).toInt(), code});
+        return false;
+    db::Connection& conn = dm_.Data_01();
+    {
+        db::Transaction tx(conn);
+        if (HoldUnsubmitted()) {
+            conn.exec(QStringLiteral("DELETE FROM INV_IN_BARCODE WHERE InDocLineID = ? AND barCODE = ?"),
+                      {lines().value(row, QStringLiteral("id")).toInt(), code});
+            tx.commit();
+            return true;
+        }
+    }
+    Show(Section, "MSG06");
+    return false;
 }
 
 QStringList PoReturn::Barcodes(int row)
@@ -417,6 +466,10 @@ PoReturn::Result PoReturn::Issue()
 {
     if (!hasDocument_ && header().rowCount() == 0)
         return Result::Refused;
+    if (!rights_.canEdit) {
+        ShowNoRight(dm_);
+        return Result::Refused;
+    }
     if (CellText(header(), 0, "opState") != QLatin1String("Y")) {
         Show("frmPO_Out_Inv", "MSG03");
         return Result::Refused;
@@ -498,6 +551,10 @@ PoReturn::Result PoReturn::Issue()
 
 int PoReturn::Confirm(const QVariantList& ids)
 {
+    if (!rights_.canEdit) {
+        ShowNoRight(dm_);
+        return 0;
+    }
     if (ids.isEmpty()) {
         Show("frmPO_Out_POFIRM", "MSG02");
         return 0;

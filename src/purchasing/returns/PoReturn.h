@@ -43,13 +43,15 @@ public:
     // The return quantity of a line: above the received quantity it is set back (MSG10).
     void SetQuantity(int row, double quantity);
     // Unticked and empty lines go; the rest must lie between 0 and the received quantity.
-    // Done: stored in '1'; Refused: a message, nothing changed; without a line left the
-    // return is gone (MSG08).
+    // Done: stored in '1'; Refused: a message, nothing changed (also MSG06 for a stored return
+    // another client submitted meanwhile); without a line left the return is gone (MSG08).
     Result Submit();
     // The barcodes of a return line (711020), stored at once by the receipt's rules (711023
-    // refuses one already used); those of a line dropped at submission go with it.
+    // refuses one already used); those of a line dropped at submission go with it. Only while
+    // the return is the operator's: generated and not yet stored, or stored unsubmitted
+    // ('NEW', held while the code is written); else MSG06 and nothing is written (Left, false).
     PoReceipt::Barcode AddBarcode(int row, const QString& code);
-    void DeleteBarcode(int row, const QString& code);
+    bool DeleteBarcode(int row, const QString& code);
     QStringList Barcodes(int row);
 
     // Audit of submitted returns: the ticked ones still in '1' move; both need the edit right
@@ -67,10 +69,11 @@ public:
     // lot's open rest (0 without a lot).
     void SetIssueLocation(int row, const QString& location, double locationQty, int lotId, double lotRest);
     // Issues the return shown (ticked: its opState 'Y') in one transaction; any refusal rolls
-    // it all back and names the line.
+    // it all back and names the line. Needs the edit right (refused with FormKit MSG_NoRight).
     Result Issue();
 
-    // Purchasing confirmation: stores the lines shown and moves the ticked returns in '3' to '4'.
+    // Purchasing confirmation: stores the lines shown and moves the ticked returns in '3' to '4';
+    // needs the edit right (refused with FormKit MSG_NoRight).
     int Confirm(const QVariantList& ids);
 
     // The returns in a state, oldest first (the lists of the audit, issue and confirmation).
@@ -80,6 +83,8 @@ public:
     void ListState(const QString& state) { listState_ = state; }
 
     bool HasDocument() const { return hasDocument_; }
+    // The order of the return shown.
+    int OrderId() const { return orderId_; }
     db::DataSet& Header() { return header(); }
     db::DataSet& Lines() { return lines(); }
     void Forget();
@@ -94,6 +99,9 @@ private:
     QString Msg(const char* section, const char* key) const;
     void Show(const char* section, const char* key);
     int Move(const QVariantList& ids, const QString& from, const QString& to);
+    // The return shown is still the operator's: generated in memory, or stored in 'NEW' (then
+    // held until the caller's transaction ends).
+    bool HoldUnsubmitted();
 
     TdmUpdata& dm_;
     ui::FormRights rights_;

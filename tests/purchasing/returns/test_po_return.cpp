@@ -1,9 +1,15 @@
 // Purchase returns on both databases: generation and its refusals, quantity edits and the
 // submission checks, the audit's conditional moves with their counters, the warehouse issue
 // (location and lot choice, cut quantities, negative lines, posted lots of the item only, one
-// transaction) and the purchasing confirmation.
+// transaction) and the purchasing confirmation; a return another client submitted takes no
+// more barcodes nor a second submission, and the issue and confirmation need the edit right.
+#include "ConcurrentClients.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "purchasing/returns/PoReturn.h"
 #include "receiving/ReceiptFixture.h"
+#include "shared/TLanguageFile.h"
+#include <QDir>
 
 using namespace tarn;
 using namespace tarn::purchasing;
@@ -85,6 +91,32 @@ protected:
         r.Header().setValue(0, QStringLiteral("opState"), QStringLiteral("Y"));
     }
 };
+
+// A second client on a connection of its own, with the program's messages.
+struct ReturnClient {
+    explicit ReturnClient(test::TestDb& db, test::ScriptedOperator& op) : dm(op, QDir::tempPath())
+    {
+        dm.AttachConnection(db.connect());
+        dm.LanguageFile().SetMessageFile(test::SourcePath(QStringLiteral("resources/Multi_lang/GB2312/sys_Message.ini")));
+        dm.GlobalParams().SetUserID(2);
+    }
+    TdmUpdata dm;
+};
+
+// Every line of the return ticked or not, as "全选" / "全不选" do (a sent-back return's lines
+// come back unticked).
+void tickAll(PoReturn& r, bool ticked)
+{
+    for (int row = 0; row < r.Lines().rowCount(); ++row)
+        r.Lines().setValue(row, QStringLiteral("opState"), ticked ? QStringLiteral("Y") : QStringLiteral("N"));
+}
+
+ui::FormRights ReturnRights(bool canEdit)
+{
+    ui::FormRights rights;
+    rights.canEdit = canEdit;
+    return rights;
+}
 
 TEST_F(Returns, OrdersAndLinesShowAcceptedOrdersAndStockCut)
 {
@@ -332,6 +364,121 @@ TEST_F(Returns, ConfirmationStoresPricesAndMovesToFinance)
               QStringList{"-4/10.5"});
     EXPECT_EQ(workNum(QStringLiteral("FNPORADT")), 1);
     EXPECT_EQ(r.Confirm({id}), 0) << "already confirmed";
+}
+
+// A return sent back by the audit is open in client A when client B submits it: A's next
+// barcode, the removal of one and A's own submission are refused (MSG06) and write nothing;
+// B's submission stands, also once the audit has agreed it.
+TEST_F(Returns, AReturnAnotherClientSubmittedIsNoLongerChangedHere)
+{
+    const int id = submitted();
+    ASSERT_EQ(PoReturn(*dm).SendBack({id}), 1);
+    PoReturn a(*dm, ReturnRights(true));
+    a.LoadStored(10);
+    ASSERT_TRUE(a.HasDocument());
+    ASSERT_EQ(a.key().toInt(), id);
+    EXPECT_EQ(a.AddBarcode(0, QStringLiteral("R-1")), PoReceipt::Barcode::Added) << "still the operator's";
+    {
+        test::ScriptedOperator otherOp;
+        ReturnClient b(*db, otherOp);
+        PoReturn other(b.dm, ReturnRights(true));
+        other.LoadStored(10);
+        tickAll(other, true);
+        ASSERT_EQ(other.Submit(), Res::Done) << otherOp.lastText().toStdString();
+    }
+    ASSERT_EQ(state(id), "1");
+    const int audit = workNum(QStringLiteral("POOUTAUDIT"));
+    const QString left = dm->GetMsg(QStringLiteral("frmPO_Out_Po"), QStringLiteral("MSG06"));
+    auto barcodes = [&] { return cells(QStringLiteral("SELECT barCODE FROM INV_IN_BARCODE ORDER BY ID")); };
+
+    op.clear();
+    EXPECT_EQ(a.AddBarcode(0, QStringLiteral("R-2")), PoReceipt::Barcode::Left);
+    EXPECT_EQ(op.lastText(), left);
+    EXPECT_FALSE(a.DeleteBarcode(0, QStringLiteral("R-1")));
+    EXPECT_EQ(op.lastText(), left);
+    EXPECT_EQ(barcodes(), QStringList{"R-1"});
+    tickAll(a, true);
+    EXPECT_EQ(a.Submit(), Res::Refused);
+    EXPECT_EQ(op.lastText(), left);
+    EXPECT_EQ(state(id), "1");
+    EXPECT_EQ(workNum(QStringLiteral("POOUTAUDIT")), audit);
+
+    // Agreed meanwhile: A's submission does not send it back to the audit, nor drop it.
+    ASSERT_EQ(PoReturn(*dm).Agree({id}), 1);
+    EXPECT_EQ(a.Submit(), Res::Refused);
+    EXPECT_EQ(state(id), "2");
+    tickAll(a, false);
+    EXPECT_EQ(a.Submit(), Res::Refused) << "emptied, it is not dropped";
+    EXPECT_EQ(state(id), "2");
+    EXPECT_EQ(barcodes(), QStringList{"R-1"});
+}
+
+// Client B's submission holds the return, uncommitted, while client A adds a barcode: A waits,
+// then finds it submitted and writes nothing.
+TEST_F(Returns, ABarcodeWaitsForASubmissionInProgress)
+{
+    if (test::CurrentKind() != db::Kind::PostgreSQL)
+        GTEST_SKIP() << "concurrent writers need PostgreSQL";
+    const int id = submitted();
+    ASSERT_EQ(PoReturn(*dm).SendBack({id}), 1);
+    PoReturn a(*dm, ReturnRights(true));
+    a.LoadStored(10);
+    ASSERT_TRUE(a.HasDocument());
+    test::HeldOnAThread other([&](const test::HeldOnAThread::Keep& keep) {
+        test::ScriptedOperator otherOp;
+        ReturnClient b(*db, otherOp);
+        try {
+            db::Transaction tx(b.dm.Data_01());
+            PoReturn r(b.dm, ReturnRights(true));
+            r.LoadStored(10);
+            tickAll(r, true);
+            EXPECT_EQ(r.Submit(), Res::Done);
+            keep();
+            tx.commit();
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    });
+    PoReceipt::Barcode added = PoReceipt::Barcode::Added;
+    test::ActWhileHeld(*db, other, [&] {
+        try {
+            added = a.AddBarcode(0, QStringLiteral("R-9"));
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    });
+    EXPECT_EQ(added, PoReceipt::Barcode::Left);
+    EXPECT_EQ(state(id), "1");
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM INV_IN_BARCODE")), 0);
+}
+
+// The warehouse issue and the purchasing confirmation move a return only with the edit right
+// of their function; refused, nothing moves.
+TEST_F(Returns, IssueAndConfirmationNeedTheEditRight)
+{
+    const int id = submitted();
+    ASSERT_EQ(PoReturn(*dm).Agree({id}), 1);
+    const QString noRight = dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG_NoRight"));
+    for (const bool canEdit : {false, true}) {
+        SCOPED_TRACE(canEdit);
+        PoReturn r(*dm, ReturnRights(canEdit));
+        forIssue(r, id);
+        r.SetIssueLocation(0, QStringLiteral("L1"), 8, 501, 8);
+        op.clear();
+        EXPECT_EQ(r.Issue(), canEdit ? Res::Done : Res::Refused);
+        EXPECT_EQ(state(id), canEdit ? "3" : "2");
+        if (!canEdit) {
+            EXPECT_EQ(op.lastText(), noRight);
+            EXPECT_EQ(value(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L1'")), 8);
+        }
+    }
+    op.clear();
+    EXPECT_EQ(PoReturn(*dm, ReturnRights(false)).Confirm({id}), 0);
+    EXPECT_EQ(op.lastText(), noRight);
+    EXPECT_EQ(state(id), "3");
+    EXPECT_EQ(workNum(QStringLiteral("FNPORADT")), 0);
+    EXPECT_EQ(PoReturn(*dm, ReturnRights(true)).Confirm({id}), 1);
+    EXPECT_EQ(state(id), "4");
 }
 
 } // namespace

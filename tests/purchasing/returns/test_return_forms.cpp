@@ -411,4 +411,32 @@ TEST_F(ReturnForms, PreparationBarcodesTakeTheEditRightTheFormOpenedWith)
     }
 }
 
+// The confirmation moves returns with the edit right its function opened with, whatever was
+// opened since.
+TEST_F(ReturnForms, TheConfirmationTakesTheEditRightItOpenedWith)
+{
+    ASSERT_EQ(PoReturn(*dm).Agree({ids[0]}), 1);
+    {
+        PoReturn r(*dm);
+        r.load(ids[0]);
+        r.Header().setValue(0, QStringLiteral("opState"), QStringLiteral("Y"));
+        r.SetIssueLocation(0, QStringLiteral("L1"), 14, 501, 14);
+        ASSERT_EQ(r.Issue(), PoReturn::Result::Done) << op.lastText().toStdString();
+    }
+    for (const bool canEdit : {false, true}) {
+        SCOPED_TRACE(canEdit);
+        dm->GlobalParams().SetCanEdit(canEdit);
+        TfrmPO_Out_POFIRM_New confirm(*dm);
+        confirm.show();
+        test::OpenAnotherFunction(*dm, !canEdit, !canEdit, !canEdit);
+        tick(confirm, ids[0]);
+        op.clear();
+        EXPECT_EQ(confirm.btn_OKClick(), canEdit ? 1 : 0);
+        EXPECT_EQ(state(ids[0]), canEdit ? "4" : "3");
+        if (!canEdit) {
+            EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG_NoRight")));
+        }
+    }
+}
+
 } // namespace
