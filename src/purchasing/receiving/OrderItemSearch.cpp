@@ -57,8 +57,18 @@ bool OrderItemSearch::find(const std::function<bool(const std::function<void()>&
                                                                         : QStringLiteral("l.ITEM_CODE");
     QString escaped = text;
     escaped.replace(QLatin1Char('!'), QStringLiteral("!!")).replace(QLatin1Char('%'), QStringLiteral("!%")).replace(QLatin1Char('_'), QStringLiteral("!_"));
-    for (int at = start + 1; hit < 0 && at < orders.size(); ++at) {
+    // The orders below the current one, then from the top down to the current one again
+    // (its lines up to the current line).
+    const int count = int(orders.size());
+    for (int step = 1; hit < 0 && step <= count; ++step) {
+        const int at = (start + step) % count;
         const QVariant order = orders.at(at);
+        if (at == start) {
+            if (page_.currentRow() != page_.rowOfKey(order))
+                page_.grid()->setCurrentSourceRow(page_.rowOfKey(order));
+            hit = lineFrom(0);
+            break;
+        }
         bool holds = false;
         // Only an order holding the text is moved to (each move reads its lines).
         if (!guard([&] {

@@ -1,8 +1,10 @@
 // The item search of the order pages of receiving and returns ("查项目所在的订单"): the next
 // line of the listed orders whose search column holds the text becomes current, first after
-// the current line of the current order, then in the following orders; when none holds it
-// the first order becomes current and the operator is told (MSG30). The search column is that of the last title clicked in the lines grid (ITEM_NAME,
-// SPECIFICATION, else ITEM_CODE), named in the entry's hint.
+// the current line of the current order, then in the following orders, then from the first
+// order on, back to the current one; when no listed order holds it the first order becomes
+// current and the operator is told (MSG30). The search column is that of the last title
+// clicked in the lines grid (ITEM_NAME, SPECIFICATION, else ITEM_CODE), named in the entry's
+// hint.
 #pragma once
 #include <QString>
 #include <QVariant>

@@ -343,18 +343,13 @@ TfrmPO_Out_Po::TfrmPO_Out_Po(TdmUpdata& dm, QWidget* parent)
     orders_->addButton(QStringLiteral("BitBtn1"), QStringLiteral("生成退货单"), [this] { BitBtn1Click(); },
                        {.needsEdit = true, .formAllows = [this] { return !data_->HasDocument(); }});
     orders_->addButton(QStringLiteral("BitBtn2"), QStringLiteral("退出"), [this] { close(); });
-    // The order's returns sent back by the audit are shown with it.
-    connect(orders_, &ui::ListForm::currentRowChanged, this, [this] {
-        if (data_->HasDocument() && !data_->key().isNull())
-            return;
-        const QVariantList keys = orders_->chosenKeys();
-        if (!keys.isEmpty() && !data_->HasDocument())
-            guarded([&] { data_->LoadStored(keys.first().toInt()); });
-        if (data_->HasDocument())
-            doc_->showReturn();
-    });
+    // The order's returns sent back by the audit are shown with it, and give way to the next
+    // order's state when another order becomes current. A generated return keeps the list
+    // disabled until it is submitted.
+    connect(orders_, &ui::ListForm::currentRowChanged, this, [this] { orderChanged(); });
     doc_->setOnSubmitted([this] {
         orders_->grid()->setEnabled(true);
+        orders_->refreshActions();
         showPage(orders_);
     });
     setCloseWork([this] { dm_.RecountWorkNum(QStringLiteral("POOUTINFO")); });
@@ -364,6 +359,32 @@ TfrmPO_Out_Po::~TfrmPO_Out_Po()
 {
     delete doc_;
     delete orders_;
+}
+
+void TfrmPO_Out_Po::orderChanged()
+{
+    if (data_->HasDocument() && data_->key().isNull())
+        return;
+    const QVariantList keys = orders_->chosenKeys();
+    const int order = keys.isEmpty() ? 0 : keys.first().toInt();
+    if (data_->HasDocument()) {
+        if (order == data_->OrderId())
+            return;
+        // Changes typed into the return shown are saved after asking; kept, the list goes
+        // back to its order.
+        if (!doc_->leaveDocument()) {
+            orders_->grid()->setCurrentSourceRow(orders_->rowOfKey(data_->OrderId()));
+            return;
+        }
+        data_->Forget();
+    }
+    if (order > 0)
+        guarded([&] { data_->LoadStored(order); });
+    if (data_->HasDocument())
+        doc_->showReturn();
+    else
+        doc_->openDocuments({}, 0);
+    orders_->refreshActions();
 }
 
 bool TfrmPO_Out_Po::BitBtn1Click()

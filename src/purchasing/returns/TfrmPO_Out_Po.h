@@ -40,6 +40,8 @@ public:
     void Grid2TitleButtonClick(int column);
     // "查项目所在的订单": the next line of the listed orders holding the text becomes current.
     bool SpeedButton3Click();
+    // The buttons enabled again after the form's return changed ("生成退货单").
+    void refreshActions() { updateActions(); }
 
 private:
     void setSearchColumn(const QString& column);
@@ -100,6 +102,9 @@ public:
     bool BitBtn1Click();
 
 private:
+    // Another order became current: its unsubmitted return (sent back) is shown, or none.
+    void orderChanged();
+
     TdmUpdata& dm_;
     std::unique_ptr<PoReturn> data_;
     TReturnOrdersPage* orders_ = nullptr;

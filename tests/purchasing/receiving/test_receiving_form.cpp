@@ -254,16 +254,21 @@ TEST_F(ReceivingForm, ItemSearchMakesTheMatchingLineCurrent)
         int order;
         const char* line;
     };
-    // Each search starts after the current line: B03 in order 10, then B02 in order 20.
-    for (const Step& step : {Step{10, "B03"}, Step{20, "B02"}}) {
+    // Each search starts after the current line: B03 in order 10, then B02 in order 20; past
+    // the last order it goes on from the top: B03 in order 10 again. A01, before the current
+    // line of the current order, is found there once the others were searched.
+    for (const Step& step : {Step{10, "B03"}, Step{20, "B02"}, Step{10, "B03"}, Step{10, "A01"}}) {
+        SCOPED_TRACE(step.line);
+        if (step.line == std::string("A01"))
+            orders.edtItemcode()->setText(QStringLiteral("a01"));
+        op.clear();
         EXPECT_TRUE(orders.SpeedButton3Click());
+        EXPECT_TRUE(op.texts().isEmpty()) << op.lastText().toStdString();
         EXPECT_EQ(orders.currentOrder().toInt(), step.order);
         const int line = orders.detailCurrentRow();
         ASSERT_GE(line, 0);
         EXPECT_EQ(orders.detailRows()->value(line, QStringLiteral("ITEM_CODE")).toString(), QString::fromLatin1(step.line));
     }
-    EXPECT_FALSE(orders.SpeedButton3Click()) << "past the last order";
-    EXPECT_EQ(orders.currentRow(), 0);
 }
 
 // Each column the lines' titles offer is searched (its title clicked first): the order holding

@@ -274,6 +274,20 @@ TEST_F(ReturnForms, PreparationListsStatesInWordsAndSearchesEachColumn)
         ASSERT_GE(line, 0);
         EXPECT_EQ(orders.detailRows()->value(line, QStringLiteral("ITEM_CODE")).toString(), QString::fromLatin1(k.line));
     }
+
+    // Order 11 current (the last listed): RM003 of order 10, above it, is found from the top.
+    op.clear();
+    orders.searchChanged();
+    orders.detailGrid()->horizontalHeader()->sectionClicked(orders.detailRows()->columnOf(QStringLiteral("ITEM_CODE")));
+    const int last = orders.grid()->sourceRow(orders.rowCount() - 1);
+    ASSERT_EQ(orders.keyOfRow(last).toInt(), 11);
+    orders.grid()->setCurrentSourceRow(last);
+    orders.edtItemcode()->setText(QStringLiteral("RM003"));
+    EXPECT_TRUE(orders.SpeedButton3Click()) << op.lastText().toStdString();
+    EXPECT_TRUE(op.texts().isEmpty());
+    EXPECT_EQ(orders.keyOfRow(orders.currentRow()).toInt(), 10);
+    ASSERT_GE(orders.detailCurrentRow(), 0);
+    EXPECT_EQ(orders.detailRows()->value(orders.detailCurrentRow(), QStringLiteral("ITEM_CODE")).toString(), "RM003");
 }
 
 // The storeman picks lot 521, opens the 库位 cell again and leaves it: the cell opens on the
@@ -409,6 +423,64 @@ TEST_F(ReturnForms, PreparationBarcodesTakeTheEditRightTheFormOpenedWith)
             EXPECT_EQ(stored("R-0"), 1);
         }
     }
+}
+
+// Returns sent back by the audit for orders 10 and 11, none for order 12: moving along the
+// orders shows each one's return, or none with 生成退货单 enabled again. A quantity typed into
+// the return shown is asked about when another order is chosen: kept, the list goes back to
+// its order; saved, the next order's return shows.
+TEST_F(ReturnForms, ASentBackReturnGivesWayToTheNextOrder)
+{
+    releasedOrder(12);
+    poLine(121, 12, 1, 5, 5, 5);
+    ASSERT_EQ(PoReturn(*dm).SendBack({ids[0], ids[1]}), 2);
+    TfrmPO_Out_Po form(*dm);
+    form.show();
+    TReturnOrdersPage& orders = *form.ordersPage();
+    TReturnDocPage& doc = *form.docPage();
+    orders.searchBox()->setText(QStringLiteral("V05"));
+    orders.searchChanged();
+    ASSERT_EQ(orders.rowCount(), 3);
+    auto* generate = orders.findChild<QAbstractButton*>(QStringLiteral("BitBtn1"));
+    ASSERT_NE(generate, nullptr);
+    auto choose = [&](int order) { orders.grid()->setCurrentSourceRow(orders.rowOfKey(order)); };
+    auto shownOrder = [&] { return orders.keyOfRow(orders.currentRow()).toInt(); };
+
+    const struct {
+        int order;
+        QVariant shown;   // null: no return
+    } steps[] = {{10, ids[0]}, {11, ids[1]}, {12, QVariant()}, {10, ids[0]}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.order);
+        choose(step.order);
+        EXPECT_EQ(form.data().HasDocument(), !step.shown.isNull());
+        EXPECT_EQ(doc.hasDocument(), !step.shown.isNull());
+        if (!step.shown.isNull()) {
+            EXPECT_EQ(form.data().key(), step.shown);
+            EXPECT_TRUE(doc.isEditing());
+        }
+        EXPECT_EQ(generate->isEnabled(), step.shown.isNull()) << "生成退货单";
+    }
+    op.clear();
+    EXPECT_FALSE(form.BitBtn1Click());
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_Po"), QStringLiteral("MSG02")));
+
+    // 2 typed as the quantity of order 10's return, then order 11 chosen.
+    const int quantity = doc.linesModel()->columnOf(QStringLiteral("Trans_QUANTITY"));
+    ASSERT_TRUE(doc.linesModel()->setData(doc.linesModel()->index(0, quantity), 2.0));
+    op.clear();
+    op.answerConfirm(false);
+    choose(11);
+    EXPECT_EQ(op.texts().size(), 1);
+    EXPECT_EQ(shownOrder(), 10) << "kept: the list goes back to the order of the return";
+    EXPECT_EQ(form.data().key(), ids[0]);
+    EXPECT_DOUBLE_EQ(form.data().Lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 2);
+    op.answerConfirm(true);
+    choose(11);
+    EXPECT_EQ(shownOrder(), 11);
+    EXPECT_EQ(form.data().key(), ids[1]);
+    EXPECT_EQ(value(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {ids[0]}), 2)
+        << "saved before going";
 }
 
 // The confirmation moves returns with the edit right its function opened with, whatever was
