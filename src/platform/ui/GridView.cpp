@@ -3,6 +3,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridSettings.h"
+#include "platform/ui/ListRowsModel.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "platform/ui/Teardown.h"
 #include "platform/ui/UiLog.h"
@@ -263,8 +264,38 @@ GridView::~GridView()
 
 void GridView::commitData(QWidget* editor)
 {
-    if (!InTeardown(this))
-        QTableView::commitData(editor);
+    if (InTeardown(this))
+        return;
+    refusedEditor_ = nullptr;
+    committing_ = editor;
+    QTableView::commitData(editor);
+    committing_ = nullptr;
+}
+
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool refused = editor && editor == refusedEditor_;
+    refusedEditor_ = nullptr;
+    // Left by Tab, Shift+Tab or Enter with a refused text: the cursor stays in the cell and
+    // its editor keeps the text, selected, for the operator to correct. Closed, the next
+    // cell's editor would take what he types next while this cell shows its old value.
+    if (refused && !movingCurrent_ && !InTeardown(this)
+        && (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem
+            || hint == QAbstractItemDelegate::SubmitModelCache)) {
+        editor->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->selectAll();
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    const bool moving = movingCurrent_;
+    movingCurrent_ = true;
+    QTableView::currentChanged(current, previous);
+    movingCurrent_ = moving;
 }
 
 void GridView::setSourceModel(QAbstractItemModel* model)
@@ -274,6 +305,16 @@ void GridView::setSourceModel(QAbstractItemModel* model)
     proxy_->setSourceModel(model);
     adjusting_ = false;
     disconnect(refusals_);
+    disconnect(refusalMarks_);
+    // A refusal while this grid writes an editor's text marks that editor (closeEditor).
+    const auto markRefused = [this] {
+        if (committing_)
+            refusedEditor_ = committing_;
+    };
+    if (auto* rows = qobject_cast<DataSetModel*>(model))
+        refusalMarks_ = connect(rows, &DataSetModel::valueRefused, this, markRefused);
+    else if (auto* rows = qobject_cast<ListRowsModel*>(model))
+        refusalMarks_ = connect(rows, &ListRowsModel::valueRefused, this, markRefused);
     if (auto* rows = qobject_cast<DataSetModel*>(model))
         refusals_ = connect(rows, &DataSetModel::valueRefused, this,
                             [this, rows](int, const QString& field, ValueRefusal refusal) {

@@ -161,6 +161,10 @@ public:
 
     // Where a value the model refused (DataSetModel::valueRefused: no number, too long) is
     // said; by default through the nearest kit form among the grid's ancestors.
+    // A cell whose typed value is refused when the operator leaves it by a key (Tab, Shift+Tab,
+    // Enter) keeps its editor open with the text selected, and the cursor stays: what he types
+    // next goes into that cell, not into the cell after it. Leaving by a click or by focus
+    // elsewhere closes the editor as usual (the old value shown).
     void setMessenger(ValueMessenger messenger) { messenger_ = std::move(messenger); }
 
 signals:
@@ -176,6 +180,9 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     // A cell edited while the form is torn down is not written (Teardown.h).
     void commitData(QWidget* editor) override;
+    // The editor of a refused cell stays open when the operator left it by a key.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
@@ -194,6 +201,10 @@ private:
 
     ValueMessenger messenger_;
     QMetaObject::Connection refusals_;
+    QMetaObject::Connection refusalMarks_;
+    QWidget* committing_ = nullptr;        // the editor whose text is being written
+    QPointer<QWidget> refusedEditor_;      // the editor whose text the model refused last
+    bool movingCurrent_ = false;           // the cursor is moving (a click, the form)
     GridProxyModel* proxy_ = nullptr;
     GridHeader* header_ = nullptr;
     QList<QMetaObject::Connection> sourceConnections_;

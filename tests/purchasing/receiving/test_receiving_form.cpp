@@ -18,12 +18,15 @@
 #include "shared/FormRegistry.h"
 #include "shared/RefValueColumns.h"
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 using namespace tarn;
@@ -150,6 +153,51 @@ TEST_F(ReceivingForm, GeneratesChoosesALocationRefusesToCloseAndSubmits)
     EXPECT_EQ(form->currentPage(), form->ordersPage());
     form->close();
     EXPECT_FALSE(form->isVisible()) << "nothing waits: the window closes";
+}
+
+// 入库数量 of a line needing 120: "abc" typed and left with Tab is refused with a word, and the
+// cell keeps its editor; all selected, 50 typed and Tab: 提交 receives 50, not the 120 the cell
+// showed again, nor a 50 in the location cell after it.
+TEST_F(ReceivingForm, AQuantityTypedAfterARefusalIsTheOneReceived)
+{
+    releasedOrder(40);
+    poLine(401, 40, 1, 120);
+    Open();
+    TInPoOrdersPage& orders = *form->ordersPage();
+    Search(QStringLiteral("V05"));
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(40));
+    ASSERT_TRUE(form->BitBtn1Click()) << op.lastText().toStdString();
+    TInPoDocsPage& docs = *form->docsPage();
+    ASSERT_TRUE(docs.wwDBLookupCombo9Exit(0, QStringLiteral("L2")));
+    form->receipt().Header().setValue(0, QStringLiteral("PlanPrtCode_cst"), QStringLiteral("DN-40"));
+    QApplication::setActiveWindow(form.get());
+    ui::GridView* grid = docs.Grid5();
+    const int quantity = docs.linesModel()->columnOf(QStringLiteral("Trans_QUANTITY"));
+    grid->setFocus();
+    grid->setCurrentSourceRow(0, quantity);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("120"));
+    op.clear();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("入库数量：") + dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG07"))});
+    QApplication::setActiveWindow(form.get());   // back from the message
+    ASSERT_EQ(QApplication::focusWidget(), editor.data()) << "the refused cell keeps its editor";
+    EXPECT_EQ(grid->currentIndex().column(), quantity);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(form->receipt().Lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 50);
+    EXPECT_EQ(form->receipt().Lines().value(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).toString(), "L2");
+
+    op.answerConfirm(true);
+    ASSERT_EQ(docs.btn_OKClick(), int(PoReceipt::Submitted::Done)) << op.lastText().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE SOURCE_LINE_ID = 401")), 50);
+    EXPECT_EQ(poValue("QTY_RECEIVED", 401), 50);
+    EXPECT_EQ(value(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L2'")), 50);
 }
 
 TEST_F(ReceivingForm, BarcodesOfTheCurrentLineAndCancelClosesTheWindow)
