@@ -84,7 +84,21 @@ TEST_F(PurchaseReceipt, WangwuReceivesAnOrderReleasedForReceiptOntoItsLocation)
     db::DataSet& lines = form->receipt().Lines();
     ASSERT_GE(lines.rowCount(), 1);
     // Each line on its suggested location, else on one its item may go to.
-    QHash<QString, double> before;
+    auto onLocation = [&](const QString& location) {
+        return Scalar(QStringLiteral("SELECT COALESCE(SUM(current_Number), 0) FROM inv_warehouse_LOCATION WHERE CODE = ?"), {location})
+            .toDouble();
+    };
+    // What each line receives, its lot code and location, and what its order line had.
+    struct Received {
+        QVariant id;
+        QVariant orderLine;
+        QString location;
+        QString lot;
+        double quantity = 0;
+        double orderReceived = 0;
+    };
+    QList<Received> received;
+    QHash<QString, double> before, rise;
     double receiving = 0;
     for (int r = 0; r < lines.rowCount(); ++r) {
         if (CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE").isEmpty()) {
@@ -92,11 +106,21 @@ TEST_F(PurchaseReceipt, WangwuReceivesAnOrderReleasedForReceiptOntoItsLocation)
             ASSERT_GT(choices.rowCount(), 0) << "no location for line " << r;
             ASSERT_TRUE(docs.wwDBLookupCombo9Exit(r, choices.value(0, QStringLiteral("CODE")).toString().trimmed())) << Shown();
         }
-        const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
-        before[location] = Scalar(QStringLiteral("SELECT COALESCE(SUM(current_Number), 0) FROM inv_warehouse_LOCATION WHERE CODE = ?"),
-                                  {location})
-                               .toDouble();
-        receiving += CellNum(lines, r, "Trans_QUANTITY");
+        Received line;
+        line.id = lines.value(r, QStringLiteral("id"));
+        line.orderLine = lines.value(r, QStringLiteral("SOURCE_LINE_ID"));
+        line.location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+        line.lot = CellText(lines, r, "locLotCode");
+        line.quantity = CellNum(lines, r, "Trans_QUANTITY");
+        line.orderReceived =
+            Scalar(QStringLiteral("SELECT COALESCE(QTY_RECEIVED, 0) FROM PO_LINE_ALL WHERE ID = ?"), {line.orderLine}).toDouble();
+        // The demo numbers lots by line (711101 off): the lot code is the line's key.
+        EXPECT_EQ(line.lot, line.id.toString()) << "line " << r;
+        if (!before.contains(line.location))
+            before[line.location] = onLocation(line.location);
+        rise[line.location] += line.quantity;
+        receiving += line.quantity;
+        received << line;
     }
     EXPECT_GT(receiving, 0);
     // The vendor's delivery note, typed in the header; 提交 → 是.
@@ -121,18 +145,32 @@ TEST_F(PurchaseReceipt, WangwuReceivesAnOrderReleasedForReceiptOntoItsLocation)
                             {receipt})
                          .toDouble(),
                      receiving);
+    // Each location rose by what was received onto it.
     for (auto it = before.cbegin(); it != before.cend(); ++it)
-        EXPECT_GT(Scalar(QStringLiteral("SELECT COALESCE(SUM(current_Number), 0) FROM inv_warehouse_LOCATION WHERE CODE = ?"),
-                         {it.key()})
-                      .toDouble(),
-                  it.value())
-            << it.key().toStdString();
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PO_LINE_ALL l WHERE l.HEADER_ID = ? AND EXISTS (SELECT 1 FROM "
-                                    "inv_material_transactions_Detail d WHERE d.doc_ID = ? AND d.SOURCE_LINE_ID = l.ID "
-                                    "AND COALESCE(l.QTY_ACCEPT, 0) < d.Trans_QUANTITY)"),
-                     {order, receipt})
-                  .toInt(),
-              0);
+        EXPECT_NEAR(onLocation(it.key()) - it.value(), rise.value(it.key()), 1e-9) << it.key().toStdString();
+    // Each line is a lot of what it received, on its location under its lot code, stocked at
+    // once; its order line counts it received and accepted.
+    for (const Received& line : std::as_const(received)) {
+        SCOPED_TRACE(line.id.toString().toStdString());
+        db::DataSet stored;
+        stored.load(c(),
+                    QStringLiteral("SELECT doc_ID, Qty_LotCanUse, QTY_ACCEPT, locLotCode, WAREHOUSE_AREA_LOCATION_CODE, Line_STATE, "
+                                   "Trans_QUANTITY FROM inv_material_transactions_Detail WHERE id = ?"),
+                    {line.id});
+        ASSERT_EQ(stored.rowCount(), 1);
+        EXPECT_EQ(stored.value(0, QStringLiteral("doc_ID")), receipt);
+        EXPECT_DOUBLE_EQ(CellNum(stored, 0, "Trans_QUANTITY"), line.quantity);
+        EXPECT_DOUBLE_EQ(CellNum(stored, 0, "Qty_LotCanUse"), line.quantity);
+        EXPECT_DOUBLE_EQ(CellNum(stored, 0, "QTY_ACCEPT"), line.quantity);
+        EXPECT_EQ(CellText(stored, 0, "locLotCode"), line.lot);
+        EXPECT_EQ(CellText(stored, 0, "WAREHOUSE_AREA_LOCATION_CODE"), line.location);
+        EXPECT_EQ(CellText(stored, 0, "Line_STATE"), QStringLiteral("3"));
+        db::DataSet orderLine;
+        orderLine.load(c(), QStringLiteral("SELECT QTY_RECEIVED, QTY_ACCEPT FROM PO_LINE_ALL WHERE ID = ?"), {line.orderLine});
+        ASSERT_EQ(orderLine.rowCount(), 1);
+        EXPECT_DOUBLE_EQ(CellNum(orderLine, 0, "QTY_RECEIVED"), line.orderReceived + line.quantity);
+        EXPECT_DOUBLE_EQ(CellNum(orderLine, 0, "QTY_ACCEPT"), line.orderReceived + line.quantity);
+    }
     EXPECT_EQ(form->currentPage(), form->ordersPage());
 }
 
