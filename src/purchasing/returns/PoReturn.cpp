@@ -331,6 +331,26 @@ bool PoReturn::HoldUnsubmitted()
            == 1;
 }
 
+bool PoReturn::IsUnsubmitted()
+{
+    if (key().isNull())
+        return hasDocument_;
+    return dm_.Data_01()
+               .scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {key()})
+               .toString()
+               .trimmed()
+           == QLatin1String("NEW");
+}
+
+void PoReturn::save()
+{
+    db::Transaction tx(dm_.Data_01());
+    if (!key().isNull() && !HoldUnsubmitted())
+        throw db::DbError(Msg(Section, "MSG06"));
+    ui::TableDocument::save();
+    tx.commit();
+}
+
 PoReceipt::Barcode PoReturn::AddBarcode(int row, const QString& code)
 {
     if (row < 0 || row >= lines().rowCount() || code.trimmed().isEmpty())

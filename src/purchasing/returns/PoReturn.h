@@ -93,6 +93,11 @@ public:
     // A generated return is already in memory: a form's 新建 shows it as it is.
     void createNew() override;
     void submit() override { Submit(); }
+    // Changes typed into a stored return are written only while it is unsubmitted (held
+    // meanwhile); else refused with MSG06 as a failed save.
+    void save() override;
+    // The return shown is still the operator's (generated, or stored and unsubmitted).
+    bool IsUnsubmitted();
     bool isSubmittable() const override { return hasDocument_; }
 
 private:

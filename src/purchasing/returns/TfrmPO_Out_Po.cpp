@@ -370,9 +370,14 @@ void TfrmPO_Out_Po::orderChanged()
     if (data_->HasDocument()) {
         if (order == data_->OrderId())
             return;
-        // Changes typed into the return shown are saved after asking; kept, the list goes
-        // back to its order.
-        if (!doc_->leaveDocument()) {
+        // Changes typed into the return shown are saved after asking; kept (or the save
+        // refused), the list goes back to its order. A return another client submitted
+        // meanwhile takes nothing more: it simply goes.
+        bool unsubmitted = false;
+        guarded([&] { unsubmitted = data_->IsUnsubmitted(); });
+        if (!unsubmitted)
+            doc_->cancelEdit();
+        else if (!doc_->leaveDocument()) {
             orders_->grid()->setCurrentSourceRow(orders_->rowOfKey(data_->OrderId()));
             return;
         }

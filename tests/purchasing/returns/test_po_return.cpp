@@ -367,8 +367,8 @@ TEST_F(Returns, ConfirmationStoresPricesAndMovesToFinance)
 }
 
 // A return sent back by the audit is open in client A when client B submits it: A's next
-// barcode, the removal of one and A's own submission are refused (MSG06) and write nothing;
-// B's submission stands, also once the audit has agreed it.
+// barcode, the removal of one, a save of A's changes and A's own submission are refused
+// (MSG06) and write nothing; B's submission stands, also once the audit has agreed it.
 TEST_F(Returns, AReturnAnotherClientSubmittedIsNoLongerChangedHere)
 {
     const int id = submitted();
@@ -397,6 +397,10 @@ TEST_F(Returns, AReturnAnotherClientSubmittedIsNoLongerChangedHere)
     EXPECT_FALSE(a.DeleteBarcode(0, QStringLiteral("R-1")));
     EXPECT_EQ(op.lastText(), left);
     EXPECT_EQ(barcodes(), QStringList{"R-1"});
+    // A quantity changed here is not saved into it either.
+    a.Lines().setValue(0, QStringLiteral("Trans_QUANTITY"), 1);
+    EXPECT_THROW(a.save(), db::DbError);
+    EXPECT_EQ(value(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {id}), 5);
     tickAll(a, true);
     EXPECT_EQ(a.Submit(), Res::Refused);
     EXPECT_EQ(op.lastText(), left);

@@ -481,6 +481,19 @@ TEST_F(ReturnForms, ASentBackReturnGivesWayToTheNextOrder)
     EXPECT_EQ(form.data().key(), ids[1]);
     EXPECT_EQ(value(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {ids[0]}), 2)
         << "saved before going";
+
+    // Order 10's return, changed here, is submitted by another client: choosing order 11 asks
+    // nothing and writes nothing into it.
+    choose(10);
+    ASSERT_EQ(form.data().key(), ids[0]);
+    ASSERT_TRUE(doc.linesModel()->setData(doc.linesModel()->index(0, quantity), 1.0));
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '1' WHERE ID = ?"), {ids[0]});
+    op.clear();
+    choose(11);
+    EXPECT_TRUE(op.texts().isEmpty()) << op.lastText().toStdString();
+    EXPECT_EQ(shownOrder(), 11);
+    EXPECT_EQ(form.data().key(), ids[1]);
+    EXPECT_EQ(value(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {ids[0]}), 2);
 }
 
 // The confirmation moves returns with the edit right its function opened with, whatever was
