@@ -123,7 +123,7 @@ bool TdmWip_CalSubItem::Consume(int kind, int orderId, int soLineId, double qty,
             QStringLiteral("SELECT s.INV_ITEM_ID, i.CODE, i.ITEM_SOURCE_TYPE, COALESCE(s.QTY_ALLOTED, 0), "
                            "COALESCE(s.QTY_used, 0) FROM WIP_SubItems_ALL s LEFT JOIN inv_items i ON i.ID = s.INV_ITEM_ID "
                            "WHERE s.WIP_ID = ? AND %1 ORDER BY s.id")
-                .arg(isWorkOrder ? QStringLiteral("s.dept_id <> -9") : QStringLiteral("s.dept_id = -9")),
+                .arg(isWorkOrder ? QStringLiteral("COALESCE(s.dept_id, 0) <> -9") : QStringLiteral("s.dept_id = -9")),
             {orderId});
         while (q.next())
             components.append({q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
@@ -137,7 +137,7 @@ bool TdmWip_CalSubItem::Consume(int kind, int orderId, int soLineId, double qty,
             // on the same row is not overwritten.
             conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_used = COALESCE(QTY_used, 0) + ? "
                                      "WHERE WIP_ID = ? AND INV_ITEM_ID = ? AND %1")
-                          .arg(isWorkOrder ? QStringLiteral("dept_id >= 0") : QStringLiteral("dept_id = -9")),
+                          .arg(isWorkOrder ? QStringLiteral("COALESCE(dept_id, 0) <> -9") : QStringLiteral("dept_id = -9")),
                       {std::min(need, free), orderId, c.itemId});
         }
         if (free >= need - Epsilon)

@@ -883,17 +883,18 @@ public:
     void CloseScIfReceived(int scHeaderId);
     void CloseWipIfReceived(int wipId);
 
-    // Components of work orders (dept_id >= 0) and subcontract material lists (dept_id -9).
+    // Components of work orders (own lines: dept_id not -9, a repair order's -3 line too) and
+    // subcontract material lists (dept_id -9).
     int GetWipIssueDept(int wipId); // InvOutDeptid, 0 when missing
     // QTY_used := quantity on the order's rows of the item: the -9 rows for a negative
-    // selector, the rows with dept_id >= 0 otherwise.
+    // selector, the order's own rows otherwise.
     void SetWipItemUsed(int deptSelector, int itemId, int wipId, double quantity);
-    // QTY_ALLOTED += q on the order's rows of the item with dept_id >= 0 / of the department:
+    // QTY_ALLOTED += q on the order's own rows of the item / of the department:
     // 0, or -1 when the statement failed or found no such row (so that the posting rolls back:
     // nothing is issued that no row records).
     int AddWipAllotted(int wipId, int itemId, double quantity);
     int AddWipDeptAllotted(int deptId, int wipId, int itemId, double quantity);
-    // QTY_ALLOTED += q and QTY_used += q on the rows with dept_id >= 0 (workOrderSide) or -9:
+    // QTY_ALLOTED += q and QTY_used += q on the order's own rows (workOrderSide) or the -9 ones:
     // false when the statement failed.
     bool AddWipAllottedUsed(bool workOrderSide, int wipId, int itemId, double quantity);
     // Qty_add += q on the order's own rows of the item; q > 0 puts the order back to '5'.

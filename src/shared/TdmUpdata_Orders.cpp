@@ -74,12 +74,20 @@ QString Least(const QString& a, const QString& b)
     return QStringLiteral("CASE WHEN %1 < %2 THEN %1 ELSE %2 END").arg(a, b);
 }
 
+// The rows of a work order's own component lines, every kind but a subcontract material list
+// (-9) as the issue reaches them, so that a repair order's line (-3, the repaired item) is
+// allotted and used as a BOM line is; or the rows of a subcontract line's material list.
+QString ComponentSide(bool workOrder)
+{
+    return workOrder ? QStringLiteral("COALESCE(dept_id, 0) <> -9") : QStringLiteral("dept_id = -9");
+}
+
 // A work order's own component line s of the same order and item as the row of `outer`
 // that still has something issued and not used, the last such line by id.
 QString OpenOwnLine(const QString& outer, const QString& orderColumn, const QString& itemColumn)
 {
-    return QStringLiteral("FROM WIP_SubItems_ALL s WHERE s.WIP_ID = %1.%2 AND s.INV_ITEM_ID = %1.%3 AND s.dept_id <> -9 "
-                          "AND COALESCE(s.QTY_ALLOTED, 0) > COALESCE(s.QTY_used, 0)")
+    return QStringLiteral("FROM WIP_SubItems_ALL s WHERE s.WIP_ID = %1.%2 AND s.INV_ITEM_ID = %1.%3 "
+                          "AND COALESCE(s.dept_id, 0) <> -9 AND COALESCE(s.QTY_ALLOTED, 0) > COALESCE(s.QTY_used, 0)")
         .arg(outer, orderColumn, itemColumn);
 }
 
@@ -172,7 +180,7 @@ void TdmUpdata::SetWipItemUsed(int deptSelector, int itemId, int wipId, double q
 {
     orders::ExecGuarded(Data_01(),
                         QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_used = ? WHERE WIP_ID = ? AND INV_ITEM_ID = ? AND ")
-                            + (deptSelector < 0 ? QStringLiteral("dept_id = -9") : QStringLiteral("dept_id >= 0")),
+                            + ComponentSide(deptSelector >= 0),
                         {quantity, wipId, itemId});
 }
 
@@ -196,7 +204,7 @@ int AddAllotted(db::Connection& conn, double quantity, const QString& where, con
 
 int TdmUpdata::AddWipAllotted(int wipId, int itemId, double quantity)
 {
-    return AddAllotted(Data_01(), quantity, QStringLiteral("WIP_ID = ? AND INV_ITEM_ID = ? AND dept_id >= 0"),
+    return AddAllotted(Data_01(), quantity, QStringLiteral("WIP_ID = ? AND INV_ITEM_ID = ? AND ") + ComponentSide(true),
                        {wipId, itemId});
 }
 
@@ -212,7 +220,7 @@ bool TdmUpdata::AddWipAllottedUsed(bool workOrderSide, int wipId, int itemId, do
     return db::TryStatement(conn, [&] {
         conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = COALESCE(QTY_ALLOTED, 0) + ?, "
                                  "QTY_used = COALESCE(QTY_used, 0) + ? WHERE WIP_ID = ? AND INV_ITEM_ID = ? AND ")
-                      + (workOrderSide ? QStringLiteral("dept_id >= 0") : QStringLiteral("dept_id = -9")),
+                      + ComponentSide(workOrderSide),
                   {quantity, quantity, wipId, itemId});
     });
 }
@@ -280,7 +288,7 @@ void TdmUpdata::RecalcWipItemUse(int wipId, double received, double ordered, int
                              "ORDER BY s.id DESC LIMIT 1) WHERE WIP_ID = ? AND %3 AND EXISTS (SELECT 1 %2)")
                   .arg(Least(share, left),
                        OpenOwnLine(QStringLiteral("WIP_SubItems_ALL"), QStringLiteral("WIP_ID"), QStringLiteral("INV_ITEM_ID")),
-                       issuingDept < 0 ? QStringLiteral("dept_id = -9") : QStringLiteral("dept_id >= 0")),
+                       ComponentSide(issuingDept >= 0)),
               {received / ordered, received / ordered, wipId});
     if (tx)
         tx->commit();

@@ -1048,7 +1048,9 @@ WipIssue::Result WipIssue::CloseOrder(int orderId)
         conn.exec(QStringLiteral("UPDATE INV_ITEMS_SUPPLY SET QUANTITY = (SELECT COALESCE(m.QTY_RECEIVED, 0) FROM WIP_Main m "
                                  "WHERE m.id = ?) WHERE SUPPLY_KIND = 'WIP' AND SUPPLY_HEADER_ID = ?"),
                   {orderId, orderId});
-        conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND dept_id = ?"), {orderId, issueDept});
+        // The issuing department's lines, and a repair order's line while no department was chosen (-3).
+        conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND (dept_id = ? OR dept_id = -3)"),
+                  {orderId, issueDept});
         conn.exec(QStringLiteral("DELETE FROM WIP_LINES_TIE_ADD WHERE WIP_LINE_ID IN (SELECT l.ID FROM WIP_LINES l WHERE l.MAIN_ID = ?)"),
                   {orderId});
         tx.commit();

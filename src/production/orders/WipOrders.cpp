@@ -246,6 +246,10 @@ WipApprove::Result WipApprove::Approve()
     result.ticked = int(rows.size());
     if (rows.isEmpty())
         return result;
+    // The lines an approved order holds (a repair order's, written here, and the materials a
+    // rework order was given) are planned use of their items from now on, as firming's lines
+    // are: the issue and the closings lower the allocation by what they issue or release.
+    QHash<int, double> allocation;
     for (const Ticked& row : rows) {
         const bool five = row.source == u"OMR" || row.source == u"HAND";
         if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = ? WHERE id = ? AND CUR_State = '3'"),
@@ -263,6 +267,12 @@ WipApprove::Result WipApprove::Approve()
                                      "WHERE i.ID = w.INV_ITEM_ID), w.PLAN_POR FROM WIP_Main w WHERE w.id = ?"),
                       {lineId, row.id});
         }
+        db::Query lines = conn.query(QStringLiteral("SELECT INV_ITEM_ID, COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0) AS q "
+                                                    "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND COALESCE(dept_id, 0) <> -9 "
+                                                    "AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0)"),
+                                     {row.id});
+        while (lines.next())
+            allocation[lines.integer(QStringLiteral("INV_ITEM_ID"))] += lines.number(QStringLiteral("q"));
         if (five) {
             ++result.toFive;
         } else {
@@ -270,6 +280,8 @@ WipApprove::Result WipApprove::Approve()
             RaiseWipWork(dm_, QStringLiteral("WIPFirm"), row.dept);
         }
     }
+    // Raised once, the items locked in ID order as the postings lock them.
+    dm_.AddMrpAllocated(allocation);
     dm_.IncMenuWorkNum(conn, QStringLiteral("WIPCTRL"));
     tx.commit();
     if (result.toFive > 0)

@@ -115,7 +115,8 @@ public:
     };
     // "批准": rework (OMR) orders to 5; repair (HAND) orders to 5 with their one repair line
     // (the item itself, dept_id -3, NEED_QTY = PLAN_POR); the others to 4 with WIPFirm raised
-    // per order. WIPCTRL raised once, InvOutWIP recounted when an order reached 5.
+    // per order. The allocation of the items of the lines the approved orders hold rises by
+    // their open need. WIPCTRL raised once, InvOutWIP recounted when an order reached 5.
     Result Approve();
     // "不批准，返回申请人": ticked orders in 3 back to NEW, WIPPrepare raised per order.
     int Refuse();

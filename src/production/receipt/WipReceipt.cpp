@@ -925,8 +925,10 @@ void WipReceipt::CloseOrder(int wipId, double received, bool deptOnly)
               {received, received, wipId});
     if (!ReleaseUnissued(dm_, wipId))
         throw db::DbError(QStringLiteral("MRP_ALLOCATED_NUM"));
+    // The issuing department's lines, and a repair order's line while no department was chosen (-3).
     if (deptOnly)
-        conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE dept_id = ? AND WIP_ID = ? AND dept_id <> -9"),
+        conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE (dept_id = ? OR dept_id = -3) AND WIP_ID = ? "
+                                 "AND dept_id <> -9"),
                   {dm_.GetWipIssueDept(wipId), wipId});
     else
         conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND dept_id <> -9"), {wipId});

@@ -3,7 +3,9 @@
 #include "OtherFunction.h"
 #include "WipIssueFixture.h"
 #include "production/issue/WipIssue.h"
+#include "production/materialreturn/WorkshopReturn.h"
 #include "production/orders/WipOrders.h"
+#include "production/receipt/WipReceipt.h"
 #include "shared/StockDocs.h"
 
 using namespace tarn;
@@ -575,6 +577,94 @@ TEST_F(WipIssueFlow, ARepairOrderIsIssuedOntoItsOwnLine)
     EXPECT_DOUBLE_EQ(onHand(), 13);
     EXPECT_EQ(orderState(8), QStringLiteral("5"));
     EXPECT_DOUBLE_EQ(allotted(201), 3);
+}
+
+// A repair order's line is planned use of the repaired item from its approval on, as a firmed
+// line is: its issue and its closing lower the allocation by what they issue or release, so the
+// allocation never falls below what other orders hold (P1: none; P2: 3 of a normal order). The
+// completion receipt uses the issued pieces up, so 车间退料 offers nothing of the order. A
+// department chosen on the document (the line becomes that department's) changes none of it.
+TEST_F(WipIssueFlow, ARepairOrdersLineIsAllocatedIssuedAndUsedUp)
+{
+    item(9, QStringLiteral("P1"), 5, QStringLiteral("WIP"), 0);
+    item(8, QStringLiteral("P2"), 5, QStringLiteral("WIP"), 3);
+    location(QStringLiteral("L9"), 9, 20);
+    location(QStringLiteral("L8"), 8, 20);
+    location(QStringLiteral("F7"), 0, 0);
+    location(QStringLiteral("F6"), 0, 0);
+    lot(9, QStringLiteral("L9"), 20);
+    lot(8, QStringLiteral("L8"), 20);
+    order(2, 9, 1);
+    component(201, 2, 8, 3);
+    // Repair orders: 7 (P1 4) and 8 (P2 4) issued as they stand, 6 (P2 2) to department 3,
+    // 5 (P1 2) closed after 1 was issued.
+    for (const auto& [id, itemId, qty] : {std::tuple{7, 9, 4}, {8, 8, 4}, {6, 8, 2}, {5, 9, 2}})
+        c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, CUR_State, SOURCE_TYPE, MRP_ID, INV_ITEM_ID, INV_ITEN_CODE, "
+                                "INV_ITEM_NAME, PLAN_POR, ENABLE_TO_NEXT, QTY_RECEIVED, QTY_ACCEPT) SELECT ?, ?, '3', 'HAND', 0, "
+                                "ID, CODE, NAME, ?, 'Y', 0, 0 FROM inv_items WHERE ID = ?"),
+                 {id, QStringLiteral("WX%1").arg(id), qty, itemId});
+    auto allocation = [&](int itemId) {
+        return number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = ?"), {itemId});
+    };
+    auto line = [&](int orderId, const char* column) {
+        return number(QStringLiteral("SELECT %1 FROM WIP_SubItems_ALL WHERE WIP_ID = ?").arg(QLatin1String(column)), {orderId});
+    };
+    auto post = [&](int orderId, int dept, double quantity = -1) {
+        op.clear();
+        if (issue->BuildWholeOrder(orderId) != WipIssue::Result::Done || (dept > 0 && !issue->SetDepartment(dept)))
+            return false;
+        if (quantity >= 0)
+            issue->SetQuantity(0, quantity);
+        op.answerConfirm(true);
+        return issue->PostIssueDoc() == WipIssue::Result::Done;
+    };
+    ASSERT_EQ(production::WipApprove(*dm, true).Approve().toFive, 4);
+    EXPECT_DOUBLE_EQ(allocation(9), 6);
+    EXPECT_DOUBLE_EQ(allocation(8), 9);
+
+    ASSERT_TRUE(post(7, 0)) << op.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(allocation(9), 2);
+    ASSERT_TRUE(post(8, 0)) << op.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(allocation(8), 5);
+    ASSERT_TRUE(post(6, 3)) << op.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(allocation(8), 3);
+    EXPECT_DOUBLE_EQ(line(6, "dept_id"), 3);
+    EXPECT_DOUBLE_EQ(line(6, "QTY_ALLOTED"), 2);
+    ASSERT_TRUE(post(5, 0, 1)) << op.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(allocation(9), 1);
+    op.clear();
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->CloseOrder(5), WipIssue::Result::Done) << op.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(allocation(9), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT CLOSEFLAG FROM WIP_SubItems_ALL WHERE WIP_ID = 5")), QStringLiteral("Y"));
+    // The normal order beside them takes its own 3, and what it held is released.
+    ASSERT_TRUE(post(2, 0)) << op.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(allocation(8), 0);
+    EXPECT_DOUBLE_EQ(allotted(201), 3);
+    EXPECT_DOUBLE_EQ(line(8, "QTY_ALLOTED"), 4);
+    for (int id : {7, 8, 6, 2})
+        EXPECT_EQ(orderState(id), QStringLiteral("6")) << id;
+
+    // The repaired pieces received: the line is used up, whichever department holds it.
+    production::WipReceipt receipt(*dm);
+    for (const auto& [id, qty] : {std::pair{7, 4}, {6, 2}}) {
+        SCOPED_TRACE(id);
+        op.clear();
+        ASSERT_EQ(receipt.Prepare(id), production::WipReceipt::Prepared::Done) << op.lastText().toStdString();
+        SetCell(receipt.Lines(), 0, "Trans_QUANTITY", qty);
+        SetCell(receipt.Lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE", QStringLiteral("F%1").arg(id));
+        op.answerConfirm(true);
+        ASSERT_EQ(receipt.Post(), production::WipReceipt::Posted::Done) << op.lastText().toStdString();
+        EXPECT_EQ(orderState(id), QStringLiteral("8"));
+        EXPECT_DOUBLE_EQ(line(id, "QTY_used"), qty);
+    }
+    const QString candidates = production::WorkshopReturn::CandidateQuery();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (%1) x WHERE x.ID IN (7, 6)").arg(candidates)), 0);
+    production::WorkshopReturn returns(*dm);
+    EXPECT_FALSE(returns.ChooseOrder(returns.Create(), 7));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_subitem_back_ITEMS_detail")), 0);
+    EXPECT_DOUBLE_EQ(allocation(9), 0);
+    EXPECT_DOUBLE_EQ(allocation(8), 0);
 }
 
 TEST_F(WipIssueFlow, TheVoucherCreditsRoundedLinesAndDebitsTheirSum)

@@ -174,6 +174,26 @@ TEST_F(WipFlowTest, ApprovalDecidesTheRoadByOrigin)
     EXPECT_EQ(workNum(QStringLiteral("WIPCTRL")), 1);
 }
 
+// The lines approval makes issuable are planned use of their items, as firmed lines are: a
+// repair order's line of the repaired item and the materials a rework order was given raise
+// the allocation by their open need; an order that goes to firming has none to raise.
+TEST_F(WipFlowTest, ApprovalAllocatesTheLinesItMakesIssuable)
+{
+    item(1, QStringLiteral("P1"), 0, 2);
+    item(2, QStringLiteral("M2"), 0, 1);
+    order(1, QStringLiteral("3"), QStringLiteral("HAND"), 1, 7);
+    order(2, QStringLiteral("3"), QStringLiteral("OMR"), 1, 5);
+    order(3, QStringLiteral("3"), QStringLiteral("OM"), 1, 10);
+    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY, "
+                            "QTY_ALLOTED) VALUES (1, 2, 3, 2, 'M2', 4, 0), (2, 2, 3, 1, 'P1', 1.5, 0), "
+                            "(3, 2, -9, 2, 'M2', 8, 0)"));
+    const WipApprove::Result result = WipApprove(*dm).Approve();
+    EXPECT_EQ(result.toFive, 2);
+    EXPECT_EQ(result.toFour, 1);
+    EXPECT_DOUBLE_EQ(allocated(1), 2 + 7 + 1.5);
+    EXPECT_DOUBLE_EQ(allocated(2), 1 + 4);
+}
+
 TEST_F(WipFlowTest, RefusalSendsTheTickedOrdersBack)
 {
     item(1, QStringLiteral("P1"));
