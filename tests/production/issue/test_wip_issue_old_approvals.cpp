@@ -1,0 +1,100 @@
+// Repair and rework orders an older version approved, on both databases: that approval raised
+// no allocation for their lines, while their issue lowers it. The upgrade raises it once by
+// their open need, so that the issue then never takes it below what other orders hold.
+#include "WipIssueFixture.h"
+#include "platform/db/Schema.h"
+#include "production/issue/WipIssue.h"
+
+using namespace tarn;
+using production::WipIssue;
+
+namespace {
+
+class OldApprovedOrders : public test::WipIssueTest {
+protected:
+    // The database set back to the step before the raise, then upgraded: how many steps ran.
+    int upgradeFromBefore()
+    {
+        int found = 0;
+        for (const db::SchemaStep& s : db::SchemaInstaller::availableSteps())
+            if (s.resource.contains(QStringLiteral("old_approval_allocations"))) {
+                c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module = ? AND step = ?"), {s.module, s.number});
+                ++found;
+            }
+        EXPECT_EQ(found, 1);
+        return db::SchemaInstaller(c()).upgrade();
+    }
+    // An order of `source` in `state` as the older approval left it.
+    void oldOrder(int id, const char* source, int itemId, double planned, const char* state = "5")
+    {
+        c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, CUR_State, SOURCE_TYPE, MRP_ID, INV_ITEM_ID, INV_ITEN_CODE, "
+                                "INV_ITEM_NAME, PLAN_POR, ENABLE_TO_NEXT, QTY_RECEIVED, QTY_ACCEPT) SELECT ?, ?, ?, ?, 0, "
+                                "ID, CODE, NAME, ?, 'Y', 0, 0 FROM inv_items WHERE ID = ?"),
+                 {id, QStringLiteral("WX%1").arg(id), QString::fromLatin1(state), QString::fromLatin1(source), planned, itemId});
+    }
+    void line(int id, int orderId, int dept, int itemId, double need, double issued = 0, const char* closed = "N")
+    {
+        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY, "
+                                "QTY_ALLOTED, QTY_used, CLOSEFLAG) SELECT ?, ?, ?, ID, CODE, ?, ?, 0, ? FROM inv_items "
+                                "WHERE ID = ?"),
+                 {id, orderId, dept, need, issued, QString::fromLatin1(closed), itemId});
+    }
+    double allocation(int itemId)
+    {
+        return number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = ?"), {itemId});
+    }
+};
+
+// P1: the repaired item of order 7 (4). M2: 3 held by the normal order 2; the rework order 8
+// was given 5 of it, beside a subcontract list of 6 that is not its own. M3: the rework order 9
+// was given 4, 1 of it issued by the older version (which lowered the allocation by it). Orders
+// the raise is not held for any more (issue finished, closed), one not yet approved, a closed
+// line and the normal order's lines gain nothing.
+TEST_F(OldApprovedOrders, TheUpgradeAllocatesTheirOpenNeedOnceAndTheIssueKeepsWhatOthersHold)
+{
+    item(9, QStringLiteral("P1"), 5, QStringLiteral("WIP"), 0);
+    item(2, QStringLiteral("M2"), 1, QStringLiteral("PO"), 3);
+    item(3, QStringLiteral("M3"), 1, QStringLiteral("PO"), -1);
+    location(QStringLiteral("L9"), 9, 20);
+    location(QStringLiteral("L2"), 2, 20);
+    lot(9, QStringLiteral("L9"), 20);
+    lot(2, QStringLiteral("L2"), 20);
+    order(2, 9, 1);
+    component(201, 2, 2, 3);
+    oldOrder(7, "HAND", 9, 4);
+    line(701, 7, -3, 9, 4);
+    oldOrder(8, "OMR", 9, 5);
+    line(801, 8, 3, 2, 5);
+    line(802, 8, -9, 2, 6);
+    oldOrder(9, "OMR", 9, 4);
+    line(901, 9, 3, 3, 4, 1);
+    line(902, 9, 3, 3, 2, 0, "Y");
+    for (const auto& [id, state] : {std::pair{11, "6"}, {12, "8"}, {13, "3"}}) {
+        oldOrder(id, "OMR", 9, 1, state);
+        line(id * 10, id, 3, 3, 7);
+    }
+    EXPECT_EQ(upgradeFromBefore(), 1);
+    EXPECT_DOUBLE_EQ(allocation(9), 4);
+    EXPECT_DOUBLE_EQ(allocation(2), 3 + 5);
+    EXPECT_DOUBLE_EQ(allocation(3), -1 + 3);
+
+    WipIssue issue(*dm);
+    auto post = [&](int orderId) {
+        op.clear();
+        if (issue.BuildWholeOrder(orderId) != WipIssue::Result::Done)
+            return false;
+        op.answerConfirm(true);
+        return issue.PostIssueDoc() == WipIssue::Result::Done;
+    };
+    ASSERT_TRUE(post(7)) << op.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(allocation(9), 0);
+    ASSERT_TRUE(post(8)) << op.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(allotted(801), 5);
+    // The normal order's 3 are still there for its own issue.
+    EXPECT_DOUBLE_EQ(allocation(2), 3);
+    ASSERT_TRUE(post(2)) << op.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(allotted(201), 3);
+    EXPECT_DOUBLE_EQ(allocation(2), 0);
+}
+
+} // namespace
