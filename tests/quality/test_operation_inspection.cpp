@@ -3,7 +3,8 @@
 // the reported bad pieces, a limit itself counts as out), the non-conforming result, the
 // roll-up into the routing line, and re-inspection (refused once the report is inspected, and a
 // sample or a save whose readings another client removed meanwhile writes nothing; a collection
-// writes only onto the reading row it started).
+// writes only onto the reading row it started, and a sample or a save another collection came
+// before is refused saying so).
 #include "DmTest.h"
 #include "InterruptedOperator.h"
 #include "platform/db/ColumnFacts.h"
@@ -11,8 +12,10 @@
 #include "quality/readings/OperationInspection.h"
 #include "quality/readings/SpcReadings.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TLanguageFile.h"
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
 #include <utility>
 
 using namespace tarn;
@@ -68,6 +71,15 @@ protected:
             ++r.chkNum;
         }
         i.WriteReading(reportId, r);
+    }
+    // Another client on its own connection, its questions answered by `asked`.
+    std::unique_ptr<TdmUpdata> client(Operator& asked)
+    {
+        auto other = std::make_unique<TdmUpdata>(asked, programDir());
+        other->AttachConnection(db->connect());
+        other->GlobalParams().SetSys613025(true);
+        other->LanguageFile().SetMessageFile(test::SourcePath(QStringLiteral("resources/Multi_lang/GB2312/sys_Message.ini")));
+        return other;
     }
     QString column(const char* name, int id = 31)
     {
@@ -194,11 +206,9 @@ TEST_F(OperationInspectionTest, AnInspectedReportKeepsItsReadings)
     ASSERT_TRUE(i.StartCollection(34).isEmpty());
     samples(34, {10.0, 10.1});
     test::InterruptedOperator asked;
-    TdmUpdata saving(asked, programDir());
-    saving.AttachConnection(db->connect());
-    saving.GlobalParams().SetSys613025(true);
+    const std::unique_ptr<TdmUpdata> saving = client(asked);
     asked.meanwhile = [&i] { EXPECT_TRUE(i.Reinspect(34)); };
-    EXPECT_EQ(OperationInspection(saving).Save(34), OperationInspection::Saved::Refused);
+    EXPECT_EQ(OperationInspection(*saving).Save(34), OperationInspection::Saved::Refused);
     EXPECT_EQ(asked.lastText(), OperationInspection::ReadingsGoneText());
     EXPECT_TRUE(column("HaveChecked", 34).isEmpty());
 }
@@ -246,8 +256,73 @@ TEST_F(OperationInspectionTest, ACollectionWritesOnlyOntoTheReadingItStarted)
     ReadingRow behind = fresh[0];
     behind.chkNum = 1;
     behind.x[0] = behind.xmax = behind.xmin = behind.xsum = 12;
-    EXPECT_FALSE(a.WriteReading(31, behind));
+    QString why;
+    EXPECT_FALSE(a.WriteReading(31, behind, &why));
+    EXPECT_EQ(why, a.SamplesTakenText()) << "another collection took it, no re-inspection";
     EXPECT_DOUBLE_EQ(sample(1).toDouble(), 10.2);
+
+    // A's save reads one row with two samples and asks "样本值不足"; meanwhile B re-inspects,
+    // starts and takes two samples on a new row: as many samples, but not the ones A checked.
+    report(35, 11, 1, 1, 0);
+    ASSERT_TRUE(a.StartCollection(35).isEmpty());
+    samples(35, {10.0, 10.1});
+    test::InterruptedOperator asked;
+    const std::unique_ptr<TdmUpdata> saving = client(asked);
+    asked.meanwhile = [&b] {
+        ASSERT_TRUE(b.Reinspect(35));
+        ASSERT_TRUE(b.StartCollection(35).isEmpty());
+        ReadingRow anew = b.Readings(35).at(0);
+        anew.chkNum = 2;
+        anew.x[0] = anew.xmin = 9.8;
+        anew.x[1] = anew.xmax = 10.3;
+        anew.xsum = 20.1;
+        ASSERT_TRUE(b.WriteReading(35, anew));
+    };
+    EXPECT_EQ(OperationInspection(*saving).Save(35), OperationInspection::Saved::Refused);
+    EXPECT_TRUE(asked.texts().contains(QStringLiteral("该工序还有特征值样本值不足，确定要退出吗？")));
+    EXPECT_EQ(asked.lastText(), OperationInspection::ReadingsGoneText());
+    EXPECT_TRUE(column("HaveChecked", 35).isEmpty()) << "not closed on B's readings";
+}
+
+// Two clients collecting on one report, neither re-inspecting: B takes the third sample while
+// A's save asks about the missing one, and the save is refused saying so; A's own third sample
+// is then refused with the same word, B's kept.
+TEST_F(OperationInspectionTest, SamplesAnotherCollectionTookAreSaidSo)
+{
+    if (IsSkipped())
+        return;
+    OperationInspection a(*dm);
+    TdmUpdata otherClient(op, programDir());
+    otherClient.AttachConnection(db->connect());
+    OperationInspection b(otherClient);
+    const QString taken = a.SamplesTakenText();
+    EXPECT_EQ(taken, msg(QStringLiteral("frm_TECHFNSHCK"), QStringLiteral("MSG01")));
+    ASSERT_FALSE(taken.isEmpty());
+    ASSERT_NE(taken, OperationInspection::ReadingsGoneText());
+
+    ASSERT_TRUE(a.StartCollection(31).isEmpty());
+    samples(31, {10.0, 10.1});
+    const ReadingRow two = a.Readings(31).at(0);
+    const auto third = [&two](double v) {
+        ReadingRow r = two;
+        r.x[2] = v;
+        r.chkNum = 3;
+        r.xmax = std::max(r.xmax, v);
+        r.xmin = std::min(r.xmin, v);
+        r.xsum += v;
+        return r;
+    };
+    test::InterruptedOperator asked;
+    const std::unique_ptr<TdmUpdata> saving = client(asked);
+    asked.meanwhile = [&] { ASSERT_TRUE(b.WriteReading(31, third(10.2))); };
+    EXPECT_EQ(OperationInspection(*saving).Save(31), OperationInspection::Saved::Refused);
+    EXPECT_EQ(asked.lastText(), taken);
+    EXPECT_TRUE(column("HaveChecked").isEmpty());
+
+    QString why;
+    EXPECT_FALSE(a.WriteReading(31, third(9.9), &why));
+    EXPECT_EQ(why, taken);
+    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT X3 FROM WipLineTechChkValues WHERE OPOR_Detail_ID = 31")).toDouble(), 10.2);
 }
 
 TEST_F(OperationInspectionTest, QuantityChecksRefuseWithTheirTexts)

@@ -2,8 +2,9 @@
 // from its query to its save with typed readings (bad input refused with its text), a
 // nonconforming report reworked off the staff's desk after its cells and readings are edited,
 // the picture of a characteristic, re-inspection asked first and the inspector's notes, a sample
-// that another client's re-inspection removed said lost, an inspected report kept whole, a save
-// that ends the collection before it asks, the control chart of the readings with its pickers and
+// that another client's re-inspection removed said lost (one another client's collection took
+// first said so), an inspected report kept whole, a save that ends the collection before it
+// asks, the control chart of the readings with its pickers and
 // refusals (a counted characteristic gets none, nor smallest, mean and largest in the list), its
 // readings in report order with their figures, its analysis following the characteristic chosen
 // (also on the analysis page itself), and its 退出; no NaN or infinity typed as a reading or into
@@ -196,6 +197,23 @@ TEST_F(InspectionForms, ASampleAnotherClientsRecheckRemovedIsSaidLostAndAnInspec
     EXPECT_FALSE(form->collector().Finished()) << "nothing says the readings are complete";
     EXPECT_EQ(samplesStored(), -1);
     EXPECT_EQ(form->readingsGrid->model()->rowCount(), 0);
+
+    // Collected again while another client collects on the same row and takes the second
+    // sample first: this one's second sample is refused saying so.
+    ASSERT_TRUE(form->btnStartClick()) << op.lastText().toStdString();
+    type("10");
+    ReadingRow ahead = OperationInspection(other).Readings(31).at(0);
+    ahead.chkNum = 2;
+    ahead.x[1] = ahead.xmax = 10.3;
+    ahead.xsum += 10.3;
+    ASSERT_TRUE(OperationInspection(other).WriteReading(31, ahead));
+    op.clear();
+    type("10.2");
+    EXPECT_EQ(op.texts(), QStringList{OperationInspection(*dm).SamplesTakenText()});
+    EXPECT_FALSE(form->collector().Collecting());
+    EXPECT_EQ(samplesStored(), 2);
+    ASSERT_TRUE(OperationInspection(other).Reinspect(31));
+    form->btnFindClick();
 
     // Collected again and saved: with the inspected reports listed, 重检 keeps its readings.
     ASSERT_TRUE(form->btnStartClick()) << op.lastText().toStdString();

@@ -9,6 +9,7 @@
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -110,8 +111,13 @@ QString OperationInspection::StartCollection(int reportId)
     return {};
 }
 
-bool OperationInspection::WriteReading(int reportId, const ReadingRow& row)
+bool OperationInspection::WriteReading(int reportId, const ReadingRow& row, QString* refusal)
 {
+    const auto refuse = [refusal](const QString& text) {
+        if (refusal)
+            *refusal = text;
+        return false;
+    };
     QStringList sets;
     QVariantList values;
     for (int i = 0; i < 25; ++i) {
@@ -126,7 +132,7 @@ bool OperationInspection::WriteReading(int reportId, const ReadingRow& row)
     // The report is held first, as a re-inspection and a save hold it; an inspected report's
     // readings stay as its result found them.
     if (!HoldOpenReport(reportId))
-        return false;
+        return refuse(ReadingsGoneText());
     // Only the row this collection started on, and only forward: a row another client's
     // re-inspection made anew has another key, and one another collection has taken this
     // sample into already holds as many.
@@ -134,10 +140,22 @@ bool OperationInspection::WriteReading(int reportId, const ReadingRow& row)
                               "WHERE id = ? AND OPOR_Detail_ID = ? AND Tech_spec_ID = ? AND COALESCE(chkNum, 0) < ?")
                    .arg(sets.join(QStringLiteral(", "))),
                values)
-        == 0)
-        return false;
+        == 0) {
+        // (Read under the hold: no re-inspection comes between.)
+        const bool rowThere = c.scalar(QStringLiteral("SELECT COUNT(*) FROM WipLineTechChkValues WHERE id = ? AND OPOR_Detail_ID = ? "
+                                                      "AND Tech_spec_ID = ?"),
+                                       {row.id, reportId, row.specId})
+                                  .toInt()
+                              > 0;
+        return refuse(rowThere ? SamplesTakenText() : ReadingsGoneText());
+    }
     t.commit();
     return true;
+}
+
+QString OperationInspection::SamplesTakenText() const
+{
+    return dm_.GetMsg(QStringLiteral("frm_TECHFNSHCK"), QStringLiteral("MSG01"));
 }
 
 bool OperationInspection::HoldOpenReport(int reportId)
@@ -416,9 +434,12 @@ OperationInspection::Saved OperationInspection::Save(int reportId)
         // The report is held now: the readings checked above must be the ones stored (another
         // client's re-inspection may have removed or made them anew meanwhile, or a collection
         // taken a sample more).
-        if (withReadings && StoredSamples(reportId) != checked) {
+        if (const std::map<int, int> stored = withReadings ? StoredSamples(reportId) : checked; stored != checked) {
             t.rollback();
-            op.showMessage(ReadingsGoneText(), title);
+            // The same rows with more samples: another collection went on meanwhile.
+            const bool sameRows = std::equal(stored.cbegin(), stored.cend(), checked.cbegin(), checked.cend(),
+                                             [](const auto& s, const auto& k) { return s.first == k.first; });
+            op.showMessage(sameRows ? SamplesTakenText() : ReadingsGoneText(), title);
             return Saved::Refused;
         }
         t.commit();

@@ -45,9 +45,10 @@ public:
     // Makes the missing reading rows of the report; the refusal text, empty when started.
     QString StartCollection(int reportId);
     // Writes a row's samples onto the stored row of its key, only adding samples: false when
-    // nothing was written (the row was removed or made anew by a re-inspection meanwhile,
-    // another collection took this sample first, or the report is inspected).
-    bool WriteReading(int reportId, const ReadingRow& row);
+    // nothing was written, and `refusal` then says why: the row was removed or made anew by a
+    // re-inspection meanwhile, or the report is inspected (ReadingsGoneText); another
+    // collection took this sample first (SamplesTakenText).
+    bool WriteReading(int reportId, const ReadingRow& row, QString* refusal = nullptr);
     // Removes every reading of the report; false, and nothing removed, when the report is
     // inspected (its result stands on them) or gone.
     bool Reinspect(int reportId);
@@ -73,6 +74,9 @@ public:
     static QString BalanceText() { return QStringLiteral("加工数量应等于后面 7 项之和！"); }
     // A sample not stored, or readings removed under a save, by another client's re-inspection.
     static QString ReadingsGoneText() { return QStringLiteral("该记录的检验值已被重检或已检验完毕，本次检验值没有保存，请重新查询后再检测！"); }
+    // A sample not stored, or readings changed under a save, because another client's
+    // collection took samples of the same rows first (frm_TECHFNSHCK, MSG01).
+    QString SamplesTakenText() const;
     static QString InspectedText() { return QStringLiteral("该记录已检验完毕，不能重检！"); }
 
 private:

@@ -388,8 +388,11 @@ bool Tfrm_TECHFNSHCK::btnStartClick()
     QPointer<Tfrm_TECHFNSHCK> self(this);
     collector_->onWrite = [self, report](const ReadingRow& row) {
         bool written = false;
-        if (self)
-            self->writeErrorShown_ = !self->guarded([&] { written = self->inspection_.WriteReading(report, row); });
+        if (!self)
+            return written;
+        self->notWritten_.clear();
+        self->writeErrorShown_ =
+            !self->guarded([&] { written = self->inspection_.WriteReading(report, row, &self->notWritten_); });
         return written;
     };
     // The alert of a complete report (the program's "TechFinish.wav" stands as the platform's sound).
@@ -428,7 +431,7 @@ void Tfrm_TECHFNSHCK::readingNotStored()
     edtValue->clear();
     edtCount->clear();
     if (!writeErrorShown_)
-        op().showMessage(OperationInspection::ReadingsGoneText());
+        op().showMessage(notWritten_.isEmpty() ? OperationInspection::ReadingsGoneText() : notWritten_);
     readReadingsAgain();
     showCollection();
 }

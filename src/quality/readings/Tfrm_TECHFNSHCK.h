@@ -94,6 +94,7 @@ private:
     std::unique_ptr<TPictureHolder> picture_;
     int collectingReport_ = 0;
     bool writeErrorShown_ = false; // the last write failed with a database error, already shown
+    QString notWritten_;           // why the last write wrote nothing
     QString searchField_ = QStringLiteral("TechCODE");
 };
 
