@@ -46,10 +46,16 @@ void ShowNoRight(TdmUpdata& dm)
     dm.ShowMsg(QStringLiteral("FormKit"), QStringLiteral("MSG_NoRight"));
 }
 
-bool ShowFormWithRights(TdmUpdata& dm, const ui::FormRights& rights, const QString& className, const QString& caption)
+bool ShowFormWithRights(TdmUpdata& dm, const ui::FormContext& opener, const QString& className, const QString& caption)
 {
-    const FunctionOpening opening(dm, rights, dm.GlobalParams().GetHelpKeyword());
+    const FunctionOpening opening(dm, opener.rights, FunctionCodeOf(opener));
     return dm.Shell().ShowForm(className, caption);
+}
+
+QString FunctionCodeOf(const ui::FormContext& ctx)
+{
+    const auto* services = dynamic_cast<const ShellFormServices*>(ctx.services.get());
+    return services ? services->code() : QString();
 }
 
 ui::FormContext FormContextOf(TdmUpdata& dm)

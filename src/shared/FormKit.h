@@ -47,10 +47,14 @@ private:
 void ShowNoRight(TdmUpdata& dm);
 
 // A registered class as a window of its own (ShellServices::ShowForm) opened by a form: it
-// belongs to the opener's function, so the window, built now, takes the rights the opener
-// opened with (`rights`), not those of a function opened since. What ShowForm answers.
-bool ShowFormWithRights(TdmUpdata& dm, const ui::FormRights& rights, const QString& className,
+// belongs to the opener's function, so the window, built now, takes the rights and the code
+// of the opener's context (`opener`, its KitForm::context()), not those of a function opened
+// since. What ShowForm answers.
+bool ShowFormWithRights(TdmUpdata& dm, const ui::FormContext& opener, const QString& className,
                         const QString& caption = {});
+
+// The function code a context was made for (FormContextOf); empty for a context made elsewhere.
+QString FunctionCodeOf(const ui::FormContext& ctx);
 
 // The window's connection, the operator, the rights of the function being opened
 // (LoadedRights, read now) and its code, the operator's name, the services and settings below
@@ -76,6 +80,7 @@ public:
     // filling its tab; the open one is brought forward. A form opened here belongs to that
     // function: it takes its rights, whatever function was opened since.
     QWidget* openForm(const QString& className) override;
+    const QString& code() const { return code_; }
 
 private:
     TdmUpdata& dm_;

@@ -140,6 +140,7 @@ TEST_F(KitBases, AWindowBuiltOnAClickTakesItsOpenersRightsNeverTheSessions)
     auto* list = OpenListOfIndocs();
     ASSERT_NE(list, nullptr);
     test::OpenAnotherFunction(*dm, false, true, false);
+    dm->GlobalParams().SetHelpKeyword(QStringLiteral("OTHER"));
 
     EXPECT_NONFATAL_FAILURE(FormContextOf(*dm), "were read after the function's form was built");
     EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(gp.GetCanAdd()), "(CanAdd) were read");
@@ -149,11 +150,14 @@ TEST_F(KitBases, AWindowBuiltOnAClickTakesItsOpenersRightsNeverTheSessions)
     EXPECT_FALSE(own.rights.canAdd);
     EXPECT_TRUE(own.rights.canPrint);
 
-    ASSERT_TRUE(ShowFormWithRights(*dm, list->rights(), QString::fromLatin1(example::InDocClass)));
+    ASSERT_TRUE(ShowFormWithRights(*dm, list->context(), QString::fromLatin1(example::InDocClass)));
     auto* doc = qobject_cast<example::TfrmExampleInDoc*>(dm->Shell().FormInstance(QString::fromLatin1(example::InDocClass)));
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(doc->rights().canEdit);
     EXPECT_FALSE(doc->rights().canAdd);
+    // Built under the opener's code, not the one the session shows now.
+    EXPECT_EQ(FunctionCodeOf(doc->context()), QStringLiteral("INDOCS"));
+    EXPECT_EQ(gp.GetHelpKeyword(), QStringLiteral("OTHER"));
     EXPECT_FALSE(gp.IsFunctionOpening()) << "the opening ends with the window built";
 }
 

@@ -1,7 +1,8 @@
 // Day-and-time rows of the row inspector, on both databases: a shown-only row takes no typing and
 // writes nothing; a typed one reads the text as the grid's date cells do (refused with its word,
 // the old time shown again), shows a stored time in the one form whatever type the database gave
-// it, and stores what it read in the form the period queries compare.
+// it, and stores what it read in the form the period queries compare; a stored value left
+// untouched is not read.
 #include "KitFixture.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -135,6 +136,37 @@ TEST_F(InspectorDateTime, ATimeTypedIsStoredAsTheQueriesCompareIt)
     rows.mergeChangeLog();
     inspector.refresh();
     EXPECT_FALSE(inspector.commitPending());
+}
+
+// Only what was typed is read: a stored value shown and left as it is, whatever it holds (a text
+// an older version kept in the column, a time with a fraction of a second), is neither refused
+// nor written again; what is typed over it is read as ever.
+TEST_F(InspectorDateTime, AStoredValueLeftUntouchedIsNotRead)
+{
+    TARN_REQUIRE_DB();
+    const QDateTime fraction(QDate(2026, 12, 1), QTime(8, 0, 5, 250));
+    for (const QVariant& stored : {QVariant(QStringLiteral("夜班")), QVariant(fraction)}) {
+        SCOPED_TRACE(stored.toString().toStdString());
+        rows.setValue(0, 2, stored);
+        rows.mergeChangeLog();
+        inspector.refresh();
+        op.clear();
+        EXPECT_TRUE(inspector.acceptPending());
+        type(edit("LAST_UPDATE_DATE")->text());
+        EXPECT_TRUE(op.texts().isEmpty());
+        EXPECT_EQ(edits, 0);
+        EXPECT_EQ(rows.value(0, 2), stored);
+    }
+    type(QStringLiteral("白班"));
+    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("修改时间：") + msg(QStringLiteral("FormKit"), QStringLiteral("MSG14"))});
+    EXPECT_EQ(rows.value(0, 2), QVariant(fraction));
+    op.clear();
+    edit("LAST_UPDATE_DATE")->setText(QStringLiteral("夜班"));
+    EXPECT_FALSE(inspector.acceptPending()) << "typed, it is read and refused";
+    EXPECT_EQ(op.texts().size(), 1);
+    edit("LAST_UPDATE_DATE")->setText(QStringLiteral("2026-12-01 20:00"));
+    EXPECT_TRUE(inspector.acceptPending());
+    EXPECT_EQ(rows.value(0, 2).toDateTime(), QDateTime(QDate(2026, 12, 1), QTime(20, 0)));
 }
 
 } // namespace

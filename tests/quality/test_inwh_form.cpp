@@ -2,7 +2,7 @@
 // vendor columns of 613003, the search column chosen by a title and kept for the operator, a
 // row opened on the entry page, a reading filled from the item's characteristic (picked from
 // the item's own, another code refused), the sheet printed, and the last request submitted
-// closing the window.
+// closing the window; a save the database refuses leaves the grid showing the readings held.
 #include "InspectionFixture.h"
 #include "KitFixture.h"
 #include "platform/ui/DataSetModel.h"
@@ -165,6 +165,38 @@ TEST_F(InwhForm, AReadingsCodeIsPickedFromTheItemsCharacteristics)
     EXPECT_EQ(op.lastText(), msg("frmQlt_inWH_Check", "MSG20").arg(QStringLiteral("H9")));
     EXPECT_TRUE(entry.inspection().lines().value(0, QStringLiteral("CODE")).toString().isEmpty());
     EXPECT_TRUE(entry.inspection().lines().value(0, QStringLiteral("NAME")).toString().isEmpty());
+}
+
+// A save the database refuses after the inspection left out its empty reading rows: the grid
+// shows the rows the inspection holds, the reading kept to be saved again.
+TEST_F(InwhForm, AFailedSaveShowsTheReadingsTheInspectionHolds)
+{
+    TfrmQlt_inWH_Check& f = Open();
+    ui::ListForm& list = *f.listPage();
+    list.grid()->setCurrentSourceRow(0);
+    emit list.rowOpened(list.keyOfRow(0));
+    TInwhEntryPage& entry = *f.entryPage();
+    InwhInspection& i = entry.inspection();
+    ASSERT_TRUE(entry.addLine());
+    ASSERT_TRUE(entry.addLine()); // left empty
+    ASSERT_TRUE(i.ChooseCharacteristic(0, QStringLiteral("D1")));
+    i.lines().setValue(0, QStringLiteral("VALUE1"), 8.02);
+    entry.linesModel()->refreshRow(0);
+    ASSERT_EQ(entry.linesGrid()->model()->rowCount(), 2);
+    // The reading's key taken meanwhile: the database refuses the insert.
+    c().exec(QStringLiteral("INSERT INTO Qlt_Check_inWH_detail (id, MAIN_ID) VALUES (?, 99)"), {i.lines().value(0, QStringLiteral("id"))});
+    op.clear();
+    EXPECT_FALSE(entry.saveDocument());
+    EXPECT_TRUE(op.lastText().startsWith(msg("FormKit", "MSG04"))) << op.lastText().toStdString();
+    EXPECT_TRUE(entry.isEditing());
+    ASSERT_EQ(i.lines().rowCount(), 1);
+    EXPECT_EQ(entry.linesGrid()->model()->rowCount(), 1) << "the grid shows what the inspection holds";
+    const QModelIndex code = entry.linesGrid()->model()->index(0, entry.linesModel()->columnOf(QStringLiteral("CODE")));
+    EXPECT_EQ(code.data().toString(), QStringLiteral("D1"));
+    // Saved once the key is free again.
+    c().exec(QStringLiteral("DELETE FROM Qlt_Check_inWH_detail WHERE MAIN_ID = 99"));
+    ASSERT_TRUE(entry.saveDocument()) << op.lastText().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_inWH_detail WHERE CODE = 'D1'")), 1);
 }
 
 TEST_F(InwhForm, WithoutTheEditRightNothingIsPosted)

@@ -3,7 +3,8 @@
 // one that holds another item's open lot or is filled by another client meanwhile;
 // the pass threshold that closes the order or raises the monitor; bad input and a second
 // operator writing nothing; a failing write rolling the whole posting back; reading rows with
-// neither characteristic nor sample, which are no readings.
+// neither characteristic nor sample, which are no readings (kept when they hold a serial number,
+// a note or a piece ticked good).
 #include "InspectionFixture.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -161,6 +162,31 @@ TEST_F(Inspections, RowsWithoutCharacteristicOrSampleAreNoReadings)
     EXPECT_TRUE(op.texts().contains(msg("frmQlt_inWH_Check", "MSG02")));
     EXPECT_EQ(cells(QStringLiteral("SELECT CODE, VALUE1, DESCRIPTION FROM Qlt_Check_inWH_detail ORDER BY id")),
               QStringList{QStringLiteral("//外观目检")});
+}
+
+// A piece ticked good (CHECK_OK, with 613005) is kept on a row without a reading, as a serial
+// number or a note is, by a save and by the submission; it is no reading, so MSG02 is asked.
+TEST_F(Inspections, ARowTickedGoodIsKeptWithoutAReading)
+{
+    request({});
+    InwhInspection i(*dm);
+    i.load(1);
+    result(i, QStringLiteral("PASS"), 0, 0, 0, 0);
+    const int ticked = i.appendLine();
+    i.lines().setValue(ticked, QStringLiteral("CHECK_OK"), QStringLiteral("Y"));
+    const int unticked = i.appendLine();
+    i.lines().setValue(unticked, QStringLiteral("CHECK_OK"), QStringLiteral("N"));
+    i.save();
+    EXPECT_EQ(cells(QStringLiteral("SELECT CODE, VALUE1, CHECK_OK FROM Qlt_Check_inWH_detail ORDER BY id")),
+              QStringList{QStringLiteral("//Y")});
+    i.load(1);
+    result(i, QStringLiteral("PASS"), 0, 0, 0, 0);
+    op.clear();
+    op.answerConfirm(true);
+    ASSERT_EQ(i.Submit(), Sub::Done) << op.lastText().toStdString();
+    EXPECT_TRUE(op.texts().contains(msg("frmQlt_inWH_Check", "MSG02")));
+    EXPECT_EQ(cells(QStringLiteral("SELECT CODE, VALUE1, CHECK_OK FROM Qlt_Check_inWH_detail ORDER BY id")),
+              QStringList{QStringLiteral("//Y")});
 }
 
 TEST_F(Inspections, PlainPassStocksEverythingWithoutLotsOrCopy)

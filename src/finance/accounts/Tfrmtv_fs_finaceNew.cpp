@@ -342,7 +342,7 @@ void Tfrmtv_fs_finaceNew::menuSourceClick(int row)
         return;
     }
     const QString form = SourceQueryForm(type);
-    if (form.isEmpty() || !ShowFormWithRights(dm_, rights(), form))
+    if (form.isEmpty() || !ShowFormWithRights(dm_, context(), form))
         return;
     // The query form finds the document by its code.
     QWidget* shown = dm_.Shell().FormInstance(form);
@@ -462,7 +462,7 @@ void Tfrmtv_fs_finaceNew::N5Click()
 TfrmFinPrintCred* Tfrmtv_fs_finaceNew::OpenVoucherPrint(const QDate& from, const QDate& to)
 {
     const QString className = QString::fromLatin1(TfrmFinPrintCred::ClassName);
-    if (!ShowFormWithRights(dm_, rights(), className))
+    if (!ShowFormWithRights(dm_, context(), className))
         return nullptr;
     auto* form = qobject_cast<TfrmFinPrintCred*>(dm_.Shell().FormInstance(className));
     if (!form)

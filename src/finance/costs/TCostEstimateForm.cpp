@@ -320,7 +320,7 @@ void TCostEstimateForm::sayRefusal(const CostEstimate::Result& r)
         return;
     // The rate form, opened by its class, shows the vendor or equipment that lacks rates.
     const QString cls = QString::fromLatin1(kind_ == Kind::WorkOrder ? Tfrm_FCOWIPBAS::ClassName : Tfrm_FCOPOBAS::ClassName);
-    if (!ShowFormWithRights(dm_, rights(), cls))
+    if (!ShowFormWithRights(dm_, context(), cls))
         return;
     QWidget* form = dm_.Shell().FormInstance(cls);
     if (auto* v = qobject_cast<Tfrm_FCOPOBAS*>(form))

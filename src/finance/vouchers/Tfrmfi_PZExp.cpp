@@ -383,7 +383,7 @@ void Tfrmfi_PZExp::N1Click()
     if (n < 1 || n > 4)
         return;
     const QString className = QString::fromLatin1(Queries[n - 1]);
-    if (!ShowFormWithRights(dm_, rights(), className))
+    if (!ShowFormWithRights(dm_, context(), className))
         return;
     // The query form shows the source document once it is registered; until then the shell
     // has answered that the function is not available.

@@ -413,7 +413,7 @@ TfrmInvPrtDoc::TfrmInvPrtDoc(TdmUpdata& dm, QWidget* parent, const FormRegistry*
 QWidget* TfrmInvPrtDoc::openTraceForm(const char* className)
 {
     const QString cls = QString::fromLatin1(className);
-    ShowFormWithRights(dm_, rights(), cls);
+    ShowFormWithRights(dm_, context(), cls);
     return dm_.Shell().FormInstance(cls);
 }
 

@@ -156,7 +156,7 @@ void TfrmIndApplyList::OpenEntry(int id)
     entryId_ = id;
     SetEntering(true);
     const bool request = data_.Side() == IndSide::Request;
-    if (!ShowFormWithRights(dm_, rights(), QString::fromLatin1(request ? IndApplyInputClass : IndReturnInputClass)))
+    if (!ShowFormWithRights(dm_, context(), QString::fromLatin1(request ? IndApplyInputClass : IndReturnInputClass)))
         EntryClosed();   // no dialog could be shown: the list goes on
 }
 

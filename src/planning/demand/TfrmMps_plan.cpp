@@ -436,7 +436,7 @@ void TfrmMps_plan::BitBtn3Click()
 {
     op().showMessage(dm_.GetMsg(MpsFormSection, QStringLiteral("MSG16")) + QLatin1Char('\n')
                      + dm_.GetMsg(MpsFormSection, QStringLiteral("MSG17")));
-    ShowFormWithRights(dm_, rights(), QString::fromLatin1(TfrmInddemand::ClassName));
+    ShowFormWithRights(dm_, context(), QString::fromLatin1(TfrmInddemand::ClassName));
 }
 
 void TfrmMps_plan::BitBtn4Click()
@@ -477,7 +477,7 @@ void TfrmMps_plan::N3Click()
         return;
     const QString code = cdsMpsD_group.value(row, QStringLiteral("PRODUCT_CODE")).toString();
     const QString className = QString::fromLatin1(basedata::TfrmFindItemCode::ClassName);
-    if (!ShowFormWithRights(dm_, rights(), className, QStringLiteral("查询ITEM编码")))
+    if (!ShowFormWithRights(dm_, context(), className, QStringLiteral("查询ITEM编码")))
         return;
     if (auto* items = qobject_cast<basedata::TfrmFindItemCode*>(dm_.Shell().FormInstance(className))) {
         items->Grid1TitleButtonClick(QStringLiteral("CODE"));

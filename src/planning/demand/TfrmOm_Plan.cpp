@@ -307,7 +307,7 @@ void TfrmOm_Plan::N3Click()
         return;
     const QString code = docs_.lines().value(row, QStringLiteral("PRODUCT_CODE")).toString();
     const QString className = QString::fromLatin1(basedata::TfrmFindItemCode::ClassName);
-    if (!ShowFormWithRights(dm_, rights(), className, QStringLiteral("查询ITEM编码")))
+    if (!ShowFormWithRights(dm_, context(), className, QStringLiteral("查询ITEM编码")))
         return;
     if (auto* items = qobject_cast<basedata::TfrmFindItemCode*>(dm_.Shell().FormInstance(className))) {
         items->Grid1TitleButtonClick(QStringLiteral("CODE"));

@@ -99,7 +99,7 @@ TOrderLineMonitor::TOrderLineMonitor(TdmUpdata& dm, FollowUpEdits edits, const c
     // A double click shows the stock-outs of the line's order.
     connect(this, &ui::ListForm::rowOpened, this, [this](const QVariant& key) {
         const int row = rowOfKey(key);
-        if (row < 0 || !ShowFormWithRights(dm_, rights(), QString::fromLatin1(TfrmInvInOutDetail::ClassName), QStringLiteral("出入库明细")))
+        if (row < 0 || !ShowFormWithRights(dm_, context(), QString::fromLatin1(TfrmInvInOutDetail::ClassName), QStringLiteral("出入库明细")))
             return;
         if (auto* view = qobject_cast<TfrmInvInOutDetail*>(dm_.Shell().FormInstance(QString::fromLatin1(TfrmInvInOutDetail::ClassName))))
             view->ShowSourceDocs(1, valueOfRow(row, QStringLiteral("HEADER_ID")), valueOfRow(row, QStringLiteral("INV_ITEM_ID")));

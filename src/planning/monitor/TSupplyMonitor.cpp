@@ -90,7 +90,7 @@ TSupplyMonitor::TSupplyMonitor(TdmUpdata& dm, bool subcontract, QWidget* parent)
     connect(this, &ui::ListForm::rowOpened, this, [this](const QVariant& key) {
         const int row = rowOfKey(key);
         const QString cls = QString::fromLatin1(TfrmInvInOutDetail::ClassName);
-        if (row < 0 || !ShowFormWithRights(dm_, rights(), cls, QStringLiteral("出入库明细")))
+        if (row < 0 || !ShowFormWithRights(dm_, context(), cls, QStringLiteral("出入库明细")))
             return;
         if (auto* view = qobject_cast<TfrmInvInOutDetail*>(dm_.Shell().FormInstance(cls)))
             view->ShowSourceDocs(subcontract_ ? 3 : 2, valueOfRow(row, QStringLiteral("HEADER_ID")),

@@ -337,7 +337,7 @@ void Tfrm_MRP_PO_PLAN::N1Click()
     if (code.isEmpty())
         return;
     // The item inquiry of the planners, opened by its class when the client has it.
-    if (!ShowFormWithRights(dm_, rights(), QStringLiteral("TfrmQryItem_1"), QStringLiteral("项目库存情况"))) {
+    if (!ShowFormWithRights(dm_, context(), QStringLiteral("TfrmQryItem_1"), QStringLiteral("项目库存情况"))) {
         op().showMessage(Msg("MSG15"));
         return;
     }
@@ -351,7 +351,7 @@ void Tfrm_MRP_PO_PLAN::N2Click()
     if (code.isEmpty())
         return;
     const QString cls = QString::fromLatin1(basedata::TfrmFindItemCode::ClassName);
-    ShowFormWithRights(dm_, rights(), cls, QStringLiteral("项目资料查询"));
+    ShowFormWithRights(dm_, context(), cls, QStringLiteral("项目资料查询"));
     if (auto* form = qobject_cast<basedata::TfrmFindItemCode*>(dm_.Shell().FormInstance(cls))) {
         form->SetSearchField(QStringLiteral("CODE"));
         form->edtInput->setText(code);

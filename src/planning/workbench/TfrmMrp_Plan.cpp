@@ -488,7 +488,7 @@ void TfrmMrp_Plan::N1Click()
 {
     const QString code = currentItemCode();
     // The item inquiry, opened by its class when the program has it.
-    if (!ShowFormWithRights(dm_, rights(), QStringLiteral("TfrmQryItem_1"), QStringLiteral("项目库存情况"))) {
+    if (!ShowFormWithRights(dm_, context(), QStringLiteral("TfrmQryItem_1"), QStringLiteral("项目库存情况"))) {
         op().showMessage(Msg(dm_, "MSG_NoItemForm"));
         return;
     }
@@ -500,7 +500,7 @@ void TfrmMrp_Plan::N2Click()
 {
     const QString code = currentItemCode();
     const QString className = QString::fromLatin1(basedata::TfrmFindItemCode::ClassName);
-    if (!ShowFormWithRights(dm_, rights(), className, QStringLiteral("查询ITEM编码")))
+    if (!ShowFormWithRights(dm_, context(), className, QStringLiteral("查询ITEM编码")))
         return;
     if (auto* items = qobject_cast<basedata::TfrmFindItemCode*>(dm_.Shell().FormInstance(className))) {
         items->Grid1TitleButtonClick(QStringLiteral("CODE"));

@@ -24,6 +24,16 @@ namespace {
 constexpr int MaxHeaderHeight = 320;
 // The first id of the actions a form adds (after the base's own).
 constexpr int FirstAddedAction = int(DocumentAction::Last) + 1;
+
+// The lines shown again as the data set holds them now, the cursor left on its line.
+void ShowLinesAgain(GridView& grid, DataSetModel& model, bool keepCursor)
+{
+    const int row = keepCursor ? grid.currentSourceRow() : -1;
+    const int column = grid.currentIndex().column();
+    model.reload();
+    if (row >= 0 && model.rowCount() > 0)
+        grid.setCurrentSourceRow(std::min(row, model.rowCount() - 1), column);
+}
 } // namespace
 
 // The documents the form walks, as the navigator's rows: a move shows the document, insert,
@@ -292,7 +302,9 @@ bool DocumentForm::leaveDocument()
 {
     if (!editing_)
         return true;
-    inspector_->commitPending();
+    // A value typed and refused (said) keeps the document: it is neither saved nor dropped.
+    if (!inspector_->acceptPending())
+        return false;
     if (!data_.hasChanges()) {
         cancelEdit();
         return true;
@@ -422,11 +434,7 @@ void DocumentForm::showCurrent()
     } else {
         // The same document shown again (after an action on it): the cursor stays on its line.
         const bool same = hasDocument() && shownKey_.isValid() && shownKey_ == data_.key();
-        const int row = same ? lines_->currentSourceRow() : -1;
-        const int column = lines_->currentIndex().column();
-        linesModel_->reload();
-        if (row >= 0 && linesModel_->rowCount() > 0)
-            lines_->setCurrentSourceRow(std::min(row, linesModel_->rowCount() - 1), column);
+        ShowLinesAgain(*lines_, *linesModel_, same);
     }
     shownKey_ = hasDocument() ? data_.key() : QVariant();
     const QString state = data_.state();
@@ -543,7 +551,9 @@ bool DocumentForm::saveDocument()
 {
     if (!editing_)
         return true;
-    inspector_->commitPending();
+    // A value typed and refused (said) stops the save: nothing is written.
+    if (!inspector_->acceptPending())
+        return false;
     // SQLite has one writer: a long run of some form is writing now.
     if (LongRun::WriterBusy() && context().conn && context().conn->params().kind == db::Kind::SQLite) {
         op().showMessage(kitMessage(QStringLiteral("MSG03"),
@@ -557,7 +567,10 @@ bool DocumentForm::saveDocument()
     try {
         data_.save();
     } catch (const db::DbError& e) {
-        // Nothing was written; the changes stay on screen to be corrected and saved again.
+        // Nothing was written; the changes stay on screen to be corrected and saved again, as
+        // the document holds them (its save may have left out or filled rows before it failed).
+        ShowLinesAgain(*lines_, *linesModel_, true);
+        inspector_->refresh();
         op().showError(kitMessage(QStringLiteral("MSG04"), QStringLiteral("保存失败：")) + e.message());
         return false;
     }
@@ -712,8 +725,9 @@ bool DocumentForm::mayClose()
         }
         longRun().cancel();
     }
-    inspector_->commitPending();
-    if (!data_.hasChanges())
+    // A value typed and refused (said) keeps the form open, unless closing drops the changes.
+    const bool refused = !inspector_->acceptPending();
+    if (!refused && !data_.hasChanges())
         return true;
     // The operator agreed to lose the changes (the program ends).
     if (dropsWorkOnClose() && closeAction_ != CloseAction::Save) {
@@ -725,9 +739,11 @@ bool DocumentForm::mayClose()
         data_.cancelChanges();
         return true;
     case CloseAction::Save:
-        return saveDocument();
+        return !refused && saveDocument();
     case CloseAction::Ask:
     case CloseAction::Refuse:
+        if (refused)
+            return false;
         // No keeps the form open with its changes; yes saves them, or shows why not.
         return op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
                && saveDocument();

@@ -41,6 +41,19 @@ QString DateText(const QVariant& v, bool withTime)
     return withTime ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : dt.date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// What the line editor of a row shows for a stored value.
+QString ShownText(InspectorRow::Kind kind, const QVariant& v)
+{
+    switch (kind) {
+    case InspectorRow::Kind::Date:
+        return DateText(v, false);
+    case InspectorRow::Kind::DateTime:
+        return DateText(v, true);
+    default:
+        return v.isNull() ? QString() : v.toString();
+    }
+}
+
 } // namespace
 
 InspectorRow InspectorRow::text(const QString& field, const QString& caption, bool readOnly)
@@ -302,14 +315,8 @@ void RowInspector::show(const Entry& e)
     case InspectorRow::Kind::PickText:
         static_cast<QComboBox*>(e.editor)->setEditText(v.toString());
         break;
-    case InspectorRow::Kind::Date:
-        static_cast<QLineEdit*>(e.editor)->setText(DateText(v, false));
-        break;
-    case InspectorRow::Kind::DateTime:
-        static_cast<QLineEdit*>(e.editor)->setText(DateText(v, true));
-        break;
     default:
-        static_cast<QLineEdit*>(e.editor)->setText(v.isNull() ? QString() : v.toString());
+        static_cast<QLineEdit*>(e.editor)->setText(ShownText(e.row.kind, v));
         break;
     }
 }
@@ -323,6 +330,18 @@ bool RowInspector::commit(const Entry& e)
     if (dc < 0)
         return false;
     const QVariant old = dataSet_->value(row_, dc);
+    // Only what was typed is read: the stored value shown and left as it is stays as it is (a
+    // text an older version kept in a time column is not refused, a time not cut to its day).
+    const auto refuse = [this, &e](ValueRefusal refusal) {
+        show(e); // the old value again, before the message is read
+        ++refusals_;
+        (messenger_.op ? messenger_ : ValueMessenger::near(this)).refuse(refusal, e.row.caption);
+        return false;
+    };
+    const bool parsed = e.row.kind == InspectorRow::Kind::Date || e.row.kind == InspectorRow::Kind::DateTime
+                        || e.row.kind == InspectorRow::Kind::Integer || e.row.kind == InspectorRow::Kind::Number;
+    if (parsed && static_cast<QLineEdit*>(e.editor)->text() == ShownText(e.row.kind, old))
+        return true;
     QVariant now;
     bool changed = false;
     switch (e.row.kind) {
@@ -337,10 +356,8 @@ bool RowInspector::commit(const Entry& e)
         if (!text.isEmpty()) {
             bool ok = false;
             const QDate d = ParseDateText(text, &ok);
-            if (!ok) {
-                show(e);
-                return false;
-            }
+            if (!ok)
+                return refuse(ValueRefusal::NotADate);
             now = QDateTime(d, QTime(0, 0));
         }
         const QDateTime before = old.isNull() ? QDateTime() : db::ToDateTime(old);
@@ -352,11 +369,8 @@ bool RowInspector::commit(const Entry& e)
         const bool integer = e.row.kind == InspectorRow::Kind::Integer;
         const NumberRead read = ReadNumber(static_cast<QLineEdit*>(e.editor)->text(),
                                            integer ? NumberKind::Integer : NumberKind::Decimal);
-        if (read.refusal != ValueRefusal::None) {
-            show(e); // the old value again, before the message is read
-            (messenger_.op ? messenger_ : ValueMessenger::near(this)).refuse(read.refusal, e.row.caption);
-            return false;
-        }
+        if (read.refusal != ValueRefusal::None)
+            return refuse(read.refusal);
         now = read.value;
         bool oldIsNumber = false;
         const double before = old.toDouble(&oldIsNumber);
@@ -366,11 +380,8 @@ bool RowInspector::commit(const Entry& e)
     case InspectorRow::Kind::DateTime: {
         // The grid's date cells read a typed time so too: one reading, one stored form.
         const NumberRead read = ReadDateTime(static_cast<QLineEdit*>(e.editor)->text());
-        if (read.refusal != ValueRefusal::None) {
-            show(e); // the old value again, before the message is read
-            (messenger_.op ? messenger_ : ValueMessenger::near(this)).refuse(read.refusal, e.row.caption);
-            return false;
-        }
+        if (read.refusal != ValueRefusal::None)
+            return refuse(read.refusal);
         now = read.value;
         // (A time an older version left as empty text is no time.)
         const bool wasNone = old.isNull() || old.toString().trimmed().isEmpty();
@@ -447,6 +458,13 @@ bool RowInspector::commitPending()
         if (!e.row.readOnly && e.row.kind != InspectorRow::Kind::Choice)
             commit(e);
     return writes_ != before;
+}
+
+bool RowInspector::acceptPending()
+{
+    const int before = refusals_;
+    commitPending();
+    return refusals_ == before;
 }
 
 QString RowInspector::fieldText(const QString& field) const

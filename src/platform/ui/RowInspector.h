@@ -7,8 +7,10 @@
 // shows the row again without losing its current row, selection or scroll position, and
 // every inspector over the model shows what another one or the owner changed in the row.
 // A number row refuses a text that is no number (an integer row also a fraction) with a
-// message and shows the old value again, and a typed day-and-time row a text that is no day
-// and time (read as the grid's date cells read it); a text row is held to its column's size.
+// message and shows the old value again, and a typed day or day-and-time row a text that is no
+// day and time (read as the grid's date cells read it); a text row is held to its column's size.
+// Only what the operator typed is read: a stored value shown and left as it is stays, whatever
+// it holds (a text an older version kept in a time column).
 #pragma once
 #include <functional>
 #include <QList>
@@ -99,6 +101,10 @@ public:
     // Writes what the editors show but was not yet written (an editor still being typed
     // in when its window closes); true when a value changed.
     bool commitPending();
+    // The same before an action that goes on with the values written (a save, a submission):
+    // false when a value typed there was refused (said once, the old value shown again), and
+    // the action stops.
+    bool acceptPending();
 
 signals:
     // A value of the bound row was changed by the operator.
@@ -130,6 +136,7 @@ private:
     bool readOnly_ = false;
     bool showing_ = false;
     int writes_ = 0;
+    int refusals_ = 0; // values typed and refused with a message
 };
 
 } // namespace tarn::ui

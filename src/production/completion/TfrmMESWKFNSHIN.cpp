@@ -717,7 +717,7 @@ bool TfrmMESWKFNSHIN::BitBtn3Click()
         // The operation's first-article request, on this line: also when the form was open
         // already (the shell then shows it again and creates nothing).
         const QString requestClass = QString::fromLatin1(TfrmWipFstTech_New::ClassName);
-        ShowFormWithRights(dm_, rights(), requestClass, msg("MSG37"));
+        ShowFormWithRights(dm_, context(), requestClass, msg("MSG37"));
         if (auto* request = qobject_cast<TfrmWipFstTech_New*>(dm_.Shell().FormInstance(requestClass)))
             request->showLine(equip, wipLine);
         return false;

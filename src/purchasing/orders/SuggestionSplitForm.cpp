@@ -223,7 +223,7 @@ bool SuggestionSplitForm::N1Click()
     const QString item = currentItemCode();
     if (item.isEmpty())
         return false;
-    return ShowItemPoPrices(dm_, rights(), N1->text(), item, kind_.priceKind);
+    return ShowItemPoPrices(dm_, context(), N1->text(), item, kind_.priceKind);
 }
 
 void SuggestionSplitForm::closeEvent(QCloseEvent* event)

@@ -83,7 +83,7 @@ void TfrmPO_PR::N2Click()
     if (item.isEmpty())
         return;
     const QString cls = QString::fromLatin1(sales::CstItemQryClass);
-    ShowFormWithRights(dm_, rights(), cls, N2->text());
+    ShowFormWithRights(dm_, context(), cls, N2->text());
     if (auto* form = qobject_cast<sales::TfrmFindCstItemCode*>(dm_.Shell().FormInstance(cls)))
         form->ShowItem(item);
 }

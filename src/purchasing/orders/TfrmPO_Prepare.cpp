@@ -270,7 +270,7 @@ void TfrmPO_Prepare::N1Click()
     const QString item = currentItemCode();
     if (item.isEmpty())
         return;
-    ShowItemPoPrices(dm_, rights(), N1->text(), item, QStringLiteral("PO"));
+    ShowItemPoPrices(dm_, context(), N1->text(), item, QStringLiteral("PO"));
 }
 
 void TfrmPO_Prepare::N3Click()
@@ -279,7 +279,7 @@ void TfrmPO_Prepare::N3Click()
     if (item.isEmpty())
         return;
     const QString cls = QString::fromLatin1(sales::CstItemQryClass);
-    ShowFormWithRights(dm_, rights(), cls, N3->text());
+    ShowFormWithRights(dm_, context(), cls, N3->text());
     if (auto* form = qobject_cast<sales::TfrmFindCstItemCode*>(dm_.Shell().FormInstance(cls)))
         form->ShowItem(item);
 }

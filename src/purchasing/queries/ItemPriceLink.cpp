@@ -11,11 +11,11 @@ namespace tarn::purchasing {
 
 static_assert(std::string_view(ItemPoPriceClass) == TfrmItemPoPrice::ClassName);
 
-bool ShowItemPoPrices(TdmUpdata& dm, const ui::FormRights& rights, const QString& caption, const QString& itemCode,
+bool ShowItemPoPrices(TdmUpdata& dm, const ui::FormContext& opener, const QString& caption, const QString& itemCode,
                       const QString& kind)
 {
     const QString cls = QString::fromLatin1(ItemPoPriceClass);
-    ShowFormWithRights(dm, rights, cls, caption);
+    ShowFormWithRights(dm, opener, cls, caption);
     QWidget* form = dm.Shell().FormInstance(cls);
     return form && QMetaObject::invokeMethod(form, ItemPoPriceEntry, Q_ARG(QString, itemCode), Q_ARG(QString, kind));
 }

@@ -5,7 +5,7 @@
 #include <QString>
 
 namespace tarn { class TdmUpdata; }
-namespace tarn::ui { struct FormRights; }
+namespace tarn::ui { struct FormContext; }
 
 namespace tarn::purchasing {
 
@@ -13,9 +13,9 @@ inline constexpr const char* ItemPoPriceClass = "TfrmItemPoPrice";
 inline constexpr const char* ItemPoPriceEntry = "ShowItemPrices";
 
 // Shows the prices of the item for orders of the kind ("PO" or "SC"); false when the client
-// has no such form (the shell says so in its status bar). The window takes the rights its
-// opener opened with.
-bool ShowItemPoPrices(TdmUpdata& dm, const ui::FormRights& rights, const QString& caption, const QString& itemCode,
+// has no such form (the shell says so in its status bar). The window takes the rights and
+// function code of its opener's context.
+bool ShowItemPoPrices(TdmUpdata& dm, const ui::FormContext& opener, const QString& caption, const QString& itemCode,
                       const QString& kind);
 
 } // namespace tarn::purchasing

@@ -153,7 +153,7 @@ bool TfrmPOINVQRY::N1Click()
     dm_.GetItemSourceTypeByCode(valueOfRow(row, QStringLiteral("ITEM_CODE")).toString().trimmed(), source);
     const QString cls = QString::fromLatin1(source.trimmed() == QLatin1String("PO") ? TfrmPOORDQRY::ClassName
                                                                                      : TfrmSCORDQRY::ClassName);
-    ShowFormWithRights(dm_, rights(), cls, N1->text());
+    ShowFormWithRights(dm_, context(), cls, N1->text());
     auto* orders = qobject_cast<TfrmPOORDQRY*>(dm_.Shell().FormInstance(cls));
     if (!orders)
         return false;

@@ -173,7 +173,7 @@ void TfrmPo_Vendor_New::VenChangeClick()
 {
     if (!rights().canAdd)
         return;
-    ShowFormWithRights(dm_, rights(), QString::fromLatin1(HandoverClass), QStringLiteral("责任转移"));
+    ShowFormWithRights(dm_, context(), QString::fromLatin1(HandoverClass), QStringLiteral("责任转移"));
 }
 
 void TfrmPo_Vendor_New::btnPriceClick()

@@ -256,8 +256,9 @@ void TfrmSysSETCheckValue::btnCloseClick()
 bool TfrmSysSETCheckValue::mayClose()
 {
     // Deletions and the changes of the rows still pending are written on closing; a row that
-    // does not pass its checks keeps the form open.
-    inspector_->commitPending();
+    // does not pass its checks, or a value refused (said), keeps the form open.
+    if (!inspector_->acceptPending())
+        return false;
     for (int row = 0; row < defs_.Rows().rowCount(); ++row)
         if (defs_.Rows().rowState(row) != db::DataSet::RowState::Unchanged && !defs_.Refusal(row).isEmpty()) {
             dm_.Op().showMessage(defs_.Refusal(row), TdmUpdata::ProgramTitle());

@@ -1,6 +1,8 @@
 #include "quality/dossiers/DossierForms.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/DataSetModel.h"
@@ -15,6 +17,7 @@
 #include "shared/PictureCodec.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -230,6 +233,14 @@ QWidget* TfrmPDTINDOC::btnEditClick()
 
 QWidget* TfrmPDTINDOC::openInput(int dossierId)
 {
+    // One window per dossier: a second one would be left with a dossier the first has submitted.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* open = qobject_cast<TfrmPDTINDOCInput*>(w); open && open->dossierId() == dossierId && open->isVisible()) {
+            open->showNormal();
+            open->raise();
+            open->activateWindow();
+            return open;
+        }
     auto* input = new TfrmPDTINDOCInput(dm_, context(), dossierId, nullptr);
     input->setAttribute(Qt::WA_DeleteOnClose);
     // The dialog may outlive this list: it reads the list again only while the list is there.
@@ -251,8 +262,19 @@ void TfrmPDTINDOC::closeEvent(QCloseEvent* event)
 
 TDossierDocument::TDossierDocument(TdmUpdata& dm, int id)
     : ui::TableDocument(dm.Data_01(), DossierTables(id), [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("id")); }),
-      dm_(dm)
+      dm_(dm), id_(id)
 {
+}
+
+void TDossierDocument::save()
+{
+    if (header().rowCount() == 0)
+        return;
+    db::Transaction tx(conn());
+    if (!DossierService(dm_).HoldEditable(id_))
+        throw db::DbError(dm_.GetMsg(QString::fromLatin1(DossierService::DossierSection), QStringLiteral("MSG04")));
+    ui::TableDocument::save();
+    tx.commit();
 }
 
 bool TDossierDocument::ChooseComponent(int line, int bomRowId)
@@ -358,6 +380,21 @@ bool TfrmPDTINDOCInput::actionAllowed(ui::DocumentAction action) const
     if (action == ui::DocumentAction::New || action == ui::DocumentAction::Delete || action == ui::DocumentAction::Submit)
         return false;
     return ui::DocumentForm::actionAllowed(action);
+}
+
+void TfrmPDTINDOCInput::closeEvent(QCloseEvent* event)
+{
+    // The close is held only while the stored dossier is still this operator's to submit or
+    // delete: one submitted, moved on or deleted elsewhere leaves nothing to do here, and edits
+    // that can no longer be saved are dropped. A failed read does not keep the window either.
+    if (!closeAllowed()) {
+        bool editable = false;
+        if (!guarded([&] { editable = dossiers_.CanEdit(id_); }) || !editable) {
+            allowClose();
+            setCloseAction(CloseAction::Drop);
+        }
+    }
+    ui::DocumentForm::closeEvent(event);
 }
 
 bool TfrmPDTINDOCInput::finish(const DossierService::Outcome& outcome)

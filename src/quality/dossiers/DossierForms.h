@@ -56,6 +56,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The entry window of the dossier: the one open on it brought to the front, else a new one.
     QWidget* openInput(int dossierId);
     TdmUpdata& dm_;
     DossierService dossiers_;
@@ -76,9 +77,13 @@ public:
     void ClearComponent(int line);
     // A component line without its item or its code is not saved.
     QString validate() override;
+    // Written only while the stored dossier is still editable (held meanwhile); one submitted,
+    // moved on or deleted by another window or client is refused (db::DbError with MSG04).
+    void save() override;
 
 private:
     TdmUpdata& dm_;
+    int id_;
 };
 
 class TfrmPDTINDOCInput : public ui::DocumentForm {
@@ -100,6 +105,7 @@ public:
 
 protected:
     bool actionAllowed(ui::DocumentAction action) const override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool finish(const DossierService::Outcome& outcome);

@@ -170,6 +170,14 @@ bool DossierService::CanEdit(int id)
         > 0;
 }
 
+bool DossierService::HoldEditable(int id)
+{
+    // An update that changes nothing takes the row's lock (PostgreSQL) or the writer's (SQLite).
+    return conn().exec(QStringLiteral("UPDATE PdtDocumentMain SET curState = curState WHERE id = ? AND %1").arg(QLatin1String(EditableState)),
+                       {id})
+        == 1;
+}
+
 DossierService::Outcome DossierService::SaveHeader(int id, const QVariantMap& values)
 {
     static const QStringList Typed{QStringLiteral("PdtSN"), QStringLiteral("PdtBodyCode"), QStringLiteral("PdtVersion"),

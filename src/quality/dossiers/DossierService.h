@@ -68,6 +68,9 @@ public:
     int Create(int wipId);
     // Whether the dossier may be edited: an empty state (an interrupted creation), '1' or '6'.
     bool CanEdit(int id);
+    // Within the caller's transaction: true, with the dossier's row held until it ends, while the
+    // dossier is still editable (not submitted, moved on or deleted meanwhile).
+    bool HoldEditable(int id);
     // Writes the typed columns of a dossier being edited (the others are ignored); refused
     // with MSG04 outside the editable states.
     Outcome SaveHeader(int id, const QVariantMap& values);

@@ -142,7 +142,9 @@ bool TfrmRS_CheckInput::BitBtn4Click()
 {
     if (!sheet_.IsOpen())
         return false;
-    sheetPage_->inspector()->commitPending();
+    // A value refused (said) stops the submission.
+    if (!sheetPage_->inspector()->acceptPending())
+        return false;
     bool submitted = false;
     guarded([&] { submitted = sheet_.Submit(); });
     if (!submitted)

@@ -64,8 +64,8 @@ TfrmRS_Info::TfrmRS_Info(TdmUpdata& dm, QWidget* parent)
         return row;
     };
     actions->onPost = [this](int row) {
-        for (ui::RowInspector* i : Inspectors())
-            i->commitPending();
+        if (!AcceptPending())
+            return false;
         edtItemCodeExit();
         bool saved = false;
         guarded([&] { saved = data_.Post(row); });
@@ -292,11 +292,18 @@ void TfrmRS_Info::ShowRows(int row)
     RowEntered(CurrentRow());
 }
 
+bool TfrmRS_Info::AcceptPending()
+{
+    // Every inspector writes what it holds; one value refused (said) stops the post.
+    bool accepted = true;
+    for (ui::RowInspector* i : Inspectors())
+        accepted = i->acceptPending() && accepted;
+    return accepted;
+}
+
 bool TfrmRS_Info::PostPending()
 {
-    for (ui::RowInspector* i : Inspectors())
-        i->commitPending();
-    return DBNavigator1->PostPending();
+    return AcceptPending() && DBNavigator1->PostPending();
 }
 
 void TfrmRS_Info::currentNodeChanged(const QModelIndex& current, const QModelIndex&)

@@ -58,6 +58,8 @@ protected:
 private:
     void BuildPages();
     void RowEntered(int row);
+    // What the inspectors hold is written; false when a value was refused (said).
+    bool AcceptPending();
     bool PostPending();
     void ShowRows(int row);
     void NewCategoryUnder(std::optional<int> parent, const char* promptKey, bool child);

@@ -252,7 +252,9 @@ bool TRecordEntry::BitBtn4Click()
 {
     if (!record_.IsOpen())
         return false;
-    entryPage_->inspector()->commitPending();
+    // A value refused (said) stops the submission.
+    if (!entryPage_->inspector()->acceptPending())
+        return false;
     bool submitted = false;
     guarded([&] { submitted = record_.Submit(); });
     if (!submitted)

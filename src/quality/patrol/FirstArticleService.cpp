@@ -209,10 +209,13 @@ FirstArticleService::Result FirstArticleService::SubmitPatrol(int id, const QStr
         return Result::NoResult;
     db::Connection& c = conn();
     db::Transaction tx(c);
-    if (c.exec(QStringLiteral("UPDATE Qlt_Check_First SET CHECK_RESULT = ?, CUR_STATE = ?, LAST_UPDATE_DATE = %1, "
-                              "LAST_UPDATED_BY = ? WHERE id = ? AND CHECK_TYPE = 'CRSE' AND COALESCE(CUR_STATE, '') = ''")
+    // A check submitted without its time (cleared in the dialog) was made now, as a work-order
+    // first article's is.
+    if (c.exec(QStringLiteral("UPDATE Qlt_Check_First SET CHECK_RESULT = ?, CUR_STATE = ?, TIME_CHECK_END = COALESCE(TIME_CHECK_END, ?), "
+                              "LAST_UPDATE_DATE = %1, LAST_UPDATED_BY = ? WHERE id = ? AND CHECK_TYPE = 'CRSE' AND "
+                              "COALESCE(CUR_STATE, '') = ''")
                    .arg(c.dialect().now()),
-               {r, r == QLatin1String("OK") ? QStringLiteral("3") : QStringLiteral("4"), dm_.GlobalParams().GetUserID(), id})
+               {r, r == QLatin1String("OK") ? QStringLiteral("3") : QStringLiteral("4"), dm_.Today(), dm_.GlobalParams().GetUserID(), id})
         != 1) {
         const bool exists = c.scalar(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_First WHERE id = ?"), {id}).toInt() > 0;
         return exists ? Result::WrongState : Result::NoRecord;

@@ -75,7 +75,8 @@ public:
     static std::optional<double> AverageValue(const QVariantList& readings);
     // "提交": '3' for 'OK', '4' for 'NG' or 'DV', from an empty state only; WIPFSTCTL raised,
     // and for a result other than 'OK' QTECHCTRL and QTECHCTRLA. NoResult: no (or an
-    // unknown) result. The header values given are written with it.
+    // unknown) result. The header values given are written with it; a check without its time
+    // (cleared) takes the session's now.
     Result SubmitPatrol(int id, const QString& result);
     // "取消": deletes a record still being entered with its readings.
     Result CancelPatrol(int id);

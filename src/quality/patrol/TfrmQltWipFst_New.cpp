@@ -197,7 +197,9 @@ void TfrmQltWipFst_New::btnQueryClick()
 bool TfrmQltWipFst_New::btnSendClick()
 {
     const QString section = QString::fromLatin1(FirstArticleService::WipSection);
-    inspector()->commitPending();
+    // A value typed and refused (said) stops the submission.
+    if (!inspector()->acceptPending())
+        return false;
     if (!hasDocument() || !data_.key().isValid()) {
         dm_.ShowMsg(section, QStringLiteral("MSG01"));
         return false;

@@ -274,7 +274,9 @@ void TfrmQlt_Tech_check_d::characteristicChosen(const QModelIndex& from, const Q
 
 bool TfrmQlt_Tech_check_d::btnSendClick()
 {
-    inspector()->commitPending();
+    // A value typed and refused (said) stops the submission.
+    if (!inspector()->acceptPending())
+        return false;
     if (!hasDocument())
         return false;
     const QString result = data_.header().value(0, QStringLiteral("CHECK_RESULT")).toString().trimmed();

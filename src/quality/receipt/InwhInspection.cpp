@@ -140,8 +140,10 @@ int InwhInspection::DropEmptyReadings()
 {
     int dropped = 0;
     for (int r = lines().rowCount() - 1; r >= 0; --r)
+        // A serial number, a note or a piece ticked good is kept on a row without a reading.
         if (!InwhIsReading(lines(), r) && lines().value(r, QStringLiteral("PdtNo")).toString().trimmed().isEmpty()
-            && lines().value(r, QStringLiteral("DESCRIPTION")).toString().trimmed().isEmpty()) {
+            && lines().value(r, QStringLiteral("DESCRIPTION")).toString().trimmed().isEmpty()
+            && lines().value(r, QStringLiteral("CHECK_OK")).toString().trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) != 0) {
             lines().deleteRow(r);
             ++dropped;
         }

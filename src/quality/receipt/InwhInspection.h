@@ -56,8 +56,9 @@ public:
     QString ReadingRefusal();
     // A save of the request refuses what the submission refuses of its readings.
     QString validate() override;
-    // Removes the reading rows that hold nothing: no characteristic, no sample, no serial number
-    // and no note (a stored one is deleted with the next save); the number removed.
+    // Removes the reading rows that hold nothing: no characteristic, no sample, no serial number,
+    // no note and no tick of a good piece (a stored one is deleted with the next save); the
+    // number removed.
     int DropEmptyReadings();
     // Saves the request and its readings, the rows that hold nothing left out.
     void save() override;

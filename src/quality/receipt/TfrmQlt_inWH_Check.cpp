@@ -216,6 +216,9 @@ void TInwhEntryPage::readingChanged(const QModelIndex& from, const QModelIndex& 
 
 void TInwhEntryPage::submitClicked()
 {
+    // What is still being typed is part of the submission; a value refused (said) stops it.
+    if (!inspector()->acceptPending())
+        return;
     // The rows that hold nothing leave the grid before the submission asks anything.
     if (data_.DropEmptyReadings() > 0)
         linesModel()->reload();

@@ -22,9 +22,9 @@ namespace {
 const char* const SerialSection = "frmPDTQRYSN";
 
 template <class Form>
-Form* OpenFormOfClass(TdmUpdata& dm, const ui::FormRights& rights, const char* className)
+Form* OpenFormOfClass(TdmUpdata& dm, const ui::FormContext& opener, const char* className)
 {
-    ShowFormWithRights(dm, rights, QString::fromLatin1(className));
+    ShowFormWithRights(dm, opener, QString::fromLatin1(className));
     return qobject_cast<Form*>(dm.Shell().FormInstance(QString::fromLatin1(className)));
 }
 
@@ -161,7 +161,7 @@ TfrmPdtQRY_Only* TfrmPDTQRYSN::BitBtn1Click()
     if (!guarded([&] { line = SerialTrace(dm_.Data_01()).FirstReceiptLineOfWorkOrder(valueOfRow(row, QStringLiteral("WipID")).toLongLong()); })
         || line <= 0)
         return nullptr;
-    auto* docs = OpenFormOfClass<TfrmPdtQRY_Only>(dm_, rights(), TfrmPdtQRY_Only::ClassName);
+    auto* docs = OpenFormOfClass<TfrmPdtQRY_Only>(dm_, context(), TfrmPdtQRY_Only::ClassName);
     if (docs)
         docs->ShowLineDocs(QString::number(line));
     return docs;
@@ -184,7 +184,7 @@ TfrmPdtQRY_Only* TfrmPDTQRYSN::BitBtn2Click()
         })
         || lots.trimmed().isEmpty())
         return nullptr;
-    auto* docs = OpenFormOfClass<TfrmPdtQRY_Only>(dm_, rights(), TfrmPdtQRY_Only::ClassName);
+    auto* docs = OpenFormOfClass<TfrmPdtQRY_Only>(dm_, context(), TfrmPdtQRY_Only::ClassName);
     if (docs)
         docs->ShowLineDocs(lots);
     return docs;
@@ -249,7 +249,7 @@ TfrmPDTQRYSN* TfrmPDTQRYSUB::BitBtn1Click()
     if (currentRow() < 0 || detailModel()->rowCount() == 0)
         return nullptr;
     const QString serial = detailModel()->value(0, QStringLiteral("PdtSN")).toString().trimmed();
-    auto* trace = OpenFormOfClass<TfrmPDTQRYSN>(dm_, rights(), TfrmPDTQRYSN::ClassName);
+    auto* trace = OpenFormOfClass<TfrmPDTQRYSN>(dm_, context(), TfrmPDTQRYSN::ClassName);
     if (trace) {
         trace->edtFind->clear();
         trace->edtPlan->clear();
@@ -322,7 +322,7 @@ void TfrmPdtQRY_Only::documentChosen(int row)
     if (code.isEmpty())
         return;
     // A delivery: the sold-goods trace of its order.
-    if (auto* trace = OpenFormOfClass<TfrmOmQrySubItem>(dm_, rights(), TfrmOmQrySubItem::ClassName))
+    if (auto* trace = OpenFormOfClass<TfrmOmQrySubItem>(dm_, context(), TfrmOmQrySubItem::ClassName))
         trace->ShowOrderDeliveries(code, ordered);
 }
 

@@ -78,9 +78,9 @@ QWidget* Stack(QWidget* parent, const QList<QWidget*>& widgets)
 
 // Opens a form of a class through the shell and hands it back (null when it did not open).
 template <class Form>
-Form* OpenByClass(TdmUpdata& dm, const ui::FormRights& rights, const char* className)
+Form* OpenByClass(TdmUpdata& dm, const ui::FormContext& opener, const char* className)
 {
-    ShowFormWithRights(dm, rights, QString::fromLatin1(className));
+    ShowFormWithRights(dm, opener, QString::fromLatin1(className));
     return qobject_cast<Form*>(dm.Shell().FormInstance(QString::fromLatin1(className)));
 }
 
@@ -653,7 +653,7 @@ QWidget* TMaterialTree::N1Click()
         dm_.ShowMsg(QString::fromLatin1(TraceSection), QStringLiteral("MSG02"));
         return nullptr;
     }
-    auto* form = OpenByClass<TfrmINVITEMUSED>(dm_, rights(), TfrmINVITEMUSED::ClassName);
+    auto* form = OpenByClass<TfrmINVITEMUSED>(dm_, context(), TfrmINVITEMUSED::ClassName);
     if (form)
         form->traceDocumentItem(lot.rows.value(0, QStringLiteral("INV_DOC_CODE")).toString().trimmed(),
                                 lot.rows.value(0, QStringLiteral("ITEM_CODE")).toString().trimmed());
@@ -664,7 +664,7 @@ QWidget* TMaterialTree::gridTechSpdDblClick(int readingRow)
 {
     if (readingRow < 0 || readingRow >= techReadings.rows.rowCount() || workOrder.rows.rowCount() == 0)
         return nullptr;
-    auto* chart = OpenByClass<TfrmQlt_Rpt_StatD>(dm_, rights(), TfrmQlt_Rpt_StatD::ClassName);
+    auto* chart = OpenByClass<TfrmQlt_Rpt_StatD>(dm_, context(), TfrmQlt_Rpt_StatD::ClassName);
     if (chart) {
         const int tech = techChecks.grid->currentSourceRow();
         chart->ShowCharacteristic(workOrder.rows.value(0, QStringLiteral("INV_ITEN_CODE")).toString().trimmed(),

@@ -330,7 +330,7 @@ void TfrmOrderAudit::N1Click()
     }
     // Purchasing's window, reached by class and its entry's name (purchasing builds on sales).
     const QString cls = QStringLiteral("TfrmItemPoPrice");
-    ShowFormWithRights(dm_, rights(), cls, QStringLiteral("查看采购价格"));
+    ShowFormWithRights(dm_, context(), cls, QStringLiteral("查看采购价格"));
     if (QWidget* form = dm_.Shell().FormInstance(cls))
         QMetaObject::invokeMethod(form, "ShowItemPrices",
                                   Q_ARG(QString, LineValue(QStringLiteral("INV_ITEM_CODE")).toString().trimmed()),
@@ -347,7 +347,7 @@ void TfrmOrderAudit::N2Click()
     const QString customer = currentRow() >= 0 ? valueOfRow(currentRow(), QStringLiteral("CUSTOMER_CODE")).toString().trimmed()
                                                : QString();
     const QString cls = QString::fromLatin1(CstItemQryClass);
-    ShowFormWithRights(dm_, rights(), cls, QStringLiteral("查看历史销售价格"));
+    ShowFormWithRights(dm_, context(), cls, QStringLiteral("查看历史销售价格"));
     if (auto* form = qobject_cast<TfrmFindCstItemCode*>(dm_.Shell().FormInstance(cls)))
         form->ShowItem(item, customer);
 }
@@ -359,7 +359,7 @@ void TfrmOrderAudit::N3Click()
         return;
     }
     const QString cls = QString::fromLatin1(basedata::TfrmFindItemCode::ClassName);
-    ShowFormWithRights(dm_, rights(), cls, QStringLiteral("查看产品信息"));
+    ShowFormWithRights(dm_, context(), cls, QStringLiteral("查看产品信息"));
     if (auto* form = qobject_cast<basedata::TfrmFindItemCode*>(dm_.Shell().FormInstance(cls))) {
         form->SetSearchField(QStringLiteral("CODE"));
         form->edtInput->setText(LineValue(QStringLiteral("INV_ITEM_CODE")).toString().trimmed());
@@ -372,7 +372,7 @@ void TfrmOrderAudit::N1_cstClick()
     if (currentRow() < 0)
         return;
     const QString cls = QString::fromLatin1(ConsumerQryClass);
-    ShowFormWithRights(dm_, rights(), cls, QStringLiteral("查看客户信息"));
+    ShowFormWithRights(dm_, context(), cls, QStringLiteral("查看客户信息"));
     if (auto* form = qobject_cast<TfrmConsumerQry*>(dm_.Shell().FormInstance(cls))) {
         form->filterBar()->setText(valueOfRow(currentRow(), QStringLiteral("CUSTOMER_CODE")).toString().trimmed());
         form->runQuery();

@@ -219,7 +219,7 @@ void TfrmOm_Consumer_New::CstChangeClick()
 {
     if (!rights().canAdd)
         return;
-    ShowFormWithRights(dm_, rights(), QString::fromLatin1(HandoverClass), QStringLiteral("客户转移"));
+    ShowFormWithRights(dm_, context(), QString::fromLatin1(HandoverClass), QStringLiteral("客户转移"));
 }
 
 void TfrmOm_Consumer_New::closeEvent(QCloseEvent* event)

@@ -403,7 +403,7 @@ void TOrderSendPage::N3Click()
     if (line < 0)
         return;
     const QString code = detailRows()->value(line, QStringLiteral("INV_ITEM_CODE")).toString().trimmed();
-    ShowFormWithRights(dm_, rights(), QString::fromLatin1(basedata::TfrmFindItemCode::ClassName), QStringLiteral("查看产品信息"));
+    ShowFormWithRights(dm_, context(), QString::fromLatin1(basedata::TfrmFindItemCode::ClassName), QStringLiteral("查看产品信息"));
     if (auto* find = qobject_cast<basedata::TfrmFindItemCode*>(
             dm_.Shell().FormInstance(QString::fromLatin1(basedata::TfrmFindItemCode::ClassName)))) {
         find->edtInput->setText(code);
@@ -417,7 +417,7 @@ void TOrderSendPage::N1_cstClick()
     if (row < 0)
         return;
     const QString code = valueOfRow(row, QStringLiteral("CUSTOMER_CODE")).toString().trimmed();
-    ShowFormWithRights(dm_, rights(), QString::fromLatin1(ConsumerQryClass), QStringLiteral("查看客户信息"));
+    ShowFormWithRights(dm_, context(), QString::fromLatin1(ConsumerQryClass), QStringLiteral("查看客户信息"));
     if (auto* lookup = qobject_cast<TfrmConsumerQry*>(dm_.Shell().FormInstance(QString::fromLatin1(ConsumerQryClass)))) {
         lookup->filterBar()->setText(code);
         lookup->runQuery();

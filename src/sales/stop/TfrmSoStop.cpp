@@ -439,7 +439,7 @@ void TfrmSoStop::N3Click()
         return;
     const QString code = detailModel()->value(line, QStringLiteral("INV_ITEM_CODE")).toString();
     const QString className = QString::fromLatin1(basedata::TfrmFindItemCode::ClassName);
-    if (!ShowFormWithRights(dm_, rights(), className, QStringLiteral("查询ITEM编码")))
+    if (!ShowFormWithRights(dm_, context(), className, QStringLiteral("查询ITEM编码")))
         return;
     // The item search shows the line's item: its code searched.
     if (auto* items = qobject_cast<basedata::TfrmFindItemCode*>(dm_.Shell().FormInstance(className))) {

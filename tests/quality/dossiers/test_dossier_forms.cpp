@@ -172,6 +172,59 @@ TEST_F(DossierForms, TheEntryWindowTakesTheListsRightsAfterAnotherFunction)
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM PdtDocumentMain WHERE id = ?"), {deleted}).toInt(), 0);
 }
 
+// One entry window per dossier: 编辑 brings the open one forward. Once the stored dossier has
+// left the operator's hands (submitted or deleted by another client), its edits are not
+// saved onto it, and the window closes.
+TEST_F(DossierForms, TheEntryWindowIsOnePerDossierAndClosesOnceTheDossierIsNoLongerEntered)
+{
+    TARN_REQUIRE_DB();
+    const auto entryWindows = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmPDTINDOCInput*>(w) && w->isVisible())
+                ++n;
+        return n;
+    };
+    const QString refused = msg(QStringLiteral("frmPDTINDOC"), QStringLiteral("MSG04"));
+    const QString holding = msg(QStringLiteral("frmPDTINDOC"), QStringLiteral("MSG07"));
+    TfrmPDTINDOC form(*dm);
+    for (const char* elsewhere : {"UPDATE PdtDocumentMain SET curState = '2' WHERE id = ?", "DELETE FROM PdtDocumentMain WHERE id = ?"}) {
+        SCOPED_TRACE(elsewhere);
+        QPointer<TfrmPDTINDOCInput> input = newDossierOfWo10(form, QStringLiteral("SN-W"));
+        ASSERT_TRUE(input);
+        const int id = input->dossierId();
+        c().exec(QStringLiteral("UPDATE PdtDocumentMain SET curState = '1' WHERE id = ?"), {id});
+        int line = -1;
+        for (int r = 0; r < form.detailModel()->rowCount(); ++r)
+            if (form.detailModel()->value(r, QStringLiteral("id")).toInt() == id)
+                line = r;
+        ASSERT_GE(line, 0);
+        form.detailGrid()->setCurrentSourceRow(line);
+        EXPECT_EQ(form.btnEditClick(), input.data());
+        EXPECT_EQ(entryWindows(), 1);
+        // Still the operator's: the window holds.
+        op.clear();
+        input->close();
+        Settle();
+        ASSERT_TRUE(input);
+        EXPECT_EQ(shown(), QStringList{holding});
+
+        c().exec(QString::fromLatin1(elsewhere), {id});
+        auto* body = qobject_cast<QLineEdit*>(input->inspector()->editor(QStringLiteral("PdtBodyCode")));
+        ASSERT_NE(body, nullptr);
+        QTest::keyClicks(body, QStringLiteral("B-LATE"));
+        EXPECT_FALSE(input->BitBtn1Click());
+        const QStringList said = shown();
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_TRUE(said.last().contains(refused)) << said.last().toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PdtDocumentMain WHERE PdtBodyCode = 'B-LATE'")), 0);
+        input->close();
+        Settle();
+        EXPECT_FALSE(input) << "nothing is left to submit or delete";
+        EXPECT_EQ(shown(), QStringList{});
+    }
+}
+
 TEST_F(DossierForms, SerialTypedAndSubmittedByTheButtons)
 {
     TARN_REQUIRE_DB();

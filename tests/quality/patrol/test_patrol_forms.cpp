@@ -53,6 +53,14 @@ protected:
     {
         return model.data(model.index(row, 0), Qt::ForegroundRole).value<QColor>();
     }
+    // The form drilled down to routing line 11, and the dialog of a new check made on it.
+    QPointer<TfrmQlt_Tech_check_d> NewCheck(std::unique_ptr<TfrmQlt_Tech_check>& form)
+    {
+        form = std::make_unique<TfrmQlt_Tech_check>(*dm);
+        form->show();
+        DrillTo(*form, 11);
+        return form->btnNewClick();
+    }
     // The item found, its first order and the routing line `line` current.
     static void DrillTo(TfrmQlt_Tech_check& form, int line)
     {
@@ -318,10 +326,8 @@ TEST_F(PatrolForms, TheCheckTimeIsTypedInTheWorklistAndTheDialog)
         EXPECT_EQ(checkTime(id), QDateTime(QDate(2024, 6, 12), QTime(9, 45))) << "submitted with the time typed";
     }
 
-    auto form = std::make_unique<TfrmQlt_Tech_check>(*dm);
-    form->show();
-    DrillTo(*form, 11);
-    QPointer<TfrmQlt_Tech_check_d> dialog = form->btnNewClick();
+    std::unique_ptr<TfrmQlt_Tech_check> form;
+    QPointer<TfrmQlt_Tech_check_d> dialog = NewCheck(form);
     ASSERT_TRUE(dialog);
     const int patrol = dialog->record().recordId();
     const QString made = dialog->inspector()->fieldText(QStringLiteral("TIME_CHECK_END"));
@@ -337,6 +343,82 @@ TEST_F(PatrolForms, TheCheckTimeIsTypedInTheWorklistAndTheDialog)
     Settle();
     EXPECT_EQ(state(patrol), QStringLiteral("3"));
     EXPECT_EQ(checkTime(patrol), QDateTime(QDate(2024, 6, 12), QTime(10, 30)));
+}
+
+// A check time typed and refused stops 提交 in the worklist and in the dialog: said once, the
+// request stays as it was. A stored time left untouched is not read (a text an older version kept
+// there is no refusal); a check submitted without a time, or with such a text, is made now.
+TEST_F(PatrolForms, ARefusedCheckTimeStopsTheSubmission)
+{
+    const QDateTime now(QDate(2024, 6, 13), QTime(14, 5));
+    test::SetSessionTime(*dm, now);
+    const QString refused = QStringLiteral("检验时间：") + msg("FormKit", "MSG14");
+    const auto stored = [this](int id) {
+        return c().scalar(QStringLiteral("SELECT TIME_CHECK_END FROM Qlt_Check_First WHERE id = ?"), {id});
+    };
+    // Typed and not yet left when 提交 is pressed.
+    const auto typeTime = [](ui::RowInspector& inspector, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(inspector.editor(QStringLiteral("TIME_CHECK_END")));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(text);
+    };
+
+    const int id = request();
+    {
+        TfrmQltWipFst_New form(*dm);
+        form.show();
+        ASSERT_TRUE(form.editDocument());
+        ASSERT_TRUE(form.inspector()->setFieldText(QStringLiteral("CHECK_RESULT"), QStringLiteral("OK")));
+        const QVariant before = stored(id);
+        typeTime(*form.inspector(), QStringLiteral("2024-13-01 9:00"));
+        op.clear();
+        op.answerConfirm(true);
+        EXPECT_FALSE(form.btnSendClick());
+        EXPECT_EQ(op.texts(), QStringList{refused});
+        EXPECT_EQ(state(id), QStringLiteral("2"));
+        EXPECT_EQ(stored(id), before);
+    }
+    if (test::CurrentKind() == db::Kind::SQLite) {
+        c().exec(QStringLiteral("UPDATE Qlt_Check_First SET TIME_CHECK_END = '夜班' WHERE id = ?"), {id});
+        TfrmQltWipFst_New form(*dm);
+        form.show();
+        ASSERT_TRUE(form.editDocument());
+        ASSERT_TRUE(form.inspector()->setFieldText(QStringLiteral("COMMENT"), QStringLiteral("夜班首检")));
+        op.clear();
+        ASSERT_TRUE(form.saveDocument()) << op.lastText().toStdString();
+        EXPECT_TRUE(op.texts().isEmpty());
+        EXPECT_EQ(stored(id).toString(), QStringLiteral("夜班"));
+        ASSERT_TRUE(form.editDocument());
+        ASSERT_TRUE(form.inspector()->setFieldText(QStringLiteral("CHECK_RESULT"), QStringLiteral("OK")));
+        op.answerConfirm(true); // no readings: submit anyway
+        ASSERT_TRUE(form.btnSendClick()) << op.lastText().toStdString();
+        EXPECT_FALSE(op.texts().contains(refused));
+        EXPECT_EQ(state(id), QStringLiteral("3"));
+        EXPECT_EQ(db::ToDateTime(stored(id)), now) << "a text naming no time: checked now";
+    }
+
+    std::unique_ptr<TfrmQlt_Tech_check> form;
+    QPointer<TfrmQlt_Tech_check_d> dialog = NewCheck(form);
+    ASSERT_TRUE(dialog);
+    const int patrol = dialog->record().recordId();
+    const QVariant made = stored(patrol);
+    ASSERT_TRUE(dialog->inspector()->setFieldText(QStringLiteral("CHECK_RESULT"), QStringLiteral("OK")));
+    typeTime(*dialog->inspector(), QStringLiteral("2024-13-01 9:00"));
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_FALSE(dialog->btnSendClick());
+    EXPECT_EQ(op.texts(), QStringList{refused});
+    EXPECT_EQ(state(patrol), QString());
+    EXPECT_EQ(stored(patrol), made);
+    // Cleared: submitted with the time of the submission.
+    ASSERT_TRUE(dialog->inspector()->setFieldText(QStringLiteral("TIME_CHECK_END"), QString()));
+    op.clear();
+    op.answerConfirm(true); // no readings: submit anyway
+    EXPECT_TRUE(dialog->btnSendClick()) << op.lastText().toStdString();
+    Settle();
+    EXPECT_FALSE(op.texts().contains(refused));
+    EXPECT_EQ(state(patrol), QStringLiteral("3"));
+    EXPECT_EQ(db::ToDateTime(stored(patrol)), now);
 }
 
 } // namespace

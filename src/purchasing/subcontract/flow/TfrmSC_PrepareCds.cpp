@@ -232,7 +232,7 @@ bool TfrmSC_PrepareCds::N1Click()
         return false;
     }
     const QString item = detailModel()->value(line, QStringLiteral("ITEM_CODE")).toString().trimmed();
-    return ShowItemPoPrices(dm_, rights(), N1->text(), item, QStringLiteral("SC"));
+    return ShowItemPoPrices(dm_, context(), N1->text(), item, QStringLiteral("SC"));
 }
 
 void TfrmSC_PrepareCds::closed()
