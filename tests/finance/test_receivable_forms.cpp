@@ -6,13 +6,16 @@
 #include "finance/receivables/ReceivableForms.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListForm.h"
+#include "platform/ui/ListRowsModel.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormRegistry.h"
 #include <QApplication>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace tarn;
 using namespace tarn::finance;
@@ -84,6 +87,52 @@ TEST_F(ReceivableForms, StatementIsBuiltSubmittedAndTransferred)
     EXPECT_EQ(adt.newPage()->rowCount(), 0);
     EXPECT_EQ(adt.transferredPage()->rowCount(), 1);
     EXPECT_NEAR(rolePosting(40, "JF_MONEY"), 113, 1e-9);
+}
+
+TEST_F(ReceivableForms, TheStatementTakesTheListedDeliveries)
+{
+    // Delivery 5 a day earlier, so that the statement's order (by day, then key) is not the
+    // order of the codes; delivery 6 confirmed and ticked by another client after 查询.
+    for (int id = 1; id <= 4; ++id)
+        delivery(id, 1, day, {{id * 10 + 1, 1, 113, 0, 13}});
+    delivery(5, 1, day.addDays(-1), {{51, 1, 113, 0, 13}});
+    delivery(6, 1, day, {{61, 1, 113, 0, 13}}, "4");
+    const std::unique_ptr<db::Connection> other = db->connect();
+    TfrmFNRINVIN form(*dm);
+    ui::ListForm* list = form.deliveriesPage();
+    list->listRows()->setPageSize(2);
+    form.show();
+    ASSERT_TRUE(form.edtVencode()->commitText(QStringLiteral("C01")));
+    form.btnQryClick();
+    other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '5', opState = 'Y' WHERE ID = 6"));
+    // A sort by a title reads the list again (it shows delivery 6 now); boxes typed, not queried.
+    const int code = list->listRows()->columnOf(QStringLiteral("INV_DOC_CODE"));
+    QHeaderView* titles = list->grid()->horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(code) + titles->sectionSize(code) / 2, titles->height() / 3));
+    ASSERT_EQ(titles->sortIndicatorSection(), code);
+    EXPECT_GE(list->rowOfKey(6), 0);
+    ASSERT_TRUE(form.edtVencode()->commitText(QStringLiteral("C02")));
+    form.DateTimePicker1()->setDate(day.date().addDays(1));
+    ASSERT_TRUE(form.btnSendNewClick());
+    db::DataSet& lines = form.statement().Lines();
+    QStringList taken;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        taken << lines.value(r, QStringLiteral("DelNo")).toString().trimmed();
+    EXPECT_EQ(taken, (QStringList{QStringLiteral("DL5"), QStringLiteral("DL1"), QStringLiteral("DL2"), QStringLiteral("DL3"),
+                                  QStringLiteral("DL4")}));
+    EXPECT_EQ(form.statement().Header().value(0, QStringLiteral("CustomerCode")).toString().trimmed(), QStringLiteral("C01"));
+    form.btnCancelClick();
+
+    // A listed delivery another client put on a statement between 查询 and 生成结账单: nothing
+    // is built, rather than a statement without it.
+    ASSERT_TRUE(form.edtVencode()->commitText(QStringLiteral("C01")));
+    form.DateTimePicker1()->setDate(day.date().addDays(-1));
+    form.btnQryClick();
+    other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET nextDocCreateed = 'Y', opState = 'N' WHERE ID = 2"));
+    EXPECT_FALSE(form.btnSendNewClick());
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmFNINVINPUT"), QStringLiteral("MSG10")));
+    EXPECT_FALSE(form.statement().IsBuilt());
 }
 
 TEST_F(ReceivableForms, ReceiptsAreEnteredInTheInvoiceCurrencyAndWrittenOff)

@@ -1,4 +1,5 @@
 #include "finance/payables/Payables.h"
+#include "finance/ListedDocs.h"
 #include "finance/Statements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -10,7 +11,6 @@
 #include "shared/StockVoucher.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
-#include <QHash>
 #include <QSet>
 #include <cmath>
 
@@ -74,56 +74,18 @@ void PayableStatement::Query(const QDate& from, const QDate& to, const QString& 
 QVariantList PayableStatement::ListedKeys(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& vendorCode)
 {
     const auto list = ReceiptList(dm, from, to, vendorCode);
-    QVariantList keys;
-    db::Query q = dm.Data_01().query(QStringLiteral("SELECT q.ID FROM (%1) q ORDER BY q.DOC_CREATED_DATE, q.ID").arg(list.first),
-                                     list.second);
-    while (q.next())
-        keys << q.value(0);
-    return keys;
+    return ListedDocKeys(dm.Data_01(), list.first, list.second);
 }
 
 bool PayableStatement::Take(const QVariantList& keys)
 {
-    db::Connection& conn = dm_.Data_01();
     // As the receipts stand now, and only while they may still be listed (the submit's own
-    // condition); 500 keys a read, as a statement binds only so many values.
-    constexpr qsizetype KeysPerRead = 500;
-    QStringList columns;
-    QHash<int, QVariantList> rowOfKey;
-    for (qsizetype at = 0; at == 0 || at < keys.size(); at += KeysPerRead) {
-        const QVariantList part = keys.mid(at, KeysPerRead);
-        db::DataSet found;
-        found.load(conn,
-                   QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE %1 AND nextDocCreateed IS NULL "
-                                  "AND CUR_STATE = '5'")
-                       .arg(part.isEmpty() ? QStringLiteral("1 = 0")
-                                           : QStringLiteral("ID IN (%1)").arg(db::Placeholders(part.size()))),
-                   part);
-        columns = found.columns();
-        for (int r = 0; r < found.rowCount(); ++r) {
-            QVariantList row;
-            for (int c = 0; c < found.columnCount(); ++c)
-                row << found.value(r, c);
-            rowOfKey.insert(found.value(r, QStringLiteral("ID")).toInt(), row);
-        }
-    }
-    receipts_ = db::DataSet();
-    receipts_.setColumns(columns);
-    for (const QVariant& key : keys) {
-        const auto found = rowOfKey.constFind(key.toInt());
-        // A listed receipt that another statement took (or that left the list) meanwhile: the
-        // statement would not be what was listed.
-        if (found == rowOfKey.constEnd()) {
-            receipts_ = db::DataSet();
-            ShowPayable(dm_, "MSG10");
-            return false;
-        }
-        const int to = receipts_.appendRow();
-        for (int c = 0; c < found->size(); ++c)
-            receipts_.setValue(to, c, found->at(c));
-    }
-    receipts_.mergeChangeLog();
-    return true;
+    // condition): a listed receipt that another statement took (or that left the list)
+    // meanwhile refuses it, as the statement would not be what was listed.
+    if (TakeListedDocs(dm_.Data_01(), QStringLiteral("nextDocCreateed IS NULL AND CUR_STATE = '5'"), keys, receipts_))
+        return true;
+    ShowPayable(dm_, "MSG10");
+    return false;
 }
 
 db::DataSet PayableStatement::LinesOf(int docId) const

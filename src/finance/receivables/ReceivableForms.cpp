@@ -109,7 +109,8 @@ TfrmFNRINVIN::TfrmFNRINVIN(TdmUpdata& dm, QWidget* parent)
     setObjectName(QStringLiteral("TfrmFNRINVIN"));
     setWindowTitle(QStringLiteral("应收结账单"));
     build();
-    const auto list = ReceivableStatement::DeliveryList(dm_, from_->date(), to_->date(), QString());
+    listed_ = {from_->date(), to_->date(), QString(), {}};
+    const auto list = ReceivableStatement::DeliveryList(dm_, listed_.from, listed_.to, listed_.code);
     deliveries_->setListQuery(list.first, list.second, QStringLiteral("ID"));
     deliveries_->runQuery();
     setCloseWork([this] { dm_.RecountWorkNum(QString::fromLatin1(MenuCode)); });
@@ -199,16 +200,21 @@ QString TfrmFNRINVIN::code() const
 
 bool TfrmFNRINVIN::sendNewAllowed() const
 {
-    return queried_ && !statement_.IsBuilt() && !code().isEmpty() && deliveries_->rowCount() > 0;
+    return queried_ && !statement_.IsBuilt() && !listed_.code.isEmpty() && !listed_.keys.isEmpty();
 }
 
 void TfrmFNRINVIN::btnQryClick()
 {
+    listed_ = {from_->date(), to_->date(), code(), {}};
     guarded([&] {
-        // With a code typed every listed delivery is ticked.
-        if (!code().isEmpty())
-            ReceivableStatement::MarkAll(dm_, from_->date(), to_->date(), code(), true);
-        const auto list = ReceivableStatement::DeliveryList(dm_, from_->date(), to_->date(), code());
+        // With a code typed (the one case a statement is built) every listed delivery is
+        // ticked, and their keys are kept now: the statement takes those, whatever the list
+        // reads later (a sort or a page reads the query again).
+        if (!listed_.code.isEmpty()) {
+            listed_.keys = ReceivableStatement::ListedKeys(dm_, listed_.from, listed_.to, listed_.code);
+            ReceivableStatement::MarkAll(dm_, listed_.from, listed_.to, listed_.code, true);
+        }
+        const auto list = ReceivableStatement::DeliveryList(dm_, listed_.from, listed_.to, listed_.code);
         deliveries_->setListQuery(list.first, list.second, QStringLiteral("ID"));
         deliveries_->runQuery();
     });
@@ -218,17 +224,16 @@ void TfrmFNRINVIN::btnQryClick()
 
 void TfrmFNRINVIN::SpeedButton1Click()
 {
-    guarded([&] { ReceivableStatement::ToggleAll(dm_, from_->date(), to_->date(), code()); });
+    // The deliveries listed, whatever the boxes hold since the query.
+    guarded([&] { ReceivableStatement::ToggleAll(dm_, listed_.from, listed_.to, listed_.code); });
     deliveries_->readAgain();
 }
 
 bool TfrmFNRINVIN::btnSendNewClick()
 {
     bool built = false;
-    guarded([&] {
-        statement_.Query(from_->date(), to_->date(), code(), false);
-        built = statement_.Build(code());
-    });
+    // The deliveries listed, whatever the boxes hold or the database has confirmed since the query.
+    guarded([&] { built = statement_.Take(listed_.keys) && statement_.Build(listed_.code); });
     if (!built)
         return false;
     showStatement();
@@ -252,6 +257,7 @@ bool TfrmFNRINVIN::btnAplyClick()
     showStatement();
     customer_->clear();
     queried_ = false;
+    listed_.keys.clear();
     deliveries_->setListQuery(QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"), {}, QStringLiteral("ID"));
     deliveries_->runQuery();
     showPage(deliveries_);

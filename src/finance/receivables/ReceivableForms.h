@@ -56,6 +56,12 @@ private:
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
     bool queried_ = false;
+    // What the deliveries listed were queried with, and their keys: the statement takes those.
+    struct Listed {
+        QDate from, to;
+        QString code;
+        QVariantList keys;
+    } listed_;
 };
 
 class TfrmFNRINVADT : public StatementTransferForm {

@@ -1,4 +1,5 @@
 #include "finance/receivables/Receivables.h"
+#include "finance/ListedDocs.h"
 #include "finance/Statements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -109,6 +110,25 @@ void ReceivableStatement::Query(const QDate& from, const QDate& to, const QStrin
         MarkAll(dm_, from, to, customerCode, true);
     const auto list = DeliveryList(dm_, from, to, customerCode);
     deliveries_.load(dm_.Data_01(), list.first + QStringLiteral(" ORDER BY DOC_CREATED_DATE, ID"), list.second);
+}
+
+QVariantList ReceivableStatement::ListedKeys(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& customerCode)
+{
+    const auto list = DeliveryList(dm, from, to, customerCode);
+    return ListedDocKeys(dm.Data_01(), list.first, list.second);
+}
+
+bool ReceivableStatement::Take(const QVariantList& keys)
+{
+    // Only while they may still be listed (the submit's own condition): a statement without a
+    // listed delivery another took meanwhile would not be what was listed.
+    if (TakeListedDocs(dm_.Data_01(),
+                       QStringLiteral("OPERATE_TYPE = 'SO' AND CUR_STATE IN ('5','6','7','8','9') "
+                                      "AND COALESCE(nextDocCreateed, 'N') <> 'Y'"),
+                       keys, deliveries_))
+        return true;
+    dm_.Op().showError(HandledElsewhere(dm_), TdmUpdata::ProgramTitle());
+    return false;
 }
 
 db::DataSet ReceivableStatement::LinesOf(int docId) const

@@ -35,6 +35,13 @@ public:
 
     // Reads the list into Deliveries(); with a code typed every delivery of it is ticked.
     void Query(const QDate& from, const QDate& to, const QString& customerCode, bool tickWithCode = true);
+    // The keys of the deliveries DeliveryList lists, in a statement's order (by day, then key):
+    // one read of the keys only.
+    static QVariantList ListedKeys(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& customerCode);
+    // The deliveries of `keys` (those a query listed) into Deliveries(), in that order, with
+    // their marks as they stand now; false with a message (nothing taken) when one of them is
+    // no longer to be listed: put on another statement, its confirmation undone, or removed.
+    bool Take(const QVariantList& keys);
     db::DataSet& Deliveries() { return deliveries_; }
     // The lines of one delivery document, with `itemKnown` 1 when the item is in the item master.
     db::DataSet LinesOf(int docId) const;
