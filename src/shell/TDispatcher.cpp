@@ -97,12 +97,15 @@ TabCloseGuard TDispatcher::CloseGuard(const QString& className, bool orderInputT
         g.refuse = true;
         g.message = QStringLiteral("需要先提交或取消订单！");
         g.activateOrderInput = true;
+        g.needsEdit = true;
     } else if (className == QLatin1String(OrderInputClass)) {
         g.refuse = true;
         g.message = QStringLiteral("需要提交或取消订单！");
+        g.needsEdit = true;
     } else if (className == QLatin1String("TfrmMrp_Plan")) {
         g.refuse = true;
         g.message = QStringLiteral("要么生成执行计划，要么取消，强制退出将导致24小时不能执行MRP！");
+        g.needsEdit = true;
     } else if (submitInPage.contains(className)) {
         g.refuse = true;
         g.message = QStringLiteral("请在页面内提交或退出，然后才能关闭！");

@@ -47,6 +47,9 @@ struct TabCloseGuard {
     QString message;              // shown before a refusal
     bool activateOrderInput = false;
     bool confirm = false;         // ask, then let the form's own close decide
+    // The way out the refusal asks for (submit or cancel the order, plan or cancel the MRP run)
+    // needs the edit right: a form opened without it is not held.
+    bool needsEdit = false;
 };
 
 class TDispatcher {

@@ -272,8 +272,8 @@ private:
     // The name a function's form is hosted under (its instance, its tab "Tab" + name): the class,
     // or for a further code of a class the class and the code.
     static QString InstanceKey(const QString& className, const QString& code);
-    // The close guard of the tab at index, as it stands for the form it holds: an order entry
-    // opened without the edit right has nothing to submit or cancel and closes as any tab.
+    // The close guard of the tab at index, as it stands for the form it holds: an order entry or
+    // MRP生成 opened without the edit right cannot end its work and closes as any tab.
     TabCloseGuard CloseGuardOfTab(int index, int orderInput) const;
     // Frees every tab after the first whose form has gone.
     void RemoveEmptyTabs();

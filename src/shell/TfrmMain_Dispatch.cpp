@@ -2,6 +2,7 @@
 // instance per form class, as a tab of pgcMDoc (tabbed documents) or as a window.
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/DocumentForm.h"
 #include "platform/ui/KitForm.h"
 #include "shared/FormRegistry.h"
 #include "shared/TdmUpdata.h"
@@ -360,10 +361,14 @@ TabCloseGuard TfrmMain::CloseGuardOfTab(int index, int orderInput) const
 {
     const QString className = pgcMDoc->widget(index)->objectName().mid(3);
     TabCloseGuard guard = TDispatcher::CloseGuard(className, orderInput > index);
-    if (!guard.refuse || (className != QLatin1String(TDispatcher::OrderInputClass) && !guard.activateOrderInput))
+    if (!guard.refuse || !guard.needsEdit)
         return guard;
-    auto* entry = qobject_cast<ui::KitForm*>(HostedForm(pgcMDoc->widget(guard.activateOrderInput ? orderInput : index)));
-    if (!entry || entry->rights().canEdit)
+    // The form whose buttons end the work (the order entry for its list) holds the tab only
+    // when its own rights allow them and it has work to end (an order stored before may be
+    // left unsaved).
+    auto* holder = qobject_cast<ui::KitForm*>(HostedForm(pgcMDoc->widget(guard.activateOrderInput ? orderInput : index)));
+    auto* document = qobject_cast<ui::DocumentForm*>(holder);
+    if (!holder || (holder->rights().canEdit && !(document && document->closeAllowed())))
         return guard;
     return TDispatcher::CloseGuard(QString(), false);
 }

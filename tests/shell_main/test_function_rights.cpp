@@ -11,6 +11,7 @@
 #include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include "shell/TfrmMain.h"
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTabWidget>
@@ -30,12 +31,13 @@ protected:
         Demo();
         RegisterClientForms(forms);
         // 销售部 T50 and its operator: edit on the order entry and TECHPLAN / FNRNOPAYQRY,
-        // read only on the order review and CRPPLAN / FNOMSOQRY.
+        // read only on the order review, CRPPLAN / FNOMSOQRY and MRP生成.
         AddDept(50, 1, QStringLiteral("T50"));
         AddOperator(50, QStringLiteral("tester50"), 50);
         for (const auto& [code, flags] : {std::pair{"ORDERINPUT", "REP"}, std::pair{"ORDERAUDIT", "R"},
                                           std::pair{"CRPPLAN", "R"}, std::pair{"TECHPLAN", "REA"},
-                                          std::pair{"FNOMSOQRY", "R"}, std::pair{"FNRNOPAYQRY", "RE"}})
+                                          std::pair{"FNOMSOQRY", "R"}, std::pair{"FNRNOPAYQRY", "RE"},
+                                          std::pair{"MRPPLAN", "R"}})
             Right(50, BhOf(QString::fromLatin1(code)), QString::fromLatin1(flags));
         main = std::make_unique<TfrmMain>(*dm, TLoginOptions{});
         main->SetFormRegistry(forms);
@@ -63,6 +65,14 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
         }
+    }
+    // The latest MRP run, waiting for its plans.
+    int WaitingRun()
+    {
+        const int run = c().scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM MRP_MAIN")).toInt();
+        c().exec(QStringLiteral("INSERT INTO MRP_MAIN (ID, MRP_DATE, Has_Change_Other) VALUES (?, ?, 'N')"),
+                 {run, QDateTime(QDate(2024, 3, 1), QTime(8, 0))});
+        return run;
     }
     int Orders() { return c().scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers")).toInt(); }
 
@@ -144,6 +154,80 @@ TEST_F(FunctionRights, AnOrderEntryWithoutTheEditRightClosesAsAnyTab)
     Settle();
     EXPECT_FALSE(op.texts().contains(QStringLiteral("需要提交或取消订单！")));
     EXPECT_FALSE(entry);
+}
+
+// The latest MRP run waits for its plans (a planner's client ended mid-run). An operator who may
+// only read MRP生成 can neither plan nor cancel it: its 退出, its tab's × and quitting let him go;
+// with the edit right the tab waits for the run to be ended.
+TEST_F(FunctionRights, MrpWaitingForItsPlansHoldsOnlyAnOperatorWhoMayEndIt)
+{
+    TARN_REQUIRE_DB();
+    const int run = WaitingRun();
+    const QString held = QStringLiteral("要么生成执行计划，要么取消，强制退出将导致24小时不能执行MRP！");
+    const auto open = [&] {
+        auto* form = qobject_cast<ui::KitForm*>(Dispatch("MRPPLAN"));
+        EXPECT_NE(form, nullptr);
+        return QPointer<ui::KitForm>(form);
+    };
+
+    // Read only: 取消本次MRP and 生成执行计划 are not his; 退出 closes the function.
+    QPointer<ui::KitForm> mrp = open();
+    ASSERT_TRUE(mrp);
+    EXPECT_FALSE(mrp->rights().canEdit);
+    for (const char* name : {"btnCancel", "btnRunOpPlan"})
+        EXPECT_FALSE(mrp->findChild<QAbstractButton*>(QString::fromLatin1(name))->isEnabled()) << name;
+    const int tabs = main->pgcMDoc->count();
+    op.clear();
+    op.answerConfirm(true);
+    mrp->findChild<QAbstractButton*>(QStringLiteral("btnClose"))->click();
+    Settle();
+    EXPECT_FALSE(mrp) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(main->pgcMDoc->count(), tabs - 1);
+
+    // Its tab's ×.
+    mrp = open();
+    ASSERT_TRUE(mrp);
+    op.clear();
+    op.answerConfirm(true);
+    main->CloseTab(main->pgcMDoc->currentIndex());
+    Settle();
+    EXPECT_FALSE(op.texts().contains(held));
+    EXPECT_FALSE(mrp);
+    EXPECT_EQ(main->pgcMDoc->count(), tabs - 1);
+
+    // Quitting with the function open.
+    mrp = open();
+    ASSERT_TRUE(mrp);
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(main->close()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(main->ProgramEnding());
+    EXPECT_FALSE(op.texts().contains(held));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT Has_Change_Other FROM MRP_MAIN WHERE ID = ?"), {run}).toString(), "N");
+}
+
+TEST_F(FunctionRights, MrpWaitingForItsPlansHoldsAPlannerWithTheEditRight)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("UPDATE User_level_New SET can_edit = 'Y' WHERE DEPT_ID = 50 AND workNum = ?"),
+             {BhOf(QStringLiteral("MRPPLAN"))});
+    const int run = WaitingRun();
+    QPointer<ui::KitForm> mrp = qobject_cast<ui::KitForm*>(Dispatch("MRPPLAN"));
+    ASSERT_TRUE(mrp);
+    EXPECT_TRUE(mrp->rights().canEdit);
+    EXPECT_TRUE(mrp->findChild<QAbstractButton*>(QStringLiteral("btnCancel"))->isEnabled());
+    op.clear();
+    op.answerConfirm(true);
+    main->CloseTab(main->pgcMDoc->currentIndex());
+    Settle();
+    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("要么生成执行计划，要么取消，强制退出将导致24小时不能执行MRP！")});
+    EXPECT_TRUE(mrp);
+    op.clear();
+    mrp->findChild<QAbstractButton*>(QStringLiteral("btnClose"))->click();
+    Settle();
+    EXPECT_TRUE(mrp);
+    EXPECT_FALSE(op.texts().isEmpty());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT MAX(ID) FROM MRP_MAIN")).toInt(), run);
 }
 
 // Two menu codes of one form class: each its own tab, each with its own rights.

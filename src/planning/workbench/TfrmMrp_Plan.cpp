@@ -415,11 +415,16 @@ void TfrmMrp_Plan::btnOutMrpClick()
     exportGrid(*detailGrid(), bucketExportTitle());
 }
 
+bool TfrmMrp_Plan::holdsWaitingRun() const
+{
+    return !refused_ && !isRunning() && rights().canEdit;
+}
+
 void TfrmMrp_Plan::btnCloseClick()
 {
     // The button says what to do at once; closing the window otherwise asks first (mayClose).
     bool waiting = false;
-    if (!refused_ && !isRunning())
+    if (holdsWaitingRun())
         latestRun(&waiting);
     if (waiting) {
         op().showMessage(CloseRefusal());
@@ -434,7 +439,8 @@ bool TfrmMrp_Plan::mayClose()
         return false;
     if (!refused_) {
         bool waiting = false;
-        latestRun(&waiting);
+        if (holdsWaitingRun())
+            latestRun(&waiting);
         if (waiting) {
             // Either way the form stays open; unless answered No, it says what to do.
             if (op().confirm(Msg(dm_, "MSG63")))

@@ -68,6 +68,9 @@ private:
     void OpenDatasets();
     // The latest run: its id (0 without runs) and whether it waits for its plans ('N').
     int latestRun(bool* waiting = nullptr);
+    // A run waiting for its plans holds the window only when its rights allow ending it
+    // (生成执行计划, 取消本次MRP: the edit right); without them the window closes.
+    bool holdsWaitingRun() const;
     void showLatest();
     void RunEnded(ui::RunOutcome outcome);
     void writeLog(const QStringList& entries);

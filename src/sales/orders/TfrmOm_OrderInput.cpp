@@ -118,9 +118,15 @@ TfrmOm_OrderInput::TfrmOm_OrderInput(TdmUpdata& dm, TSoOrderList_schedule& list,
     list_.EntryOpened(this);
     setWindowTitle(QStringLiteral("销售订单录入"));
     resize(Width, Height);
-    // Left by its exits only, which need the edit right: without it, it closes as any window.
-    if (rights().canEdit)
+    // A new order is left by its exits only, which need the edit right: without it, it closes
+    // as any window. An order stored before (opened by 编辑) may always be left unsaved, its
+    // changes dropped after a question (mayClose): it stays as it is stored.
+    if (!orders_.NewOrderMode()) {
+        setCloseAction(CloseAction::Drop);
+        allowClose();
+    } else if (rights().canEdit) {
         setCloseAction(CloseAction::Refuse);
+    }
     buildHeader();
     buildLines();
     buildPages();
@@ -567,6 +573,14 @@ void TfrmOm_OrderInput::finish(bool done)
     }
     allowClose();
     close();
+}
+
+bool TfrmOm_OrderInput::mayClose()
+{
+    if (!orders_.NewOrderMode() && !dropsWorkOnClose() && orders_.hasChanges()
+        && !op().confirm(QStringLiteral("订单已修改，尚未保存。放弃修改并关闭吗？")))
+        return false;
+    return ui::DocumentForm::mayClose();
 }
 
 void TfrmOm_OrderInput::closeEvent(QCloseEvent* event)

@@ -76,6 +76,7 @@ public:
 
 protected:
     bool actionAllowed(ui::DocumentAction action) const override;
+    bool mayClose() override;
     void closeEvent(QCloseEvent* event) override;
     // Opening a contact drop-down without a customer: MSG26 instead.
     bool eventFilter(QObject* watched, QEvent* event) override;
