@@ -6,6 +6,8 @@
 #include "MainFixture.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/KitForm.h"
+#include "platform/ui/RowInspector.h"
+#include "platform/ui/LookupCombo.h"
 #include "sales/orders/TSoOrderList_schedule.h"
 #include "sales/orders/TfrmOm_OrderInput.h"
 #include "shared/FormKit.h"
@@ -128,6 +130,80 @@ TEST_F(FunctionRights, TheOrderEntryTakesTheListsRightsAndCanAlwaysBeLeft)
     EXPECT_EQ(main->pgcMDoc->count(), tabs - 1);
 
     // Nothing holds the client.
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(main->ProgramEnding());
+}
+
+// After another function, the entry saves a new order (保存退出, the least an order needs), then
+// the order opened by 编辑 whose save is refused can still be left unsaved: its tab's × asks,
+// drops the changes and the order stays as stored; the client quits.
+TEST_F(FunctionRights, TheOrderEntrySavesAndAnEditedOrderCanBeLeftUnsaved)
+{
+    TARN_REQUIRE_DB();
+    auto* list = qobject_cast<sales::TSoOrderList_schedule*>(Dispatch("ORDERINPUT"));
+    ASSERT_NE(list, nullptr);
+    const int listTab = main->pgcMDoc->currentIndex();
+    ASSERT_NE(Dispatch("ORDERAUDIT"), nullptr);
+    main->pgcMDoc->setCurrentIndex(listTab);
+    const auto entryNow = [&] {
+        return QPointer<sales::TfrmOm_OrderInput>(
+            qobject_cast<sales::TfrmOm_OrderInput*>(main->FormInstance(QStringLiteral("TfrmOm_OrderInput"))));
+    };
+
+    ASSERT_TRUE(list->NewOrder());
+    Settle();
+    QPointer<sales::TfrmOm_OrderInput> entry = entryNow();
+    ASSERT_TRUE(entry);
+    const QVariant id = entry->Orders().key();
+    const QString customer = QStringLiteral("C90");
+    c().exec(QStringLiteral("INSERT INTO CONSUMER_Detail (id, PARENT, CODE, name) VALUES (90, 0, 'C90', '测试客户')"));
+    ASSERT_TRUE(entry->lkpCustomer->commitText(customer));
+    ASSERT_TRUE(entry->inspector()->setFieldText(QStringLiteral("PURCHASE_ORDER_CODE"), QStringLiteral("PO-77")));
+    ASSERT_TRUE(entry->inspector()->setFieldText(QStringLiteral("SalesAgentName"), QStringLiteral("业务员")));
+    op.clear();
+    ASSERT_TRUE(entry->runAction(entry->saveExitAction())) << op.texts().join(QLatin1Char('|')).toStdString();
+    Settle();
+    EXPECT_FALSE(entry) << op.texts().join(QLatin1Char('|')).toStdString();
+    const auto stored = [&](const char* column) {
+        return c().scalar(QStringLiteral("SELECT %1 FROM OM_So_Headers WHERE ID = ?").arg(QLatin1String(column)), {id})
+            .toString();
+    };
+    EXPECT_EQ(stored("PURCHASE_ORDER_CODE"), QStringLiteral("PO-77"));
+    EXPECT_EQ(stored("CUSTOMER_CODE"), customer);
+
+    // 编辑: a change the save refuses (no salesman) leaves the entry by its tab, unsaved.
+    const int row = list->rowOfKey(id);
+    ASSERT_GE(row, 0);
+    list->grid()->setCurrentSourceRow(row);
+    ASSERT_TRUE(list->EditOrder());
+    Settle();
+    entry = entryNow();
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(entry->inspector()->setFieldText(QStringLiteral("PURCHASE_ORDER_CODE"), QStringLiteral("PO-78")));
+    ASSERT_TRUE(entry->inspector()->setFieldText(QStringLiteral("SalesAgentName"), QString()));
+    op.clear();
+    entry->runAction(entry->saveExitAction());
+    Settle();
+    ASSERT_TRUE(entry) << "the save is refused";
+    const int entryTab = main->pgcMDoc->currentIndex();
+    op.clear();
+    op.answerConfirm(true);  // the tab's question
+    op.answerConfirm(false); // the entry's: drop the changes?
+    main->CloseTab(entryTab);
+    Settle();
+    EXPECT_TRUE(entry) << "the drop question answered No keeps it";
+    op.clear();
+    op.answerConfirm(true);
+    op.answerConfirm(true);
+    main->CloseTab(entryTab);
+    Settle();
+    EXPECT_FALSE(op.texts().contains(QStringLiteral("需要提交或取消订单！")));
+    EXPECT_FALSE(entry);
+    EXPECT_EQ(stored("PURCHASE_ORDER_CODE"), QStringLiteral("PO-77"));
+    EXPECT_EQ(stored("SalesAgentName"), QStringLiteral("业务员"));
+
     op.clear();
     op.answerConfirm(true);
     EXPECT_TRUE(main->close());
