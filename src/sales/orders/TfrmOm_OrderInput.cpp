@@ -578,7 +578,7 @@ void TfrmOm_OrderInput::finish(bool done)
 bool TfrmOm_OrderInput::mayClose()
 {
     if (!orders_.NewOrderMode() && !dropsWorkOnClose() && orders_.hasChanges()
-        && !op().confirm(QStringLiteral("订单已修改，尚未保存。放弃修改并关闭吗？")))
+        && !op().confirm(msg("MSG36")))
         return false;
     return ui::DocumentForm::mayClose();
 }
