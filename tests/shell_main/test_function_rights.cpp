@@ -15,6 +15,7 @@
 #include "shell/TfrmMain.h"
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
@@ -203,6 +204,29 @@ TEST_F(FunctionRights, TheOrderEntrySavesAndAnEditedOrderCanBeLeftUnsaved)
     EXPECT_FALSE(entry);
     EXPECT_EQ(stored("PURCHASE_ORDER_CODE"), QStringLiteral("PO-77"));
     EXPECT_EQ(stored("SalesAgentName"), QStringLiteral("业务员"));
+
+    // A value typed into the header and not yet left counts as a change: the drop question is
+    // asked for it too.
+    ASSERT_TRUE(list->EditOrder());
+    Settle();
+    entry = entryNow();
+    ASSERT_TRUE(entry);
+    auto* poEdit = qobject_cast<QLineEdit*>(entry->inspector()->editor(QStringLiteral("PURCHASE_ORDER_CODE")));
+    ASSERT_NE(poEdit, nullptr);
+    poEdit->setText(QStringLiteral("PO-79"));
+    op.clear();
+    op.answerConfirm(true);  // the tab's question
+    op.answerConfirm(false); // the entry's: drop the changes?
+    main->CloseTab(main->pgcMDoc->currentIndex());
+    Settle();
+    EXPECT_TRUE(entry) << "the drop question is asked for what is still in the editor";
+    op.clear();
+    op.answerConfirm(true);
+    op.answerConfirm(true);
+    main->CloseTab(main->pgcMDoc->currentIndex());
+    Settle();
+    EXPECT_FALSE(entry);
+    EXPECT_EQ(stored("PURCHASE_ORDER_CODE"), QStringLiteral("PO-77"));
 
     op.clear();
     op.answerConfirm(true);

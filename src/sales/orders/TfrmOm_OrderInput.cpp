@@ -577,9 +577,13 @@ void TfrmOm_OrderInput::finish(bool done)
 
 bool TfrmOm_OrderInput::mayClose()
 {
-    if (!orders_.NewOrderMode() && !dropsWorkOnClose() && orders_.hasChanges()
-        && !op().confirm(msg("MSG36")))
-        return false;
+    if (!orders_.NewOrderMode() && !dropsWorkOnClose()) {
+        // What the header's editor still holds is written first, so that the question sees it.
+        if (!inspector()->acceptPending())
+            return false;
+        if (orders_.hasChanges() && !op().confirm(msg("MSG36")))
+            return false;
+    }
     return ui::DocumentForm::mayClose();
 }
 
