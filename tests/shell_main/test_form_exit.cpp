@@ -1,8 +1,8 @@
 // A function's 退出 closes that function, never the main window: the functions whose pages
 // closed the window around them are opened by their menu codes as tabs of the real main
-// window, and each one's 退出 is clicked by name: the form goes with its tab; the return
-// preparation's document page closes its function or says why it stays (a document still to be
-// submitted); the main window never asks whether the program should end, stays open with its
+// window, and each one's 退出 is clicked by name: the form goes with its tab, the return
+// preparation's document page too with a return made, once its save question is answered yes;
+// the main window never asks whether the program should end, stays open with its
 // other tabs, and nothing crashes.
 #include "ClientForms.h"
 #include "DemoDayPin.h"
@@ -95,7 +95,10 @@ TEST_F(FormExit, EveryExitClosesItsFunctionAndLeavesTheMainWindow)
     const struct {
         const char* code;
         const char* button;
-    } exits[] = {{"FNCSTITEM", "btnExit"}, {"FINSOCOST", "btnExit"}, {"FNCSTGAIN", "btnExit"}};
+    } exits[] = {{"FNCSTITEM", "btnExit"},
+                 {"FINSOCOST", "btnExit"},
+                 {"FNCSTGAIN", "btnExit"},
+                 {"POOUTINFO", "BitBtn2"}};
     for (const auto& e : exits) {
         const QString code = QString::fromLatin1(e.code);
         SCOPED_TRACE(e.code);
@@ -123,7 +126,8 @@ TEST_F(FormExit, EveryExitClosesItsFunctionAndLeavesTheMainWindow)
     }
 
     // The return preparation's document page, with the return the storeman just made of an
-    // order of V001: its 退出 closes the function (or says why it stays), never the window.
+    // order of V001: its 退出 asks to save the return made and, answered yes, closes the whole
+    // function with its tab.
     op.clear();
     QPointer<QWidget> form = Open(QStringLiteral("POOUTINFO"), QStringLiteral("TfrmPO_Out_Po"));
     auto* returns = qobject_cast<purchasing::TfrmPO_Out_Po*>(form.data());
@@ -144,13 +148,11 @@ TEST_F(FormExit, EveryExitClosesItsFunctionAndLeavesTheMainWindow)
     op.answerConfirm(true);
     quit->click();
     Settle();
-    EXPECT_FALSE(op.texts().contains(quitQuestion));
+    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")});
     EXPECT_FALSE(main->ProgramEnding());
     EXPECT_TRUE(main->isVisible());
-    if (form)
-        EXPECT_FALSE(op.texts().isEmpty()) << "the function stays open without a word";
-    else
-        EXPECT_EQ(main->pgcMDoc->count(), tabs - 1);
+    EXPECT_FALSE(form) << "the function stays open";
+    EXPECT_EQ(main->pgcMDoc->count(), tabs - 1) << "its tab stays";
     drop(form);
     EXPECT_EQ(main->pgcMDoc->count(), 1) << "only the work list is left";
 }
