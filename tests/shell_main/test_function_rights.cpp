@@ -5,6 +5,7 @@
 #include "ClientForms.h"
 #include "MainFixture.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/GridView.h"
 #include "platform/ui/KitForm.h"
 #include "platform/ui/RowInspector.h"
 #include "platform/ui/LookupCombo.h"
