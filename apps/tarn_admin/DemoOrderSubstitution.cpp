@@ -139,7 +139,7 @@ void AddDemoOrderSubstitution(db::Connection& conn)
     }
 
     // The order, entered as the entry form enters it.
-    sales::TSoOrderDocs docs(dm, dm.Data_01(), answers);
+    sales::TSoOrderDocs docs(dm, dm.Data_01(), answers, true);
     docs.createNew();
     docs.SetNewOrderMode(true);
     docs.CustomerChosen(customer);

@@ -59,7 +59,7 @@ void AddDemoOrders(db::Connection& conn)
     // The demo orders its items whether or not their bills are in yet.
     dm.GlobalParams().SetSys201105(true);
     DemoYesAnswers answers;
-    sales::TSoOrderDocs docs(dm, dm.Data_01(), answers);
+    sales::TSoOrderDocs docs(dm, dm.Data_01(), answers, true);
 
     // The customers' order numbers carry the day they ordered.
     const QString ordered = days.digits(-3, QStringLiteral("MMdd")), earlier = days.digits(-6, QStringLiteral("MMdd"));

@@ -229,6 +229,31 @@ TEST_F(FunctionRights, TheOrderEntrySavesAndAnEditedOrderCanBeLeftUnsaved)
     EXPECT_FALSE(entry);
     EXPECT_EQ(stored("PURCHASE_ORDER_CODE"), QStringLiteral("PO-77"));
 
+    // The list's tab, closed while its entry holds an edited order, asks the entry's question:
+    // No keeps both, Yes closes both and the order stays as stored.
+    ASSERT_TRUE(list->EditOrder());
+    Settle();
+    entry = entryNow();
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(entry->inspector()->setFieldText(QStringLiteral("PURCHASE_ORDER_CODE"), QStringLiteral("PO-80")));
+    QPointer<sales::TSoOrderList_schedule> listAlive(list);
+    op.clear();
+    op.answerConfirm(true);  // the tab's question
+    op.answerConfirm(false); // the entry's: drop the changes?
+    main->CloseTab(listTab);
+    Settle();
+    EXPECT_EQ(op.texts().size(), 2) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(entry);
+    EXPECT_TRUE(listAlive);
+    op.clear();
+    op.answerConfirm(true);
+    op.answerConfirm(true);
+    main->CloseTab(listTab);
+    Settle();
+    EXPECT_FALSE(entry);
+    EXPECT_FALSE(listAlive);
+    EXPECT_EQ(stored("PURCHASE_ORDER_CODE"), QStringLiteral("PO-77"));
+
     op.clear();
     op.answerConfirm(true);
     EXPECT_TRUE(main->close());

@@ -16,7 +16,7 @@ TfrmWip_Firm::TfrmWip_Firm(TdmUpdata& dm, QWidget* parent)
                       parent)
 {
     // Whoever opens the form tidies what an unfinished confirmation left.
-    if (guarded([&] { WipFirm(dm).Housekeep(); }))
+    if (guarded([&] { WipFirm(dm, rights().canAdd).Housekeep(); }))
         readAgain();
     btnCloseWip = addButton(QStringLiteral("btnCloseWip"), QStringLiteral("关闭任务令"), [this] { btnCloseWipClick(); });
     btnCloseWip->setToolTip(QStringLiteral("当前任务令不再安排生产，直接关闭"));

@@ -29,7 +29,7 @@ ui::GridColumn EditableDate(const QString& field, const QString& caption)
 
 } // namespace
 
-TfrmWip_Input::TfrmWip_Input(TdmUpdata& dm, QWidget* parent) : TfdForm(parent), dm_(dm), prepare_(dm)
+TfrmWip_Input::TfrmWip_Input(TdmUpdata& dm, bool canAdd, QWidget* parent) : TfdForm(parent), dm_(dm), prepare_(dm, canAdd)
 {
     setObjectName(QStringLiteral("frmWip_Input"));
     setWindowTitle(QStringLiteral("新建(维修)任务令"));

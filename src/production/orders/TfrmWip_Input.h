@@ -21,7 +21,8 @@ class TfrmWip_Input : public TfdForm {
 public:
     static constexpr const char* ClassName = "TfrmWip_Input";
 
-    explicit TfrmWip_Input(TdmUpdata& dm, QWidget* parent = nullptr);
+    // `canAdd`: the advanced right of the list that opens it, as its function opened.
+    TfrmWip_Input(TdmUpdata& dm, bool canAdd, QWidget* parent = nullptr);
     ~TfrmWip_Input() override;
 
     // The item chosen (as from klp_itemcode): header texts and the routing's operations.

@@ -196,7 +196,7 @@ TfrmWip_Input* TfrmWip_Prepare::BitBtn4Click()
         input_->raise();
         return input_;
     }
-    auto* dialog = new TfrmWip_Input(dm_, this);
+    auto* dialog = new TfrmWip_Input(dm_, rights().canAdd, this);
     dialog->setWindowFlag(Qt::Window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     input_ = dialog;

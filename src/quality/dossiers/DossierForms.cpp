@@ -524,8 +524,8 @@ TfrmPDTCCHK::TfrmPDTCCHK(TdmUpdata& dm, QWidget* parent) : TfrmPDTFCHK(dm, QStri
 
 // --- 维修与回访的录入 --------------------------------------------------------------------------
 
-TRecordInput::TRecordInput(TdmUpdata& dm, const QList<InspectorRow>& rows, QWidget* parent)
-    : ui::KitForm(FormContextOf(dm), parent), dm_(dm), dossiers_(dm)
+TRecordInput::TRecordInput(TdmUpdata& dm, const ui::FormContext& ctx, const QList<InspectorRow>& rows, QWidget* parent)
+    : ui::KitForm(ctx, parent), dm_(dm), dossiers_(dm)
 {
     setWindowFlag(Qt::Window);
     QStringList columns;
@@ -648,8 +648,8 @@ QList<InspectorRow> VisitRows()
 
 } // namespace
 
-TfrmPDTPPINFO_Input::TfrmPDTPPINFO_Input(TdmUpdata& dm, int dossierId, QWidget* parent)
-    : TRecordInput(dm, RepairRows(), parent), dossierId_(dossierId)
+TfrmPDTPPINFO_Input::TfrmPDTPPINFO_Input(TdmUpdata& dm, const ui::FormContext& ctx, int dossierId, QWidget* parent)
+    : TRecordInput(dm, ctx, RepairRows(), parent), dossierId_(dossierId)
 {
     setObjectName(QStringLiteral("frmPDTPPINFO_Input"));
     setWindowTitle(QStringLiteral("维修记录"));
@@ -686,8 +686,8 @@ QString TfrmPDTPPINFO_Input::cancelQuestion() const
     return dm_.GetMsg(QString::fromLatin1(DossierService::RepairSection), QStringLiteral("MSG02"));
 }
 
-TfrmPDTVTINFO_Input::TfrmPDTVTINFO_Input(TdmUpdata& dm, const QVariantMap& customer, QWidget* parent)
-    : TRecordInput(dm, VisitRows(), parent)
+TfrmPDTVTINFO_Input::TfrmPDTVTINFO_Input(TdmUpdata& dm, const ui::FormContext& ctx, const QVariantMap& customer, QWidget* parent)
+    : TRecordInput(dm, ctx, VisitRows(), parent)
 {
     setObjectName(QStringLiteral("frmPDTVTINFO_Input"));
     setWindowTitle(QStringLiteral("客户回访记录"));
@@ -751,7 +751,7 @@ TfrmPDTPPINFO_Input* TfrmPDTPPINFO::btnNewClick()
         dm_.ShowMsg(QString::fromLatin1(DossierService::CheckSection), QStringLiteral("MSG07"));
         return nullptr;
     }
-    auto* input = new TfrmPDTPPINFO_Input(dm_, keyOfRow(row).toInt(), nullptr);
+    auto* input = new TfrmPDTPPINFO_Input(dm_, context(), keyOfRow(row).toInt(), nullptr);
     input->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<TfrmPDTPPINFO> self(this);
     input->setSaved([self] {
@@ -805,7 +805,7 @@ TfrmPDTVTINFO_Input* TfrmPDTVTINFO::btnNewClick()
     if (row >= 0)
         for (const char* f : {"CstName", "CstAddr", "CstProvince", "CstCountry"})
             customer.insert(QString::fromLatin1(f), valueOfRow(row, QString::fromLatin1(f)));
-    auto* input = new TfrmPDTVTINFO_Input(dm_, customer, nullptr);
+    auto* input = new TfrmPDTVTINFO_Input(dm_, context(), customer, nullptr);
     input->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<TfrmPDTVTINFO> self(this);
     input->setSaved([self] {

@@ -163,7 +163,8 @@ public:
     void setSaved(std::function<void()> saved) { saved_ = std::move(saved); }
 
 protected:
-    TRecordInput(TdmUpdata& dm, const QList<ui::InspectorRow>& rows, QWidget* parent);
+    // `ctx`: the context of the list that opens it.
+    TRecordInput(TdmUpdata& dm, const ui::FormContext& ctx, const QList<ui::InspectorRow>& rows, QWidget* parent);
     // Stores the record; false (after saying why) when it is refused.
     virtual bool store() = 0;
     virtual QString saveQuestion() const { return {}; }
@@ -183,7 +184,7 @@ class TfrmPDTPPINFO_Input : public TRecordInput {
     Q_OBJECT
 public:
     static constexpr const char* ClassName = "TfrmPDTPPINFO_Input";
-    TfrmPDTPPINFO_Input(TdmUpdata& dm, int dossierId, QWidget* parent = nullptr);
+    TfrmPDTPPINFO_Input(TdmUpdata& dm, const ui::FormContext& ctx, int dossierId, QWidget* parent = nullptr);
     int repairId() const { return repairId_; }
 
 protected:
@@ -200,7 +201,7 @@ class TfrmPDTVTINFO_Input : public TRecordInput {
     Q_OBJECT
 public:
     static constexpr const char* ClassName = "TfrmPDTVTINFO_Input";
-    TfrmPDTVTINFO_Input(TdmUpdata& dm, const QVariantMap& customer, QWidget* parent = nullptr);
+    TfrmPDTVTINFO_Input(TdmUpdata& dm, const ui::FormContext& ctx, const QVariantMap& customer, QWidget* parent = nullptr);
 
 protected:
     bool store() override;

@@ -297,7 +297,7 @@ void TSoOrderImport::Write(TdmUpdata& dm, db::Connection& conn, const TSoImportP
     if (!plan.canEdit)
         throw db::DbError(QStringLiteral("the import needs the edit right of the order entry"));
     SoImportQuestions questions;
-    auto docs = std::make_unique<TSoOrderDocs>(dm, conn, questions);
+    auto docs = std::make_unique<TSoOrderDocs>(dm, conn, questions, false);
     const qint64 total = qint64(plan.rows.size());
     for (qint64 i = 0; i < total; ++i) {
         basedata::RunStep(ctx, i, total);
@@ -306,7 +306,7 @@ void TSoOrderImport::Write(TdmUpdata& dm, db::Connection& conn, const TSoImportP
         // A row rolled back may have taken line keys the database no longer holds reserved:
         // the next row starts with a data object of its own.
         if (!step.written)
-            docs = std::make_unique<TSoOrderDocs>(dm, conn, questions);
+            docs = std::make_unique<TSoOrderDocs>(dm, conn, questions, false);
         result.outcomes.push_back({row.sheetRow, row.at(SoCustomer), row.at(SoOrderNo), row.at(SoItem), step.text,
                                    step.written});
         if (step.written)

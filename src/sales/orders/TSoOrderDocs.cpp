@@ -35,7 +35,7 @@ ui::DocumentTables SoOrderTables()
 
 } // namespace
 
-TSoOrderDocs::TSoOrderDocs(TdmUpdata& dm, db::Connection& conn, SoOrderQuestions& questions,
+TSoOrderDocs::TSoOrderDocs(TdmUpdata& dm, db::Connection& conn, SoOrderQuestions& questions, bool canSeeAll,
                            SoPlanningHooks* planning)
     : ui::TableDocument(conn, SoOrderTables(),
                         [this, &dm](const QString& table) {
@@ -48,7 +48,7 @@ TSoOrderDocs::TSoOrderDocs(TdmUpdata& dm, db::Connection& conn, SoOrderQuestions
       dm_(dm), questions_(questions), planning_(planning ? *planning : DefaultSoPlanning()),
       ownConnection_(!dm.IsConnected() || &conn != &dm.Data_01())
 {
-    canSeeAll_ = dm.GlobalParams().GetCanAdd();
+    canSeeAll_ = canSeeAll;
 }
 
 TSoOrderDocs::~TSoOrderDocs() = default;

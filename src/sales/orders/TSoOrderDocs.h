@@ -40,16 +40,17 @@ public:
 
     // Works on `conn` (the list's connection; dm's services use Data_01). On a connection of
     // its own (a worker's) the keys, order codes and logs are taken on that connection and
-    // nothing is shown. `planning` null: DefaultSoPlanning(). Neither is owned.
-    TSoOrderDocs(TdmUpdata& dm, db::Connection& conn, SoOrderQuestions& questions,
+    // nothing is shown. `canSeeAll`: the advanced right of the order entry, as its function
+    // opened. `planning` null: DefaultSoPlanning(). Neither is owned.
+    TSoOrderDocs(TdmUpdata& dm, db::Connection& conn, SoOrderQuestions& questions, bool canSeeAll,
                  SoPlanningHooks* planning = nullptr);
     ~TSoOrderDocs() override;
 
     TdmUpdata& Dm() { return dm_; }
 
     // --- The list ---------------------------------------------------------------------------
-    // Whether the operator sees every order (the advanced right of ORDERINPUT, GetCanAdd at
-    // creation); without it the list shows only his own orders whatever SetAllOrders says.
+    // Whether the operator sees every order (the advanced right of ORDERINPUT); without it the
+    // list shows only his own orders whatever SetAllOrders says.
     bool CanSeeAll() const { return canSeeAll_; }
     // "取全部订单/只取个人订单": every order in entry, or the operator's own (both states).
     void SetAllOrders(bool all);

@@ -60,7 +60,7 @@ void SoOrderDialogs::Say(const QString& text)
 }
 
 TSoOrderList_schedule::TSoOrderList_schedule(TdmUpdata& dm, QWidget* parent)
-    : ui::ListForm(FormContextOf(dm), parent), dm_(dm), dialogs_(dm), orders_(dm, dm.Data_01(), dialogs_)
+    : ui::ListForm(FormContextOf(dm), parent), dm_(dm), dialogs_(dm), orders_(dm, dm.Data_01(), dialogs_, rights().canAdd)
 {
     setObjectName(QString::fromLatin1(ClassName));
     setWindowTitle(QStringLiteral("订单录入"));
@@ -303,10 +303,14 @@ void TSoOrderList_schedule::showEvent(QShowEvent* event)
 
 void TSoOrderList_schedule::closeEvent(QCloseEvent* event)
 {
-    // (An entry form that has closed may still wait for its deletion.)
-    if (entering_ && dm_.Shell().FindFormInstance(QString::fromLatin1(EntryClass))) {
-        event->ignore();
-        return;
+    // The entry goes first, asking what its own close asks (an edited order's changes); the list
+    // stays while it stays. (An entry form that has closed may still wait for its deletion.)
+    if (entering_) {
+        QWidget* entry = dm_.Shell().FormInstance(QString::fromLatin1(EntryClass));
+        if (entry && !entry->close()) {
+            event->ignore();
+            return;
+        }
     }
     ui::ListForm::closeEvent(event);
     if (event->isAccepted())

@@ -128,6 +128,7 @@ TEST_F(WipForms, ManualOrderDialog)
                             "(1, 50, 'CUT', '下料', '件', 1)"));
     TfrmWip_Prepare form(*dm);
     form.show();
+    test::OpenAnotherFunction(*dm, false, false, false);   // the dialog takes the list's rights
     TfrmWip_Input* dialog = form.BitBtn4Click();
     ASSERT_NE(dialog, nullptr);
     // At the size it opens with, no button is cut and no control lies over another.

@@ -390,7 +390,10 @@ TEST_F(DossierForms, RepairAndVisitWindowsCloseOnlyWhenSavedOrCancelled)
     DossierService s(*dm);
     dossierIn(s, QStringLiteral("5"));
     TfrmPDTPPINFO repairs(*dm);
+    TfrmPDTVTINFO visits(*dm);
     repairs.show();
+    // The input windows take their list's rights, whatever was opened since.
+    test::OpenAnotherFunction(*dm, false, false, false);
     ASSERT_EQ(repairs.rowCount(), 1) << "archived dossiers are found";
     repairs.grid()->setCurrentSourceRow(0);
     QPointer<TfrmPDTPPINFO_Input> input = repairs.btnNewClick();
@@ -405,7 +408,6 @@ TEST_F(DossierForms, RepairAndVisitWindowsCloseOnlyWhenSavedOrCancelled)
     EXPECT_FALSE(input);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PdtRepairRec WHERE TroubleInfo = '异响'")), 1);
 
-    TfrmPDTVTINFO visits(*dm);
     visits.show();
     op.clear();
     EXPECT_EQ(visits.btnNewClick(), nullptr);

@@ -3,6 +3,7 @@
 // worker with the outcomes in the grid and in column O of the result copy, a cancel part-way,
 // and the order list's import button, after which the list says so and closes.
 #include "OrderImportRows.h"
+#include "OtherFunction.h"
 #include "imports/ImportBook.h"
 #include "orders/OrderFormFixture.h"
 #include "platform/ui/GridView.h"
@@ -185,6 +186,7 @@ TEST_F(OrderImportForm, TheOrderListOpensTheImportAndClosesAfterIt)
     TARN_REQUIRE_DB();
     auto* list = openList();
     ASSERT_TRUE(list);
+    test::OpenAnotherFunction(*dm, false, false, false);   // the import runs with the list's rights
     EXPECT_TRUE(list->btnImport->isVisibleTo(list));
     EXPECT_TRUE(list->btnImport->isEnabled());
     EXPECT_EQ(list->btnImport->toolTip(), importMsg("MSG25"));

@@ -50,7 +50,7 @@ protected:
         customer(1, QStringLiteral("C01"));
         item(11, QStringLiteral("P01"), 50);
         item(12, QStringLiteral("P02"), 20);
-        docs = std::make_unique<sales::TSoOrderDocs>(*dm, c(), questions);
+        docs = std::make_unique<sales::TSoOrderDocs>(*dm, c(), questions, true);
     }
     void customer(int id, const QString& code, const QString& auditDepts = {}, const QString& declare = {})
     {

@@ -250,7 +250,7 @@ TEST_F(OrderEntry, AnotherSessionsUnsavedEstimateStaysThroughThisOrdersWrites)
     other.AttachConnection(db->connect());
     other.GlobalParams().SetToday(dm->GlobalParams().GetToday());
     test::ScriptedSoQuestions otherQuestions;
-    sales::TSoOrderDocs otherDocs(other, other.Data_01(), otherQuestions);
+    sales::TSoOrderDocs otherDocs(other, other.Data_01(), otherQuestions, true);
     otherDocs.load(2);
     const int row = otherDocs.appendLine();
     const int unsaved = otherDocs.lines().value(row, QStringLiteral("ID")).toInt();

@@ -308,7 +308,7 @@ TEST_F(OrderFlow, SubmissionFollowsTheFlowWithTheSnapshotAndTheCounters)
     order(9);
     line(901, 9, 11, 1, 100);
     open(9);
-    auto stale = std::make_unique<sales::TSoOrderDocs>(*dm, c(), questions);
+    auto stale = std::make_unique<sales::TSoOrderDocs>(*dm, c(), questions, true);
     stale->load(9);
     ASSERT_TRUE(docs->SubmitOrder());
     const int planning = menuCount(sales::SoFunctionPlanning);
@@ -331,8 +331,7 @@ TEST_F(OrderFlow, TheListShowsOwnOrdersWithoutTheAdvancedRightAndClosesByHand)
     c().exec(QStringLiteral("UPDATE OM_So_Headers SET ORDER_TYPE = 2 WHERE ID = 1"));
     order(5);
     EXPECT_EQ(docs->documentKeys(), (QVariantList{2, 3, 5}));
-    dm->GlobalParams().SetCanAdd(false);
-    auto own = std::make_unique<sales::TSoOrderDocs>(*dm, c(), questions);
+    auto own = std::make_unique<sales::TSoOrderDocs>(*dm, c(), questions, false);
     EXPECT_FALSE(own->CanSeeAll());
     own->SetAllOrders(true);
     EXPECT_EQ(own->documentKeys(), (QVariantList{3, 5}));
