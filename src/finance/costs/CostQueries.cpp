@@ -255,12 +255,12 @@ QString CostQueries::ComponentsSelect(bool subcontract)
     const QString actual = QStringLiteral("CASE WHEN o.QTY_ACCEPT > 0 THEN s.NEED_QTY * ? / o.QTY_ACCEPT ELSE 0 END");
     return QStringLiteral("SELECT s.id, i.CODE, i.NAME, i.SPECIFICATION, s.NEED_QTY, %1 AS StdQty, %2 AS ActQty, "
                           "%3 AS StdMoney, %4 AS ActMoney FROM WIP_SubItems_ALL s JOIN %5 o ON o.%6 = s.WIP_ID "
-                          "LEFT JOIN inv_items i ON i.ID = s.INV_ITEM_ID WHERE s.WIP_ID = ? AND %7")
+                          "LEFT JOIN inv_items i ON i.ID = s.INV_ITEM_ID WHERE s.WIP_ID = ? AND %7 ORDER BY s.id")
         .arg(Money(standard), Money(actual), Money(QStringLiteral("(%1) * i.INV_PRICE_UNIT").arg(standard)),
              Money(QStringLiteral("(%1) * i.INV_PRICE_UNIT").arg(actual)),
              subcontract ? QStringLiteral("SC_LINE_ALL") : QStringLiteral("WIP_Main"),
              subcontract ? QStringLiteral("id") : QStringLiteral("ID"),
-             subcontract ? QStringLiteral("s.dept_id = -9") : QStringLiteral("s.dept_id > 0"));
+             subcontract ? QStringLiteral("s.dept_id = -9") : QStringLiteral("s.dept_id <> -9"));
 }
 
 QVariantList CostQueries::ComponentsValues(int source, double d)

@@ -28,12 +28,13 @@ const QString ScMaterialAllows = QStringLiteral(
     "JOIN SC_LINE_ALL l ON l.id = m.WIP_ID WHERE m.WIP_ID = %1 AND m.dept_id = -9 AND m.NEED_QTY <> 0), 0)");
 
 // Component rows of orders that are not open: work orders not in '5' or '6', subcontract lines
-// whose order is not.
+// whose order is not. A work order's rows are all but the subcontract lists' (-9), a repair
+// order's repaired item (-3) among them.
 const QString WipNotOpen = QStringLiteral(
-    "dept_id >= 0 AND NOT EXISTS (SELECT 1 FROM WIP_Main w WHERE w.id = WIP_SubItems_ALL.WIP_ID "
+    "dept_id <> -9 AND NOT EXISTS (SELECT 1 FROM WIP_Main w WHERE w.id = WIP_SubItems_ALL.WIP_ID "
     "AND w.CUR_State IN ('5', '6'))");
 const QString ScNotOpen = QStringLiteral(
-    "dept_id < 0 AND NOT EXISTS (SELECT 1 FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON a.id = b.HEADER_ID "
+    "dept_id = -9 AND NOT EXISTS (SELECT 1 FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON a.id = b.HEADER_ID "
     "WHERE b.id = WIP_SubItems_ALL.WIP_ID AND a.STATUS_CODE IN ('5', '6'))");
 
 int CountOf(db::Connection& conn, const QString& sql, const QVariantList& values = {})
@@ -198,7 +199,7 @@ int MpsExtraction::CleanUp(MpsExtractionResult& result)
         }
         // Subcontract lines from order planning that have not started.
         QString line = QStringLiteral("b.HEADER_ID = a.id AND a.STATUS_CODE IN ('5', '6') AND c.WIP_ID = b.id "
-                                      "AND c.dept_id < 0 AND c.QTY_ALLOTED = 0");
+                                      "AND c.dept_id = -9 AND c.QTY_ALLOTED = 0");
         if (conn_.columnExists(QStringLiteral("SC_LINE_ALL"), QStringLiteral("CUR_STATE")))
             line += QStringLiteral(" AND b.CUR_STATE = 'NEW'");
         if (conn_.columnExists(QStringLiteral("SC_LINE_ALL"), QStringLiteral("SOURCE_TYPE")))
