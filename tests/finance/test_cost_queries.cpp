@@ -113,7 +113,7 @@ TEST_F(CostQueryData, DeliveredShareLeadsToTheWorkOrderFigures)
                             "(1, 'PUMP', 'pump', 'WIP', 70, 0), (2, 'SHAFT', 'shaft', 'WIP', 0, 3), (3, 'BOLT', 'bolt', 'PO', 0, 1)"));
     c().exec(QStringLiteral("INSERT INTO WIP_Main (ID, INV_ITEM_ID, PLAN_POR, QTY_ACCEPT, QTY_RECEIVED) VALUES (40, 1, 250, 200, 200)"));
     c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY) VALUES "
-                            "(1, 40, 2, 1, 500), (2, 40, 3, -9, 99), (3, 40, 3, 0, 100)"));
+                            "(1, 40, 2, 1, 500), (2, 40, 3, -9, 99), (3, 40, 3, 0, 100), (4, 40, 1, -3, 5), (5, 40, 3, NULL, 50)"));
     c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, TechCODE, TECH_SN_NUM) VALUES (1, 40, 'T1', 1)"));
     c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics (id, BOM_PDT_ID, Inv_item_id, CODE, UNIT_PRICE, MAKE_PRICE) "
                             "VALUES (1, 70, 1, 'T1', 2, 0.5)"));
@@ -144,13 +144,16 @@ TEST_F(CostQueryData, DeliveredShareLeadsToTheWorkOrderFigures)
     EXPECT_EQ(p.source, 40);
     EXPECT_DOUBLE_EQ(p.attributable, 50);
     const db::DataSet parts = rows(CostQueries::ComponentsSelect(false), CostQueries::ComponentsValues(p.source, p.attributable));
-    // The subcontract list's row is no component; the row of no issuing department (0) is.
-    ASSERT_EQ(parts.rowCount(), 2);
+    // The subcontract list's row is no component; those of no issuing department (0, or none
+    // in an older row) and a repaired item (-3) are.
+    ASSERT_EQ(parts.rowCount(), 4);
     // The order received 200 of a plan of 250; component need 500: 50 x 500 / 250 = 100.
     EXPECT_DOUBLE_EQ(parts.value(0, QStringLiteral("StdQty")).toDouble(), 100);
     EXPECT_DOUBLE_EQ(parts.value(0, QStringLiteral("ActQty")).toDouble(), 125);
     EXPECT_DOUBLE_EQ(parts.value(0, QStringLiteral("StdMoney")).toDouble(), 300);
     EXPECT_DOUBLE_EQ(parts.value(1, QStringLiteral("StdQty")).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(parts.value(2, QStringLiteral("StdQty")).toDouble(), 1);
+    EXPECT_DOUBLE_EQ(parts.value(3, QStringLiteral("StdQty")).toDouble(), 10);
     const db::DataSet ops = rows(CostQueries::OperationsSelect(), CostQueries::OperationsValues(40, p.attributable));
     ASSERT_EQ(ops.rowCount(), 1);
     EXPECT_DOUBLE_EQ(ops.value(0, QStringLiteral("StdManPrice")).toDouble(), 100);

@@ -260,7 +260,7 @@ QString CostQueries::ComponentsSelect(bool subcontract)
              Money(QStringLiteral("(%1) * i.INV_PRICE_UNIT").arg(actual)),
              subcontract ? QStringLiteral("SC_LINE_ALL") : QStringLiteral("WIP_Main"),
              subcontract ? QStringLiteral("id") : QStringLiteral("ID"),
-             subcontract ? QStringLiteral("s.dept_id = -9") : QStringLiteral("s.dept_id <> -9"));
+             subcontract ? QStringLiteral("s.dept_id = -9") : QStringLiteral("COALESCE(s.dept_id, 0) <> -9"));
 }
 
 QVariantList CostQueries::ComponentsValues(int source, double d)

@@ -66,7 +66,7 @@ public:
     };
     static Producer ProducerOf(db::Connection& conn, int stockOutLine, double share);
     // Components of a work order (every row but -9: those of an order without issuing department
-    // have 0, a repair order's repaired item -3) or a subcontract line's material list (-9) with
+    // have 0 or none, a repair order's repaired item -3) or a subcontract line's material list (-9) with
     // their standard and actual quantities and money for the attributable quantity `d`.
     static QString ComponentsSelect(bool subcontract);
     static QVariantList ComponentsValues(int source, double d);

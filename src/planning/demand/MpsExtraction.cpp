@@ -27,12 +27,14 @@ const QString ScMaterialAllows = QStringLiteral(
     "COALESCE((SELECT MIN(l.QUANTITY_COMMITTED / m.NEED_QTY * m.QTY_ALLOTED) FROM WIP_SubItems_ALL m "
     "JOIN SC_LINE_ALL l ON l.id = m.WIP_ID WHERE m.WIP_ID = %1 AND m.dept_id = -9 AND m.NEED_QTY <> 0), 0)");
 
-// Component rows of orders that are not open: work orders not in '5' or '6', subcontract lines
-// whose order is not. A work order's rows are all but the subcontract lists' (-9), a repair
-// order's repaired item (-3) among them.
+// Component rows of orders that are not open: work orders past issuing (or gone), subcontract
+// lines whose order is not in '5' or '6'. A work order's rows are all but the subcontract lists'
+// (-9), a repair order's repaired item (-3) and rows an older version stored without a
+// department among them; a rework order gets its materials in preparation ('NEW', '3'), before
+// it is approved straight to '5', and keeps them.
 const QString WipNotOpen = QStringLiteral(
-    "dept_id <> -9 AND NOT EXISTS (SELECT 1 FROM WIP_Main w WHERE w.id = WIP_SubItems_ALL.WIP_ID "
-    "AND w.CUR_State IN ('5', '6'))");
+    "COALESCE(dept_id, 0) <> -9 AND NOT EXISTS (SELECT 1 FROM WIP_Main w WHERE w.id = WIP_SubItems_ALL.WIP_ID "
+    "AND w.CUR_State IN ('NEW', '3', '4', '5', '6'))");
 const QString ScNotOpen = QStringLiteral(
     "dept_id = -9 AND NOT EXISTS (SELECT 1 FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON a.id = b.HEADER_ID "
     "WHERE b.id = WIP_SubItems_ALL.WIP_ID AND a.STATUS_CODE IN ('5', '6'))");

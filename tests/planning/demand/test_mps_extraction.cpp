@@ -198,24 +198,29 @@ TEST_F(MpsExtract, SubcontractSupplyRaisedToItsIssuedMaterial)
 
 // The clean-up of closed orders' component rows tells a repair order's repaired item (-3) from a
 // subcontract list (-9): an open repair order keeps it, a closed one loses or closes it, and a
-// subcontract line that shares the order's key is not taken for its material.
-TEST_F(MpsExtract, CleanUpKeepsAnOpenRepairOrdersRepairedItem)
+// subcontract line that shares the order's key is not taken for its material. A rework order in
+// preparation keeps the materials it was given; a row stored without a department is a work
+// order's.
+TEST_F(MpsExtract, CleanUpTouchesOnlyTheRowsOfOrdersPastIssuing)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetSys302003(true);
     c().exec(QStringLiteral("INSERT INTO WIP_Main (id, INV_ITEM_ID, SOURCE_TYPE, CUR_State, PLAN_POR, QTY_RECEIVED) VALUES "
-                            "(30, 1, 'HAND', '5', 2, 0), (31, 1, 'HAND', '8', 1, 0), (32, 2, 'HAND', '5', 1, 0)"));
+                            "(30, 1, 'HAND', '5', 2, 0), (31, 1, 'HAND', '8', 1, 0), (32, 2, 'HAND', '5', 1, 0), "
+                            "(33, 1, 'OMR', 'NEW', 1, 0), (34, 1, 'OMR', '3', 1, 0)"));
     c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, QTY_used, "
                             "backQty, CLOSEFLAG) VALUES (1, 30, 1, -3, 2, 0, 0, 0, 'N'), (2, 30, 2, 0, 3, 0, 0, 0, 'N'), "
-                            "(3, 31, 1, -3, 1, 0, 0, 0, 'N'), (4, 31, 2, -3, 1, 1, 1, 0, 'N'), (5, 32, 2, -3, 1, 0, 0, 0, 'N')"));
+                            "(3, 31, 1, -3, 1, 0, 0, 0, 'N'), (4, 31, 2, -3, 1, 1, 1, 0, 'N'), (5, 32, 2, -3, 1, 0, 0, 0, 'N'), "
+                            "(6, 33, 2, 7, 1, 0, 0, 0, 'N'), (7, 34, 2, 7, 1, 0, 0, 0, 'N'), (8, 31, 2, NULL, 1, 1, 1, 0, 'N')"));
     c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, STATUS_CODE) VALUES (1, '5')"));
     c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY, CUR_STATE, SOURCE_TYPE) "
                             "VALUES (30, 1, 2, 5, 'NEW', 'OM')"));
     const auto r = run();
     EXPECT_EQ(r.state, State::NoSchedule) << r.message.toStdString();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE id IN (1, 2, 5) AND CLOSEFLAG = 'N'")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE id IN (1, 2, 5, 6, 7) AND CLOSEFLAG = 'N'")), 5);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE id = 3")), 0);
     EXPECT_EQ(text(QStringLiteral("SELECT CLOSEFLAG FROM WIP_SubItems_ALL WHERE id = 4")), QStringLiteral("Y"));
+    EXPECT_EQ(text(QStringLiteral("SELECT CLOSEFLAG FROM WIP_SubItems_ALL WHERE id = 8")), QStringLiteral("Y"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SC_LINE_ALL WHERE id = 30")), 1);
 }
 
