@@ -126,6 +126,8 @@ TfrmOm_OrderInput::TfrmOm_OrderInput(TdmUpdata& dm, TSoOrderList_schedule& list,
         allowClose();
     } else if (rights().canEdit) {
         setCloseAction(CloseAction::Refuse);
+        // Said when its window, or the list's that closes it first, is closed.
+        setCloseRefusal(QStringLiteral("需要提交或取消订单！"));
     }
     buildHeader();
     buildLines();

@@ -69,10 +69,12 @@ TEST_F(OrderForms, AnOrderIsEnteredSavedEditedAndSubmittedWhileTheListWaitsUnder
     ASSERT_TRUE(id.isValid());
     EXPECT_EQ(state(id), QStringLiteral("NEW"));
 
-    // Neither window closes now.
+    // Neither window closes now, and each says why.
+    op.clear();
     EXPECT_FALSE(form->close());
     EXPECT_FALSE(list->close());
     ASSERT_EQ(entry(), form);
+    EXPECT_EQ(op.texts(), QStringList(2, QStringLiteral("需要提交或取消订单！")));
 
     // The header: the customer brings its name, addresses and default delivery term.
     ASSERT_TRUE(form->lkpCustomer->commitText(QStringLiteral("C01")));
