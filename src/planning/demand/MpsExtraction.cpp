@@ -114,7 +114,7 @@ int MpsExtraction::PurgeUnstartedOrders()
         "DELETE FROM WIP_Main WHERE COALESCE(QTY_RECEIVED, 0) = 0 "
         "AND EXISTS (SELECT 1 FROM INV_ITEMS_SUPPLY s WHERE s.SUPPLY_LINE_ID = WIP_Main.id AND s.SUPPLY_KIND = 'WIP' "
         "AND s.QUANTITY - s.QTY_RECEIVED > 0) "
-        "AND id IN (SELECT WIP_ID FROM WIP_SubItems_ALL WHERE dept_id <> -9 GROUP BY WIP_ID "
+        "AND id IN (SELECT WIP_ID FROM WIP_SubItems_ALL WHERE COALESCE(dept_id, 0) <> -9 GROUP BY WIP_ID "
         "HAVING SUM(QTY_ALLOTED) = 0)"));
     return n + conn_.exec(QStringLiteral("DELETE FROM WIP_LINES WHERE NOT EXISTS "
                                          "(SELECT 1 FROM WIP_Main m WHERE m.id = WIP_LINES.MAIN_ID)"));
@@ -259,7 +259,7 @@ MpsExtractionResult MpsExtraction::Run()
         const int unreturned = CountOf(conn_, QStringLiteral(
             "SELECT COUNT(*) FROM WIP_SubItems_ALL b JOIN WIP_Main a ON a.id = b.WIP_ID "
             "WHERE b.QTY_ALLOTED - b.QTY_used > 0.01 AND b.backQty = 0 AND COALESCE(b.Back_state, '') NOT IN ('1', '2', '3', '8') "
-            "AND b.dept_id <> -9 AND a.CUR_State = '8'"));
+            "AND COALESCE(b.dept_id, 0) <> -9 AND a.CUR_State = '8'"));
         if (unreturned > 0
             && !Ask(QStringLiteral("WIP关闭后，有 %1 种物料还没有退料，现在运行MRP，可能会因此产生缺料或呆料？").arg(unreturned))) {
             result.state = MpsExtractionResult::State::Declined;
