@@ -243,7 +243,8 @@ private:
     bool FormClose(bool forced);
     // Quitting (TfrmMain_Quit.cpp): a tab whose function must be ended on its page refuses
     // first (its message shown, the tab made current); then one question, naming the windows
-    // with unsaved or unsubmitted work; then every tab closes, that work dropped.
+    // with unsaved or unsubmitted work; then every tab and window closes, that work dropped.
+    // OpenKitForms: the forms of the functions and the kit windows they opened.
     bool QuitRefusedByTab();
     bool AskToQuit();
     bool CloseTabsToQuit();

@@ -1,13 +1,15 @@
 // Quitting: one question for the whole program. Tabs whose function must be ended on its page
 // refuse first, before anything is asked; then the operator is asked once, with the windows
-// that hold unsaved or unsubmitted work named; a yes closes every tab without further
-// questions, the named work dropped.
+// that hold unsaved or unsubmitted work named; a yes closes every tab and every window of its
+// own without further questions, the named work dropped.
 #include "platform/os/Operator.h"
 #include "platform/ui/KitForm.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include "shell/FrmMainSection.h"
 #include "shell/TfrmMain.h"
+#include <QApplication>
+#include <QPointer>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -29,6 +31,10 @@ QList<ui::KitForm*> TfrmMain::OpenKitForms() const
     QList<ui::KitForm*> forms;
     for (const QPointer<QWidget>& form : instances_)
         if (auto* kit = qobject_cast<ui::KitForm*>(form.data()))
+            forms << kit;
+    // The windows the forms opened of their own (an input window, a dialog left open).
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* kit = qobject_cast<ui::KitForm*>(window); kit && kit->isVisible() && !forms.contains(kit))
             forms << kit;
     return forms;
 }
@@ -89,6 +95,17 @@ bool TfrmMain::CloseTabsToQuit()
         delete page;
         pgcMDoc->setCurrentIndex(i - 1);
     }
+    // Then the windows of their own (the forms without tabs, the windows forms opened), before
+    // the session ends: one that still refuses keeps the program running, as a tab does.
+    QList<QPointer<ui::KitForm>> windows;
+    for (ui::KitForm* form : OpenKitForms())
+        if (form->isWindow())
+            windows << form;
+    for (const QPointer<ui::KitForm>& window : windows)
+        if (window && window->isVisible() && !window->close()) {
+            DropWorkOnClose(OpenKitForms(), false);
+            return false;
+        }
     return true;
 }
 

@@ -260,6 +260,44 @@ TEST_F(FunctionRights, TheOrderEntrySavesAndAnEditedOrderCanBeLeftUnsaved)
     EXPECT_TRUE(main->ProgramEnding());
 }
 
+// Without tabs the forms are windows of their own: quitting closes them before the session
+// ends. The order entry holding a new order refuses, says why, and the program goes on with its
+// session; the order cancelled, the program ends.
+TEST_F(FunctionRights, QuittingWithoutTabsClosesTheWindowsBeforeTheSessionEnds)
+{
+    TARN_REQUIRE_DB();
+    dm->GlobalParams().SetTabbedDocuments(false);
+    Dispatch("ORDERINPUT");
+    auto* list = qobject_cast<sales::TSoOrderList_schedule*>(main->FormInstance(QStringLiteral("TSoOrderList_schedule")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isWindow());
+    ASSERT_TRUE(list->NewOrder());
+    Settle();
+    QPointer<sales::TfrmOm_OrderInput> entry(
+        qobject_cast<sales::TfrmOm_OrderInput*>(main->FormInstance(QStringLiteral("TfrmOm_OrderInput"))));
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(entry->isWindow());
+
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_FALSE(main->close());
+    Settle();
+    EXPECT_FALSE(main->ProgramEnding());
+    EXPECT_TRUE(dm->GlobalParams().IsLoggedIn());
+    EXPECT_TRUE(entry);
+    EXPECT_EQ(op.texts().count(QStringLiteral("需要提交或取消订单！")), 1) << op.texts().join(QLatin1Char('|')).toStdString();
+
+    op.clear();
+    op.answerConfirm(true);
+    ASSERT_TRUE(entry->runAction(entry->cancelOrderAction())) << op.texts().join(QLatin1Char('|')).toStdString();
+    Settle();
+    EXPECT_FALSE(entry);
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(main->ProgramEnding());
+}
+
 // An entry of a list opened without the edit right (nothing to submit or cancel) does not hold
 // its tab.
 TEST_F(FunctionRights, AnOrderEntryWithoutTheEditRightClosesAsAnyTab)

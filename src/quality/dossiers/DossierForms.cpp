@@ -588,8 +588,8 @@ bool TRecordInput::BitBtn2Click()
 
 void TRecordInput::closeEvent(QCloseEvent* event)
 {
-    // The record ends in 保存 or 取消 only.
-    if (!done_) {
+    // The record ends in 保存 or 取消 only; quitting the program drops it (nothing is stored yet).
+    if (!done_ && !dropsWorkOnClose()) {
         event->ignore();
         return;
     }

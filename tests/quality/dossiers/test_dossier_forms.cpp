@@ -423,6 +423,15 @@ TEST_F(DossierForms, RepairAndVisitWindowsCloseOnlyWhenSavedOrCancelled)
     Settle();
     EXPECT_FALSE(visit);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PdtCostomVisitRec")), 0);
+
+    // Quitting the program drops a record being entered: nothing is stored.
+    visit = visits.btnNewClick();
+    ASSERT_TRUE(visit);
+    visit->setDropWorkOnClose(true);
+    EXPECT_TRUE(visit->close());
+    Settle();
+    EXPECT_FALSE(visit);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PdtCostomVisitRec")), 0);
 }
 
 } // namespace
