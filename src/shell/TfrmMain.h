@@ -241,9 +241,10 @@ private:
     // The close handler: true when the window may close. forced: the program ends anyway,
     // no question is asked.
     bool FormClose(bool forced);
-    // Quitting (TfrmMain_Quit.cpp): a tab whose function must be ended on its page refuses
-    // first (its message shown, the tab made current); then one question, naming the windows
-    // with unsaved or unsubmitted work; then every tab and window closes, that work dropped.
+    // Quitting (TfrmMain_Quit.cpp): a tab (or without tabs a window) whose function must be
+    // ended on its page refuses first (its message shown, it made current); then one question,
+    // naming the windows with unsaved or unsubmitted work; then every tab and window closes,
+    // that work dropped.
     // OpenKitForms: the forms of the functions and the kit windows they opened.
     bool QuitRefusedByTab();
     bool AskToQuit();

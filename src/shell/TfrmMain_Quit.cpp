@@ -1,8 +1,9 @@
-// Quitting: one question for the whole program. Tabs whose function must be ended on its page
-// refuse first, before anything is asked; then the operator is asked once, with the windows
+// Quitting: one question for the whole program. Tabs (without tabs, windows) whose function must
+// be ended on its page refuse first, before anything is asked; then the operator is asked once, with the windows
 // that hold unsaved or unsubmitted work named; a yes closes every tab and every window of its
 // own without further questions, the named work dropped.
 #include "platform/os/Operator.h"
+#include "platform/ui/DocumentForm.h"
 #include "platform/ui/KitForm.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -59,6 +60,20 @@ bool TfrmMain::QuitRefusedByTab()
         if (!guard.refuse)
             continue;
         pgcMDoc->setCurrentIndex(guard.activateOrderInput ? orderInput : i);
+        dm_.Op().showMessage(guard.message, TdmUpdata::ProgramTitle());
+        return true;
+    }
+    // Without tabs the same function's window refuses as its tab would, before anything is asked.
+    for (auto it = instances_.cbegin(); it != instances_.cend(); ++it) {
+        auto* form = qobject_cast<ui::KitForm*>(it.value().data());
+        if (!form || !form->isWindow() || !form->isVisible())
+            continue;
+        const TabCloseGuard guard = TDispatcher::CloseGuard(it.key(), false);
+        const auto* document = qobject_cast<ui::DocumentForm*>(form);
+        if (!guard.refuse || !guard.needsEdit || !form->rights().canEdit || (document && document->closeAllowed()))
+            continue;
+        form->raise();
+        form->activateWindow();
         dm_.Op().showMessage(guard.message, TdmUpdata::ProgramTitle());
         return true;
     }

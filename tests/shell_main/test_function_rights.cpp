@@ -261,8 +261,8 @@ TEST_F(FunctionRights, TheOrderEntrySavesAndAnEditedOrderCanBeLeftUnsaved)
 }
 
 // Without tabs the forms are windows of their own: quitting closes them before the session
-// ends. The order entry holding a new order refuses, says why, and the program goes on with its
-// session; the order cancelled, the program ends.
+// ends. The order entry holding a new order refuses before anything is asked, as its tab would,
+// and the program goes on with its session; the order cancelled, the program ends.
 TEST_F(FunctionRights, QuittingWithoutTabsClosesTheWindowsBeforeTheSessionEnds)
 {
     TARN_REQUIRE_DB();
@@ -279,13 +279,13 @@ TEST_F(FunctionRights, QuittingWithoutTabsClosesTheWindowsBeforeTheSessionEnds)
     ASSERT_TRUE(entry->isWindow());
 
     op.clear();
-    op.answerConfirm(true);
     EXPECT_FALSE(main->close());
     Settle();
     EXPECT_FALSE(main->ProgramEnding());
     EXPECT_TRUE(dm->GlobalParams().IsLoggedIn());
     EXPECT_TRUE(entry);
-    EXPECT_EQ(op.texts().count(QStringLiteral("需要提交或取消订单！")), 1) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("需要提交或取消订单！")});
 
     op.clear();
     op.answerConfirm(true);
