@@ -63,15 +63,17 @@ bool TfrmMain::QuitRefusedByTab()
         dm_.Op().showMessage(guard.message, TdmUpdata::ProgramTitle());
         return true;
     }
-    // Without tabs the same function's window refuses as its tab would, before anything is asked.
+    // Without tabs a document window that holds its close (the order entry's new order) refuses as
+    // its tab would, before anything is asked; any other window's own close decides afterwards.
     for (auto it = instances_.cbegin(); it != instances_.cend(); ++it) {
         auto* form = qobject_cast<ui::KitForm*>(it.value().data());
         if (!form || !form->isWindow() || !form->isVisible())
             continue;
         const TabCloseGuard guard = TDispatcher::CloseGuard(it.key(), false);
         const auto* document = qobject_cast<ui::DocumentForm*>(form);
-        if (!guard.refuse || !guard.needsEdit || !form->rights().canEdit || (document && document->closeAllowed()))
+        if (!document || !guard.refuse || !guard.needsEdit || !form->rights().canEdit || document->closeAllowed())
             continue;
+        form->showNormal();
         form->raise();
         form->activateWindow();
         dm_.Op().showMessage(guard.message, TdmUpdata::ProgramTitle());
