@@ -70,6 +70,19 @@ protected:
             QCoreApplication::processEvents();
         }
     }
+    // The order entry open now, if any.
+    QPointer<sales::TfrmOm_OrderInput> Entry() const
+    {
+        return qobject_cast<sales::TfrmOm_OrderInput*>(main->FormInstance(QStringLiteral("TfrmOm_OrderInput")));
+    }
+    // Nothing holds the client: the quit question answered yes ends the program.
+    void ExpectQuits()
+    {
+        op.clear();
+        op.answerConfirm(true);
+        EXPECT_TRUE(main->close());
+        EXPECT_TRUE(main->ProgramEnding());
+    }
     // The latest MRP run, waiting for its plans.
     int WaitingRun()
     {
@@ -98,8 +111,7 @@ TEST_F(FunctionRights, TheOrderEntryTakesTheListsRightsAndCanAlwaysBeLeft)
 
     ASSERT_TRUE(list->NewOrder());
     Settle();
-    QPointer<sales::TfrmOm_OrderInput> entry =
-        qobject_cast<sales::TfrmOm_OrderInput*>(main->FormInstance(QStringLiteral("TfrmOm_OrderInput")));
+    QPointer<sales::TfrmOm_OrderInput> entry = Entry();
     ASSERT_TRUE(entry);
     EXPECT_TRUE(entry->rights().canEdit);
     EXPECT_TRUE(entry->isEditing());
@@ -132,10 +144,7 @@ TEST_F(FunctionRights, TheOrderEntryTakesTheListsRightsAndCanAlwaysBeLeft)
     EXPECT_EQ(main->pgcMDoc->count(), tabs - 1);
 
     // Nothing holds the client.
-    op.clear();
-    op.answerConfirm(true);
-    EXPECT_TRUE(main->close());
-    EXPECT_TRUE(main->ProgramEnding());
+    ExpectQuits();
 }
 
 // After another function, the entry saves a new order (保存退出, the least an order needs), then
@@ -149,14 +158,10 @@ TEST_F(FunctionRights, TheOrderEntrySavesAndAnEditedOrderCanBeLeftUnsaved)
     const int listTab = main->pgcMDoc->currentIndex();
     ASSERT_NE(Dispatch("ORDERAUDIT"), nullptr);
     main->pgcMDoc->setCurrentIndex(listTab);
-    const auto entryNow = [&] {
-        return QPointer<sales::TfrmOm_OrderInput>(
-            qobject_cast<sales::TfrmOm_OrderInput*>(main->FormInstance(QStringLiteral("TfrmOm_OrderInput"))));
-    };
 
     ASSERT_TRUE(list->NewOrder());
     Settle();
-    QPointer<sales::TfrmOm_OrderInput> entry = entryNow();
+    QPointer<sales::TfrmOm_OrderInput> entry = Entry();
     ASSERT_TRUE(entry);
     const QVariant id = entry->Orders().key();
     const QString customer = QStringLiteral("C90");
@@ -181,7 +186,7 @@ TEST_F(FunctionRights, TheOrderEntrySavesAndAnEditedOrderCanBeLeftUnsaved)
     list->grid()->setCurrentSourceRow(row);
     ASSERT_TRUE(list->EditOrder());
     Settle();
-    entry = entryNow();
+    entry = Entry();
     ASSERT_TRUE(entry);
     ASSERT_TRUE(entry->inspector()->setFieldText(QStringLiteral("PURCHASE_ORDER_CODE"), QStringLiteral("PO-78")));
     ASSERT_TRUE(entry->inspector()->setFieldText(QStringLiteral("SalesAgentName"), QString()));
@@ -210,7 +215,7 @@ TEST_F(FunctionRights, TheOrderEntrySavesAndAnEditedOrderCanBeLeftUnsaved)
     // asked for it too.
     ASSERT_TRUE(list->EditOrder());
     Settle();
-    entry = entryNow();
+    entry = Entry();
     ASSERT_TRUE(entry);
     auto* poEdit = qobject_cast<QLineEdit*>(entry->inspector()->editor(QStringLiteral("PURCHASE_ORDER_CODE")));
     ASSERT_NE(poEdit, nullptr);
@@ -233,7 +238,7 @@ TEST_F(FunctionRights, TheOrderEntrySavesAndAnEditedOrderCanBeLeftUnsaved)
     // No keeps both, Yes closes both and the order stays as stored.
     ASSERT_TRUE(list->EditOrder());
     Settle();
-    entry = entryNow();
+    entry = Entry();
     ASSERT_TRUE(entry);
     ASSERT_TRUE(entry->inspector()->setFieldText(QStringLiteral("PURCHASE_ORDER_CODE"), QStringLiteral("PO-80")));
     QPointer<sales::TSoOrderList_schedule> listAlive(list);
@@ -254,10 +259,7 @@ TEST_F(FunctionRights, TheOrderEntrySavesAndAnEditedOrderCanBeLeftUnsaved)
     EXPECT_FALSE(listAlive);
     EXPECT_EQ(stored("PURCHASE_ORDER_CODE"), QStringLiteral("PO-77"));
 
-    op.clear();
-    op.answerConfirm(true);
-    EXPECT_TRUE(main->close());
-    EXPECT_TRUE(main->ProgramEnding());
+    ExpectQuits();
 }
 
 // Without tabs the forms are windows of their own: quitting closes them before the session
@@ -273,8 +275,7 @@ TEST_F(FunctionRights, QuittingWithoutTabsClosesTheWindowsBeforeTheSessionEnds)
     ASSERT_TRUE(list->isWindow());
     ASSERT_TRUE(list->NewOrder());
     Settle();
-    QPointer<sales::TfrmOm_OrderInput> entry(
-        qobject_cast<sales::TfrmOm_OrderInput*>(main->FormInstance(QStringLiteral("TfrmOm_OrderInput"))));
+    QPointer<sales::TfrmOm_OrderInput> entry = Entry();
     ASSERT_TRUE(entry);
     ASSERT_TRUE(entry->isWindow());
 
@@ -292,10 +293,7 @@ TEST_F(FunctionRights, QuittingWithoutTabsClosesTheWindowsBeforeTheSessionEnds)
     ASSERT_TRUE(entry->runAction(entry->cancelOrderAction())) << op.texts().join(QLatin1Char('|')).toStdString();
     Settle();
     EXPECT_FALSE(entry);
-    op.clear();
-    op.answerConfirm(true);
-    EXPECT_TRUE(main->close());
-    EXPECT_TRUE(main->ProgramEnding());
+    ExpectQuits();
 }
 
 // An entry of a list opened without the edit right (nothing to submit or cancel) does not hold
