@@ -9,6 +9,7 @@
 #include "platform/db/Transaction.h"
 #include "production/dispatch/Dispatch.h"
 #include "shared/TGlobalParams.h"
+#include "shared/FormKit.h"
 #include <atomic>
 
 using namespace tarn;
@@ -63,7 +64,7 @@ void BM_LineList(benchmark::State& state)
     Prepare();
     bench::RefSession s;
     s.dm.GlobalParams().SetCanAdd(true);
-    const auto [sql, values] = production::Dispatch(s.dm).LinesQuery(AllLines());
+    const auto [sql, values] = production::Dispatch(s.dm, LoadedRights(s.dm).canAdd).LinesQuery(AllLines());
     long rows = 0;
     for (auto _ : state)
         rows += bench::ReadAll(s.dm.Data_01(), sql + QStringLiteral(" ORDER BY RowNo"), values);
@@ -94,7 +95,7 @@ void CheckSlice()
     bench::RefSession s;
     s.dm.GlobalParams().SetCanAdd(true);
     db::Connection& c = s.dm.Data_01();
-    const QList<QVariantMap> rows = production::Dispatch(s.dm).ListLines(AllLines());
+    const QList<QVariantMap> rows = production::Dispatch(s.dm, LoadedRights(s.dm).canAdd).ListLines(AllLines());
     int checked = 0;
     for (const QVariantMap& r : rows) {
         const int id = r.value(QStringLiteral("id")).toInt();
@@ -120,7 +121,7 @@ void BM_SaveTicket(benchmark::State& state)
     bench::RefSession s;
     TdmUpdata& dm = s.dm;
     dm.GlobalParams().SetUserID(1);
-    production::Dispatch d(dm);
+    production::Dispatch d(dm, LoadedRights(dm).canAdd);
     bench::RunRetriedWrites(state, "saves_per_s", failedSaves, "a ticket save failed 200 times", [&] {
         production::WorkTicket t;
         t.header[QStringLiteral("id")] = dm.GetNextID(QStringLiteral("WIP_TECH_OPOR_MAIN"), QStringLiteral("ID"));

@@ -26,6 +26,7 @@
 #include "purchasing/returns/PoReturn.h"
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
+#include "shared/FormKit.h"
 #include <atomic>
 #include <functional>
 
@@ -111,7 +112,7 @@ struct ReceiptClient : bench::RefSession {
     {
         using Res = purchasing::PoReturn::Result;
         op.clear();
-        purchasing::PoReturn prepared(dm);
+        purchasing::PoReturn prepared(dm, LoadedRights(dm));
         if (prepared.Generate(order.toInt()) != Res::Done || prepared.Lines().rowCount() != 1) {
             why = QStringLiteral("return not prepared: ") + op.texts().join(QLatin1Char('|'));
             return false;
@@ -122,11 +123,11 @@ struct ReceiptClient : bench::RefSession {
             why = QStringLiteral("return not submitted: ") + op.texts().join(QLatin1Char('|'));
             return false;
         }
-        if (purchasing::PoReturn(dm).Agree({id}) != 1) {
+        if (purchasing::PoReturn(dm, LoadedRights(dm)).Agree({id}) != 1) {
             why = QStringLiteral("return %1 not agreed: %2").arg(id.toString(), op.texts().join(QLatin1Char('|')));
             return false;
         }
-        purchasing::PoReturn issue(dm);
+        purchasing::PoReturn issue(dm, LoadedRights(dm));
         issue.load(id);
         issue.Header().setValue(0, QStringLiteral("opState"), QStringLiteral("Y"));
         const int lot = dm.Data_01()

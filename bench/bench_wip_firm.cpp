@@ -19,6 +19,7 @@
 #include "platform/db/Transaction.h"
 #include "production/orders/WipOrders.h"
 #include "shared/TGlobalParams.h"
+#include "shared/FormKit.h"
 #include <QApplication>
 #include <QHash>
 #include <algorithm>
@@ -204,7 +205,7 @@ void BM_WipFirm(benchmark::State& state)
         state.PauseTiming();
         s.reset();
         state.ResumeTiming();
-        const production::WipFirm::Result r = production::WipFirm(s.dm).Run();
+        const production::WipFirm::Result r = production::WipFirm(s.dm, LoadedRights(s.dm).canAdd).Run();
         orders += r.firmed;
         state.PauseTiming();
         if (!r.failure.isEmpty() || r.firmed != FirmSession::orders)
@@ -236,7 +237,7 @@ void BM_SixteenClients(benchmark::State& state)
                 // what is left.
                 for (int attempt = 0; attempt < 200; ++attempt) {
                     production::WipFirm::Result r;
-                    if (!bench::Retried([&] { r = production::WipFirm(client.dm).Run(); }))
+                    if (!bench::Retried([&] { r = production::WipFirm(client.dm, LoadedRights(client.dm).canAdd).Run(); }))
                         break;
                     done += r.firmed;
                     if (r.failure.isEmpty())

@@ -8,6 +8,7 @@
 #include "production/firstarticle/FirstArticle.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "shared/FormKit.h"
 #include <QDir>
 
 namespace tarn {
@@ -52,7 +53,7 @@ void AddDemoDispatch(db::Connection& conn)
     }
     if (machines.size() > 1)
         machines.removeLast();
-    production::Dispatch dispatch(dm);
+    production::Dispatch dispatch(dm, LoadedRights(dm).canAdd);
     int ticketNo = 0;
     for (const QString& machine : machines) {
         production::DispatchFilter f;

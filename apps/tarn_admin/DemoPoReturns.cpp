@@ -12,6 +12,7 @@
 #include "purchasing/returns/PoReturn.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "shared/FormKit.h"
 #include <QDir>
 #include <algorithm>
 #include <stdexcept>
@@ -110,7 +111,7 @@ void AddDemoPoReturns(db::Connection& conn)
 
     // Returns of the four received orders, taken to NEW, 1, 2 and 3.
     for (int i = 0; i < 4; ++i) {
-        purchasing::PoReturn prepare(dm);
+        purchasing::PoReturn prepare(dm, LoadedRights(dm));
         if (prepare.Generate(orders[i]) != purchasing::PoReturn::Result::Done)
             throw std::runtime_error("demo returns: a return was not generated");
         prepare.SetQuantity(0, 2 + i);
@@ -120,13 +121,13 @@ void AddDemoPoReturns(db::Connection& conn)
         const QVariant id = conn.scalar(QStringLiteral("SELECT MAX(ID) FROM inv_material_transactions_main WHERE "
                                                        "Transaction_type = 'O' AND SOURCE_HEADER_ID = ?"),
                                         {orders[i]});
-        purchasing::PoReturn audit(dm);
+        purchasing::PoReturn audit(dm, LoadedRights(dm));
         if (i == 0)
             audit.SendBack({id});
         if (i >= 2)
             audit.Agree({id});
         if (i == 3) {
-            purchasing::PoReturn issue(dm);
+            purchasing::PoReturn issue(dm, LoadedRights(dm));
             issue.load(id);
             issue.Header().setValue(0, QStringLiteral("opState"), QStringLiteral("Y"));
             const db::DataSet choices = issue.IssueChoices(0);

@@ -8,6 +8,7 @@
 #include "production/orders/WipOrders.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "shared/FormKit.h"
 #include <QDir>
 #include <stdexcept>
 
@@ -103,12 +104,12 @@ void AddDemoWorkOrders(db::Connection& conn)
 
     // Submitted: five; approved: four of them; firmed: two.
     Tick(c, {1, 2, 3, 4, 5});
-    production::WipPrepare prepare(dm);
+    production::WipPrepare prepare(dm, LoadedRights(dm).canAdd);
     prepare.Submit();
     Tick(c, {1, 2, 3, 4});
-    production::WipApprove(dm).Approve();
+    production::WipApprove(dm, LoadedRights(dm).canAdd).Approve();
     Tick(c, {1, 2});
-    const production::WipFirm::Result firmed = production::WipFirm(dm).Run();
+    const production::WipFirm::Result firmed = production::WipFirm(dm, LoadedRights(dm).canAdd).Run();
     if (!firmed.failure.isEmpty())
         throw std::runtime_error(firmed.failure.toStdString());
     Tick(c, {});

@@ -100,6 +100,7 @@ TfrmInv_InputRec::TfrmInv_InputRec(TdmUpdata& dm, QWidget* parent)
     KeepOnlyLineActions(*this);
     save_ = AddPageAction(*this, "BitBtn3", "保存并关闭", ui::ActionMode::Editing, ui::EditRight, [this] { BitBtn3Click(); });
     cancel_ = AddPageAction(*this, "BitBtn2", "取消", ui::ActionMode::Editing, ui::EditRight, [this] { BitBtn2Click(); });
+    ui::SetDropsTyping(cancel_);
     AddPageAction(*this, "spdbtnLoadInLot", "批量导入入库内容", ui::ActionMode::Editing, ui::EditRight,
                   [this] { spdbtnLoadInLotClick(); });
     AddPageAction(*this, "btnOut", "输出", ui::ActionMode::Shown, ui::NoRight, [this] { btnOutClick(); })

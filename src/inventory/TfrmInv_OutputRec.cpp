@@ -108,6 +108,7 @@ TfrmInv_OutputRec::TfrmInv_OutputRec(TdmUpdata& dm, QWidget* parent)
     KeepOnlyLineActions(*this);
     execute_ = AddPageAction(*this, "BitBtn3", "执行并关闭", ui::ActionMode::Editing, ui::EditRight, [this] { BitBtn3Click(); });
     cancel_ = AddPageAction(*this, "BitBtn2", "取消", ui::ActionMode::Editing, ui::EditRight, [this] { BitBtn2Click(); });
+    ui::SetDropsTyping(cancel_);
     AddPageAction(*this, "btnOut", "输出", ui::ActionMode::Shown, ui::NoRight, [this] { btnOutClick(); })
         ->setToolTip(QStringLiteral("清理入库内容并输出"));
 

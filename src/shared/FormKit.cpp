@@ -8,20 +8,23 @@
 
 namespace tarn {
 
-ui::FormRights LoadedRights(const TdmUpdata& dm)
+ui::FormRights LoadedRights(const TdmUpdata& dm, std::source_location where)
 {
     const TGlobalParams& gp = dm.GlobalParams();
-    if (!gp.RightsReadable("CanEdit, CanAdd and CanPrint"))
+    if (!gp.RightsReadable("CanEdit, CanAdd and CanPrint", where))
         return {};
-    return {gp.GetCanEdit(), gp.GetCanAdd(), gp.GetCanPrint()};
+    return {gp.GetCanEdit(where), gp.GetCanAdd(where), gp.GetCanPrint(where)};
 }
 
 FunctionOpening::FunctionOpening(TdmUpdata& dm, const ui::FormRights& rights, const QString& code)
-    : dm_(dm), nested_(dm.GlobalParams().IsFunctionOpening()), previousCode_(dm.GlobalParams().GetHelpKeyword())
+    : dm_(dm), previousCode_(dm.GlobalParams().GetHelpKeyword())
 {
     TGlobalParams& gp = dm_.GlobalParams();
-    if (nested_)
-        previous_ = LoadedRights(dm_);
+    // Taken as they stand, without a read: outside an opening the rights are no function's, yet
+    // they are put back as found (the test shell opens again with the rights a test set).
+    const TGlobalParams::RightsState found = gp.SavedRights();
+    nested_ = found.opening;
+    previous_ = {found.canEdit, found.canAdd, found.canPrint};
     gp.SetCanEdit(rights.canEdit);
     gp.SetCanAdd(rights.canAdd);
     gp.SetCanPrint(rights.canPrint);
@@ -32,13 +35,8 @@ FunctionOpening::~FunctionOpening()
 {
     TGlobalParams& gp = dm_.GlobalParams();
     gp.SetHelpKeyword(previousCode_);
-    if (!nested_) {
-        gp.EndFunctionOpening();
-        return;
-    }
-    gp.SetCanEdit(previous_.canEdit);
-    gp.SetCanAdd(previous_.canAdd);
-    gp.SetCanPrint(previous_.canPrint);
+    // Nested: the enclosing opening's rights again; otherwise the opening ends.
+    gp.PutBackRights({previous_.canEdit, previous_.canAdd, previous_.canPrint, nested_});
 }
 
 void ShowNoRight(TdmUpdata& dm)
@@ -58,9 +56,9 @@ QString FunctionCodeOf(const ui::FormContext& ctx)
     return services ? services->code() : QString();
 }
 
-ui::FormContext FormContextOf(TdmUpdata& dm)
+ui::FormContext FormContextOf(TdmUpdata& dm, std::source_location where)
 {
-    const ui::FormRights rights = LoadedRights(dm);
+    const ui::FormRights rights = LoadedRights(dm, where);
     return FormContextOf(dm, rights, dm.GlobalParams().GetHelpKeyword());
 }
 

@@ -6,10 +6,15 @@
 //
 // and its print, export and the opening of its documents go through the shell's services
 // (dm.Shell()), its grids keep their layouts in the local settings (FRMSTR) per operator, and
-// the bases' questions and messages come from the message file.
+// the bases' questions and messages come from the message file. A window the form builds later
+// (on a click) takes the form's context(), or, for a function whose rights and code the opener
+// hands over,
+//
+//   new TfrmItemInfo(dm, FormContextOf(dm, rights(), FunctionCodeOf(context())), this)
 #pragma once
 #include "platform/ui/FormContext.h"
 #include "platform/ui/GridSettings.h"
+#include <source_location>
 
 namespace tarn {
 
@@ -23,11 +28,11 @@ namespace ui { class PictureBox; }
 // and a read after that is a fault (a test fails on it). What a form, its pages, commands,
 // services and the windows it opens do later follows the rights it took then
 // (FormContext::rights, KitForm::rights()), handed to them by the form.
-ui::FormRights LoadedRights(const TdmUpdata& dm);
+ui::FormRights LoadedRights(const TdmUpdata& dm, std::source_location where = std::source_location::current());
 
 // Loads a function's rights and code into the session for one opening (a form opening a
-// window of its function through the shell); when it ends, the code and whatever rights were
-// loaded before are put back, or the opening ends when none were.
+// window of its function through the shell); when it ends, the code and the rights found are
+// put back, and the opening ends when none stood.
 class FunctionOpening {
 public:
     FunctionOpening(TdmUpdata& dm, const ui::FormRights& rights, const QString& code);
@@ -37,7 +42,7 @@ public:
 
 private:
     TdmUpdata& dm_;
-    bool nested_;
+    bool nested_ = false;
     QString previousCode_;
     ui::FormRights previous_;
 };
@@ -60,7 +65,7 @@ QString FunctionCodeOf(const ui::FormContext& ctx);
 // (LoadedRights, read now) and its code, the operator's name, the services and settings below
 // and the message file. Only while the function's form is being built: a window a form builds
 // later takes the form's own context (KitForm::context()) or the overload below.
-ui::FormContext FormContextOf(TdmUpdata& dm);
+ui::FormContext FormContextOf(TdmUpdata& dm, std::source_location where = std::source_location::current());
 // The same for a window of a function whose rights and code its opener hands over.
 ui::FormContext FormContextOf(TdmUpdata& dm, const ui::FormRights& rights, const QString& code);
 

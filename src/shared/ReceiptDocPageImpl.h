@@ -57,6 +57,7 @@ void ReceiptDocPage<Receipt>::buildReceiptPage(const std::function<void()>& ownA
     HideBaseActions(*this);
     submit_ = AddPageAction(*this, "btn_OK", kind_.submitText, ui::ActionMode::Shown, ui::EditRight, [this] { btn_OKClick(); });
     cancel_ = AddPageAction(*this, "BitBtn3", "取消入库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn3Click(); });
+    ui::SetDropsTyping(cancel_);   // the receipt goes, and what is being typed with it
     if (ownActions)
         ownActions();
     AddPageAction(*this, "btnOut", "输出", ui::ActionMode::Shown, ui::NoRight, [this] { btnOutClick(); });

@@ -8,6 +8,7 @@
 // library does not link the shell's). Tests hand the forms a fake of their own.
 #pragma once
 #include <QString>
+#include <source_location>
 
 class QAbstractItemModel;
 class QTableView;
@@ -32,13 +33,21 @@ public:
     // the function's form is open afterwards.
     virtual bool OpenFunction(const QString& code, const QString& caption = {}) = 0;
     // Hosts a form of a registered class under a function code (its help keyword) in the
-    // current documents mode, with the rights already loaded, as the dispatcher does; mode
-    // 0 fills the tab, 1 keeps the form's size, 2 gives it width x height. True when a new
-    // form was created; false when the open one was brought forward or nothing opened.
-    virtual bool OpenChild(const QString& className, const QString& code, int width, int height, int mode) = 0;
+    // current documents mode, as the dispatcher does; mode 0 fills the tab, 1 keeps the form's
+    // size, 2 gives it width x height. True when a new form was created; false when the open one
+    // was brought forward or nothing opened.
+    // Only inside a function's opening, whose rights the new form takes: the dispatcher's, or
+    // the FunctionOpening (shared/FormKit.h) a form holds around the call to open a window of its
+    // function with its own rights (ShellFormServices::openForm, ShowFormWithRights). The
+    // opening's owner ends it; outside one the form would get no right: the client logs the
+    // class and the caller's place (where, left to its default), and a test fails there.
+    virtual bool OpenChild(const QString& className, const QString& code, int width, int height, int mode,
+                           std::source_location where = std::source_location::current()) = 0;
     // Opens a form of a registered class as a window of its own; caption: empty keeps the
-    // caption of the function being opened. True when a new form was created.
-    virtual bool ShowForm(const QString& className, const QString& caption = {}) = 0;
+    // caption of the function being opened. True when a new form was created. Only inside a
+    // function's opening, as OpenChild.
+    virtual bool ShowForm(const QString& className, const QString& caption = {},
+                          std::source_location where = std::source_location::current()) = 0;
     // The open instance of a form class (a tab or a window); nullptr when there is none.
     virtual QWidget* FormInstance(const QString& className) const = 0;
     virtual bool FindFormInstance(const QString& className) const = 0;

@@ -5,6 +5,7 @@
 #pragma once
 #include "shared/TSysParams.h" // also defines TARN_PROPERTY
 #include <QString>
+#include <source_location>
 
 namespace tarn {
 
@@ -49,35 +50,73 @@ public:
 
     // Rights of the function being opened. The dispatcher loads them just before it builds the
     // function's form and ends the opening once the form is built (EndFunctionOpening): from
-    // then on they are no function's, and a read says so through the handler below and gets
-    // no right. A form keeps the rights it opened with and hands them to every window it opens.
+    // then on they are no function's, and a read says so (ReportOutsideOpening, naming the
+    // place of the read) and gets no right. A form keeps the rights it opened with and hands
+    // them to every window it opens.
 public:
-    bool GetCanEdit() const { return RightsReadable("CanEdit") && CanEdit_; }
-    bool GetCanAdd() const { return RightsReadable("CanAdd") && CanAdd_; }
-    bool GetCanPrint() const { return RightsReadable("CanPrint") && CanPrint_; }
-    // True while an opening's rights may be read; otherwise says so through the handler below,
-    // naming what was read.
-    bool RightsReadable(const char* what) const
+    bool GetCanEdit(std::source_location where = std::source_location::current()) const
     {
-        if (!opening_ && rightsReadHandler_)
-            rightsReadHandler_(what);
+        return RightsReadable("CanEdit", where) && CanEdit_;
+    }
+    bool GetCanAdd(std::source_location where = std::source_location::current()) const
+    {
+        return RightsReadable("CanAdd", where) && CanAdd_;
+    }
+    bool GetCanPrint(std::source_location where = std::source_location::current()) const
+    {
+        return RightsReadable("CanPrint", where) && CanPrint_;
+    }
+    // True while an opening's rights may be read; otherwise says so, naming what was read and
+    // where.
+    bool RightsReadable(const char* what, std::source_location where = std::source_location::current()) const
+    {
+        if (!opening_)
+            ReportOutsideOpening(what, where);
         return opening_;
     }
+    // Loading a right starts an opening (the dispatcher loads all three before it builds a
+    // form).
     void SetCanEdit(bool value) { CanEdit_ = value; opening_ = true; }
     void SetCanAdd(bool value) { CanAdd_ = value; opening_ = true; }
     void SetCanPrint(bool value) { CanPrint_ = value; opening_ = true; }
-    // The form is built: the rights are cleared until the next function is opened.
-    void EndFunctionOpening()
+    // The form is built: the rights belong to no function until the next one is opened (a read
+    // gets none). The values stay behind the closed opening for the test shell, which opens a
+    // function again with the rights a test set (BeginFunctionOpening).
+    void EndFunctionOpening() { opening_ = false; }
+    // Opens again with the rights loaded last (the test shell).
+    void BeginFunctionOpening() { opening_ = true; }
+    // The rights loaded last and whether their opening stands, taken and put back as a whole
+    // without a read (nothing is reported): FunctionOpening and the test shell leave the session
+    // as they found it around what they run.
+    struct RightsState {
+        bool canEdit = false;
+        bool canAdd = false;
+        bool canPrint = false;
+        bool opening = true;
+    };
+    RightsState SavedRights() const { return {CanEdit_, CanAdd_, CanPrint_, opening_}; }
+    void PutBackRights(const RightsState& state)
     {
-        CanEdit_ = CanAdd_ = CanPrint_ = false;
-        opening_ = false;
+        CanEdit_ = state.canEdit;
+        CanAdd_ = state.canAdd;
+        CanPrint_ = state.canPrint;
+        opening_ = state.opening;
     }
     // True while rights are loaded for an opening (also before the first: nothing loaded yet).
     bool IsFunctionOpening() const { return opening_; }
-    // Called with what was read when a right is read outside an opening; the test programs fail
-    // the running test there. Null (the client): the read gets no right, silently.
-    using RightsReadHandler = void (*)(const char* what);
+    // Called with what was done and where when a right is read, or a form is hosted, outside
+    // an opening; the test programs fail the running test there. Null (the client): the place
+    // is logged as a warning, once.
+    using RightsReadHandler = void (*)(const char* what, const std::source_location& where);
     static void SetRightsReadOutsideOpening(RightsReadHandler handler) { rightsReadHandler_ = handler; }
+    static RightsReadHandler RightsReadOutsideOpening() { return rightsReadHandler_; }
+    static void ReportOutsideOpening(const char* what, const std::source_location& where);
+    // True inside an opening, whose rights a form of the class hosted by a shell service
+    // (ShellServices::OpenChild, ShowForm) takes; otherwise says so, naming the service, the
+    // class and the place of the call.
+    bool FormHostable(const char* service, const QString& className, const std::source_location& where) const;
+    // The client names each place once; a test of that forgets the places named so far.
+    static void ForgetReportedPlaces();
 
     // The function code of the function being opened, and afterwards of the active one: the help
     // topic (the shell sets it again when a tab becomes active).

@@ -16,11 +16,14 @@ namespace {
 class NoShell final : public ShellServices {
 public:
     bool OpenFunction(const QString& code, const QString&) override { return Refuse("open function", code); }
-    bool OpenChild(const QString& className, const QString&, int, int, int) override
+    bool OpenChild(const QString& className, const QString&, int, int, int, std::source_location) override
     {
         return Refuse("open form", className);
     }
-    bool ShowForm(const QString& className, const QString&) override { return Refuse("show form", className); }
+    bool ShowForm(const QString& className, const QString&, std::source_location) override
+    {
+        return Refuse("show form", className);
+    }
     QWidget* FormInstance(const QString&) const override { return nullptr; }
     bool FindFormInstance(const QString&) const override { return false; }
     void ShowReport(const db::DataSet&, const QString& name, int) override { Refuse("print", name); }

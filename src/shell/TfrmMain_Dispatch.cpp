@@ -132,8 +132,11 @@ bool TfrmMain::CheckSession()
 }
 
 bool TfrmMain::OpenChild(const FormEntry& form, const QString& className, const QString& code, int width, int height,
-                         int mode)
+                         int mode, std::source_location where)
 {
+    // The form takes the rights loaded for this opening (the dispatcher's, or those its opener
+    // loaded with FunctionOpening); outside one it would get none, and the caller's place is named.
+    dm_.GlobalParams().FormHostable("ShellServices::OpenChild", className, where);
     if (!CheckSession())
         return false;
     const QString keyword = form.helpKeyword.isEmpty() ? code : form.helpKeyword;
@@ -259,8 +262,9 @@ void TfrmMain::PrepareWindow(QWidget* form, const QString& helpKeyword)
     form->installEventFilter(new HelpKeyFilter(dm_, helpKeyword, form));
 }
 
-bool TfrmMain::ShowForm(const QString& className, const QString& caption)
+bool TfrmMain::ShowForm(const QString& className, const QString& caption, std::source_location where)
 {
+    dm_.GlobalParams().FormHostable("ShellServices::ShowForm", className, where);
     if (!caption.isEmpty())
         SetFunctionCaption(caption);
     if (!CheckSession())
@@ -368,7 +372,8 @@ TabCloseGuard TfrmMain::CloseGuardOfTab(int index, int orderInput) const
     // left unsaved).
     auto* holder = qobject_cast<ui::KitForm*>(HostedForm(pgcMDoc->widget(guard.activateOrderInput ? orderInput : index)));
     auto* document = qobject_cast<ui::DocumentForm*>(holder);
-    if (!holder || (holder->rights().canEdit && !(document && document->closeAllowed())))
+    // Any other form says itself whether it holds (the MRP workbench only with a run waiting).
+    if (!holder || (holder->rights().canEdit && (document ? !document->closeAllowed() : holder->holdsClose())))
         return guard;
     return TDispatcher::CloseGuard(QString(), false);
 }

@@ -1,7 +1,8 @@
-// Quitting: one question for the whole program. Tabs (without tabs, windows) whose function must
-// be ended on its page refuse first, before anything is asked; then the operator is asked once, with the windows
-// that hold unsaved or unsubmitted work named; a yes closes every tab and every window of its
-// own without further questions, the named work dropped.
+// Quitting: one question for the whole program. Tabs and windows whose function must be ended
+// in them refuse first, before anything is asked, and nothing closes; then the operator is
+// asked once, with the windows that hold unsaved or unsubmitted work named; a yes closes every
+// tab and every window of its own without further questions, the named work dropped, all while
+// the session is still open.
 #include "platform/os/Operator.h"
 #include "platform/ui/DocumentForm.h"
 #include "platform/ui/KitForm.h"
@@ -23,6 +24,14 @@ void DropWorkOnClose(const QList<ui::KitForm*>& forms, bool drop)
 {
     for (ui::KitForm* form : forms)
         form->setDropWorkOnClose(drop);
+}
+
+// A window that holds the quit is shown to the operator with its reason.
+void BringForward(QWidget& window)
+{
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
 }
 
 } // namespace
@@ -57,14 +66,25 @@ bool TfrmMain::QuitRefusedByTab()
     const int orderInput = TabIndexOf(QString::fromLatin1(TDispatcher::OrderInputClass));
     for (int i = pgcMDoc->count() - 1; i >= 1; --i) {
         const TabCloseGuard guard = CloseGuardOfTab(i, orderInput);
-        if (!guard.refuse)
+        if (guard.refuse) {
+            pgcMDoc->setCurrentIndex(guard.activateOrderInput ? orderInput : i);
+            dm_.Op().showMessage(guard.message, TdmUpdata::ProgramTitle());
+            return true;
+        }
+        // A tab whose form would refuse its close with its work dropped (a page of it holding a
+        // document to submit first) refuses now, as its window would.
+        auto* kit = qobject_cast<ui::KitForm*>(HostedForm(pgcMDoc->widget(i)));
+        QString why;
+        if (!kit || !kit->holdsClose(&why))
             continue;
-        pgcMDoc->setCurrentIndex(guard.activateOrderInput ? orderInput : i);
-        dm_.Op().showMessage(guard.message, TdmUpdata::ProgramTitle());
+        pgcMDoc->setCurrentIndex(i);
+        if (why.isEmpty())
+            why = dm_.GetMsg(FrmMain(), QStringLiteral("MSG34")).arg(pgcMDoc->tabText(i));
+        dm_.Op().showMessage(why, TdmUpdata::ProgramTitle());
         return true;
     }
     // Without tabs a document window that holds its close (the order entry's new order) refuses as
-    // its tab would, before anything is asked; any other window's own close decides afterwards.
+    // its tab would, before anything is asked.
     for (auto it = instances_.cbegin(); it != instances_.cend(); ++it) {
         auto* form = qobject_cast<ui::KitForm*>(it.value().data());
         if (!form || !form->isWindow() || !form->isVisible())
@@ -73,10 +93,21 @@ bool TfrmMain::QuitRefusedByTab()
         const auto* document = qobject_cast<ui::DocumentForm*>(form);
         if (!document || !guard.refuse || !guard.needsEdit || !form->rights().canEdit || document->closeAllowed())
             continue;
-        form->showNormal();
-        form->raise();
-        form->activateWindow();
+        BringForward(*form);
         dm_.Op().showMessage(guard.message, TdmUpdata::ProgramTitle());
+        return true;
+    }
+    // Every other window, of a function or opened by one (a dossier being entered, a manual
+    // order, the MRP workbench with a run waiting), that would refuse its close even with its
+    // work dropped refuses the quit now, saying why, rather than after the tabs have gone.
+    for (ui::KitForm* form : OpenKitForms()) {
+        QString why;
+        if (!form->isWindow() || !form->isVisible() || !form->holdsClose(&why))
+            continue;
+        BringForward(*form);
+        if (why.isEmpty())
+            why = dm_.GetMsg(FrmMain(), QStringLiteral("MSG34")).arg(form->windowTitle());
+        dm_.Op().showMessage(why, TdmUpdata::ProgramTitle());
         return true;
     }
     return false;

@@ -85,14 +85,15 @@ bool TfrmMain::OpenFunction(const QString& code, const QString& caption)
     return form && FindFormInstance(InstanceKey(form->className, upper));
 }
 
-bool TfrmMain::OpenChild(const QString& className, const QString& code, int width, int height, int mode)
+bool TfrmMain::OpenChild(const QString& className, const QString& code, int width, int height, int mode,
+                         std::source_location where)
 {
     const FormEntry* form = registry_->FindClass(className);
     if (!form) {
         HintNotYetAvailable(functionCaption_.isEmpty() ? className : functionCaption_);
         return false;
     }
-    return OpenChild(*form, className, code.trimmed().toUpper(), width, height, mode);
+    return OpenChild(*form, className, code.trimmed().toUpper(), width, height, mode, where);
 }
 
 TfrmPrnRMCtrlComp* TfrmMain::PrintControl()

@@ -1,6 +1,8 @@
 // The fixture of the kit tests: a fresh company with the example subsystem registered, and a
 // fake of the shell's services that records what the forms asked and hosts the forms it opens
-// (one instance per class), in place of the shell these programs do not link.
+// (one instance per class), in place of the shell these programs do not link. As in the client,
+// a function's opening ends once its form is built (OpenFunction here; and DmTest runs every
+// click or key a test gives a widget with the opening ended).
 #pragma once
 #include "DmTest.h"
 #include "ExampleForms.h"
@@ -38,19 +40,33 @@ public:
             delete form.data();
     }
 
+    // As the dispatcher: the function's rights loaded (those the test set last), its form built,
+    // the opening ended, so that what the form does afterwards proves it kept its own rights.
     bool OpenFunction(const QString& code, const QString&) override
     {
         const FormEntry* entry = forms_.Find(code);
-        return entry && Host(*entry);
+        if (!entry)
+            return false;
+        TGlobalParams& gp = dm_.GlobalParams();
+        gp.BeginFunctionOpening();
+        const bool open = Host(*entry) != nullptr;
+        gp.EndFunctionOpening();
+        return open;
     }
-    bool OpenChild(const QString& className, const QString& code, int, int, int) override
+    // Called inside an opening (the dispatcher's, or the FunctionOpening of the form that opens
+    // a window of its function), which ends it: outside one the test fails.
+    bool OpenChild(const QString& className, const QString& code, int, int, int,
+                   std::source_location where = std::source_location::current()) override
     {
+        dm_.GlobalParams().FormHostable("ShellServices::OpenChild", className, where);
         childCodes << code;
         const FormEntry* entry = forms_.FindClass(className);
         return entry && Host(*entry);
     }
-    bool ShowForm(const QString& className, const QString&) override
+    bool ShowForm(const QString& className, const QString& = {},
+                  std::source_location where = std::source_location::current()) override
     {
+        dm_.GlobalParams().FormHostable("ShellServices::ShowForm", className, where);
         const FormEntry* entry = forms_.FindClass(className);
         return entry && Host(*entry);
     }

@@ -2,6 +2,7 @@
 // and found again through the shell services, printing and exporting through them, with a
 // small fake of the services in place of the shell (this program does not link the shell).
 #include "KitFixture.h"
+#include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include <QPushButton>
 
@@ -27,7 +28,11 @@ TEST_F(KitForms, ARegisteredFormOpensByItsMenuCodeAndIsFoundAgainByItsClass)
 
     // A second opening brings the same form forward; a code nobody registered opens nothing.
     EXPECT_TRUE(dm->Shell().OpenFunction(QStringLiteral("SETUNIT")));
-    EXPECT_TRUE(dm->Shell().ShowForm(className));
+    {
+        // By class, as a form opens it: inside an opening of the opener's rights.
+        const FunctionOpening opening(*dm, {}, QStringLiteral("SETUNIT"));
+        EXPECT_TRUE(dm->Shell().ShowForm(className));
+    }
     EXPECT_EQ(UnitTypes(), form);
     EXPECT_EQ(shell->created, 1);
     EXPECT_FALSE(dm->Shell().OpenFunction(QStringLiteral("STANDARD")));

@@ -49,7 +49,7 @@ TEST_F(RefusedPending, ARefusedValueStopsTheSaveTheMoveAndTheClose)
         const char* caption;
     } cases[] = {
         {"LAST_UPDATE_DATE", "2024-13-01 9:00", "MSG14", "修改时间"},
-        {"CREATION_DATE", "2024-02-30", "MSG14", "制单日期"},
+        {"CREATION_DATE", "2024-02-30", "MSG_NotADay", "制单日期"}, // a day row says a day
         {"SOURCE_HEADER_ID", "1.5", "MSG08", "来源单据"},
         {"SOURCE_HEADER_ID", "abc", "MSG07", "来源单据"},
     };

@@ -3,6 +3,7 @@
 // an operator whose department has different rights on each, then the operator goes back and
 // works in the first (the session holds no rights once a form is built: DmTest fails any read).
 #include "ClientForms.h"
+#include "finance/statementqueries/StatementQueryForms.h"
 #include "MainFixture.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/GridView.h"
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
+#include <gtest/gtest-spi.h>
 
 using namespace tarn;
 
@@ -296,8 +298,10 @@ TEST_F(FunctionRights, QuittingWithoutTabsClosesTheWindowsBeforeTheSessionEnds)
     ExpectQuits();
 }
 
-// An entry of a list opened without the edit right (nothing to submit or cancel) does not hold
-// its tab.
+// An entry of a list opened without the edit right does not hold its tab, even on a new order,
+// which holds it with the edit right: nothing to submit or cancel is his. (Such a list makes no
+// new order; the order is made here as 新建订单 makes it, and the entry hosted as the list hosts
+// it, with the list's rights.)
 TEST_F(FunctionRights, AnOrderEntryWithoutTheEditRightClosesAsAnyTab)
 {
     TARN_REQUIRE_DB();
@@ -306,10 +310,17 @@ TEST_F(FunctionRights, AnOrderEntryWithoutTheEditRightClosesAsAnyTab)
     auto* list = qobject_cast<sales::TSoOrderList_schedule*>(Dispatch("ORDERINPUT"));
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->NewOrder());
-    main->OpenChild(QStringLiteral("TfrmOm_OrderInput"), QStringLiteral("ORDERINPUT"), 800, 600, 2);
+    list->Orders().SetNewOrderMode(true);
+    list->Orders().createNew();
+    {
+        const FunctionOpening opening(*dm, list->rights(), QStringLiteral("ORDERINPUT"));
+        main->OpenChild(QStringLiteral("TfrmOm_OrderInput"), QStringLiteral("ORDERINPUT"), 800, 600, 2);
+    }
     Settle();
-    QPointer<QWidget> entry = main->FormInstance(QStringLiteral("TfrmOm_OrderInput"));
+    QPointer<sales::TfrmOm_OrderInput> entry = Entry();
     ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->Orders().NewOrderMode());
+    EXPECT_FALSE(entry->rights().canEdit);
     op.clear();
     op.answerConfirm(true);
     main->CloseTab(main->pgcMDoc->currentIndex());
@@ -390,6 +401,63 @@ TEST_F(FunctionRights, MrpWaitingForItsPlansHoldsAPlannerWithTheEditRight)
     EXPECT_TRUE(mrp);
     EXPECT_FALSE(op.texts().isEmpty());
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT MAX(ID) FROM MRP_MAIN")).toInt(), run);
+}
+
+// 后补客户定单号 of the code opened without the edit right (its button disabled, the command run
+// all the same) is refused with the word for it, though a code of the same form with the edit
+// right opened since.
+TEST_F(FunctionRights, TheOpenItemQueryFillsNoOrderNumberWithoutItsCodesEditRight)
+{
+    TARN_REQUIRE_DB();
+    auto* viewer = qobject_cast<finance::TfrmFNOMSOQRY*>(Dispatch("FNOMSOQRY"));
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(Dispatch("FNRNOPAYQRY"), nullptr);
+    op.clear();
+    EXPECT_FALSE(viewer->SpeedButton3Click());
+    EXPECT_EQ(op.texts(), QStringList{dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG_NoRight"))});
+}
+
+// With nothing waiting for its plans (none extracted, or a 提取主计划 refused), MRP生成 holds
+// neither its tab's × nor the quit, as its 退出 does not: the MRP message is never said.
+TEST_F(FunctionRights, MrpWithNothingWaitingHoldsNeitherItsTabNorTheQuit)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("UPDATE User_level_New SET can_edit = 'Y' WHERE DEPT_ID = 50 AND workNum = ?"),
+             {BhOf(QStringLiteral("MRPPLAN"))});
+    c().exec(QStringLiteral("UPDATE MRP_MAIN SET Has_Change_Other = 'Y' WHERE Has_Change_Other = 'N'"));
+    const QString held = QStringLiteral("要么生成执行计划，要么取消，强制退出将导致24小时不能执行MRP！");
+    QPointer<ui::KitForm> mrp = qobject_cast<ui::KitForm*>(Dispatch("MRPPLAN"));
+    ASSERT_TRUE(mrp);
+    EXPECT_TRUE(mrp->rights().canEdit);
+    const int tabs = main->pgcMDoc->count();
+    op.clear();
+    op.answerConfirm(true);
+    main->CloseTab(main->pgcMDoc->currentIndex());
+    Settle();
+    EXPECT_EQ(op.texts(), QStringList{QString::fromUtf8(TDispatcher::CloseQuestion)});
+    EXPECT_FALSE(mrp);
+    EXPECT_EQ(main->pgcMDoc->count(), tabs - 1);
+
+    mrp = qobject_cast<ui::KitForm*>(Dispatch("MRPPLAN"));
+    ASSERT_TRUE(mrp);
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(main->close()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(main->ProgramEnding());
+    EXPECT_FALSE(op.texts().contains(held));
+}
+
+// The main window hosts a form by class only inside a function's opening, whose rights the form
+// takes: called outside one (a form opening a window without its opening) it fails the test.
+TEST_F(FunctionRights, TheMainWindowHostsAFormByClassOnlyInsideAnOpening)
+{
+    TARN_REQUIRE_DB();
+    ASSERT_NE(Dispatch("ORDERAUDIT"), nullptr);
+    EXPECT_FALSE(dm->GlobalParams().IsFunctionOpening());
+    EXPECT_NONFATAL_FAILURE(main->ShowForm(QStringLiteral("TfrmNotRegistered")), "ShellServices::ShowForm hosted a form");
+    EXPECT_NONFATAL_FAILURE(main->OpenChild(QStringLiteral("TfrmAbout"), QStringLiteral("ABOUT"), 0, 0, 1),
+                            "ShellServices::OpenChild hosted a form");
+    EXPECT_NE(main->FormInstance(QStringLiteral("TfrmAbout")), nullptr);
 }
 
 // Two menu codes of one form class: each its own tab, each with its own rights.

@@ -1,17 +1,81 @@
 // Quitting asks once: the main window's one question names the windows holding unsaved work;
 // a no keeps every tab open with its work, a yes closes them all without another question and
-// the work goes unwritten. Without unsaved work the question is the usual one alone.
+// the work goes unwritten. Without unsaved work the question is the usual one alone. The
+// windows of their own (not on a tab) are closed while the session is still open; one that holds
+// its close refuses the quit before the question, and one whose close says no keeps the program
+// and its session.
+#include "ClientForms.h"
 #include "ExampleForms.h"
 #include "MainFixture.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/GridView.h"
+#include "purchasing/orders/TfrmPoNewOrder.h"
+#include "purchasing/receiving/PoReceipt.h"
+#include "purchasing/receiving/TInPoDocsPage.h"
+#include "purchasing/receiving/TInPoOrdersPage.h"
+#include "purchasing/receiving/TfrmInv_In_Po.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/TGlobalParams.h"
+#include "shared/FormKit.h"
 #include "shell/TfrmMain.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 
 using namespace tarn;
 
 namespace {
+
+// A window a form opened of its own (not on a tab). It notes whether the session was still open
+// when it closed; `holds`: it would refuse its close whatever the answer (work to end in it);
+// `refuses`: its own close says no (a save that failed).
+class SessionWatchWindow : public ui::KitForm {
+public:
+    explicit SessionWatchWindow(TdmUpdata& dm)
+        : ui::KitForm(FormContextOf(dm, ui::FormRights{true, true, true}, QStringLiteral("EXAMPLE")), nullptr), dm_(dm)
+    {
+        setWindowFlag(Qt::Window);
+        setWindowTitle(QStringLiteral("巡检记录"));
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+    bool hasUnsavedWork() override { return true; }
+    bool holdsClose(QString* why = nullptr) override
+    {
+        if (holds && why)
+            *why = QStringLiteral("请先提交或取消巡检记录！");
+        return holds;
+    }
+    bool holds = false;
+    bool refuses = false;
+    int closes = 0;
+    bool sessionOpenAtClose = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++closes;
+        const TGlobalParams& gp = dm_.GlobalParams();
+        sessionOpenAtClose = gp.IsLoggedIn()
+                             && dm_.Data_01()
+                                        .scalar(QStringLiteral("SELECT COUNT(*) FROM LoginLog WHERE ID = ? AND END_TIME IS NULL"),
+                                                {gp.GetLoginLogID()})
+                                        .toInt()
+                                    == 1;
+        if (refuses || holds) {
+            event->ignore();
+            return;
+        }
+        ui::KitForm::closeEvent(event);
+    }
+
+private:
+    TdmUpdata& dm_;
+};
 
 class MainQuit : public test::MainTest {
 protected:
@@ -108,6 +172,203 @@ TEST_F(MainQuit, WithoutUnsavedWorkTheUsualQuestionIsTheOnlyOne)
     EXPECT_TRUE(main->close());
     EXPECT_EQ(op.texts(), QStringList{Question({})});
     EXPECT_EQ(main->pgcMDoc->count(), 1);
+}
+
+TEST_F(MainQuit, AWindowOfItsOwnClosesWhileTheSessionIsOpenOrKeepsProgramAndSession)
+{
+    TARN_REQUIRE_DB();
+    const int login = dm->GlobalParams().GetLoginLogID();
+    ASSERT_GT(login, 0);
+    // The session's row, which its end closes.
+    c().exec(QStringLiteral("DELETE FROM LoginLog WHERE ID = ?"), {login});
+    c().exec(QStringLiteral("INSERT INTO LoginLog (ID, USER_ID) VALUES (?, 1)"), {login});
+    const auto sessionOpen = [&] {
+        return dm->GlobalParams().IsLoggedIn()
+               && c().scalar(QStringLiteral("SELECT COUNT(*) FROM LoginLog WHERE ID = ? AND END_TIME IS NULL"), {login}).toInt() == 1;
+    };
+    QPointer<SessionWatchWindow> window = new SessionWatchWindow(*dm);
+    window->show();
+
+    // Holding its close: the quit is refused before its question, saying why; nothing closes.
+    window->holds = true;
+    op.answerConfirm(true);
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("请先提交或取消巡检记录！")});
+    EXPECT_EQ(window->closes, 0);
+    EXPECT_EQ(main->pgcMDoc->count(), 3);
+    EXPECT_FALSE(main->ProgramEnding());
+    EXPECT_TRUE(sessionOpen());
+
+    // Its own close says no after the question: the program and its session go on.
+    window->holds = false;
+    window->refuses = true;
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(op.texts(), QStringList{Question({QStringLiteral("巡检记录")})}) << op.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->closes, 1);
+    EXPECT_TRUE(window->sessionOpenAtClose);
+    EXPECT_FALSE(main->ProgramEnding());
+    EXPECT_TRUE(sessionOpen());
+    EXPECT_FALSE(window->dropsWorkOnClose()) << "its work is asked about again on the next close";
+
+    // Closing: the window goes while the session is still open, then the session ends.
+    window->refuses = false;
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(main->close());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->closes, 2);
+    EXPECT_TRUE(window->sessionOpenAtClose) << "closed before the session ended";
+    EXPECT_TRUE(main->ProgramEnding());
+    EXPECT_FALSE(sessionOpen());
+    delete window.data();
+}
+
+// A tab whose form would refuse its close whatever is dropped (a document held until it is
+// submitted, its function outside the tab guard's table) refuses the quit before the question,
+// as a window of its own does; nothing closes.
+TEST_F(MainQuit, ATabWhoseFormHoldsItsCloseRefusesTheQuitBeforeTheQuestion)
+{
+    TARN_REQUIRE_DB();
+    ASSERT_TRUE(document);
+    document->setCloseAction(ui::DocumentForm::CloseAction::Refuse);
+    op.answerConfirm(true);
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("frmMain"), QStringLiteral("MSG34")).arg(QStringLiteral("入库单"))})
+        << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(main->pgcMDoc->count(), 3);
+    EXPECT_EQ(main->pgcMDoc->currentWidget(), main->pgcMDoc->widget(2));
+    EXPECT_FALSE(main->ProgramEnding());
+
+    document->allowClose();
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(op.texts(), QStringList{Question({})});
+}
+
+// The client's own forms, without tabs: a window whose page holds a generated receipt, or a
+// dialog that holds its close without a word of its own, refuses the quit before its question.
+class MainQuitWindows : public test::MainTest {
+protected:
+    void SetUp() override
+    {
+        test::MainTest::SetUp();
+        if (IsSkipped())
+            return;
+        Demo();
+        RegisterClientForms(forms);
+        main = std::make_unique<TfrmMain>(*dm, TLoginOptions{});
+        main->SetFormRegistry(forms);
+        LoginAs(1);
+        dm->GlobalParams().SetTabbedDocuments(false);
+        main->PostLoginSetup();
+        main->show();
+        op.clear();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        test::MainTest::TearDown();
+    }
+    QWidget* Open(const QString& className, const QString& code, const QString& caption)
+    {
+        dm->GlobalParams().SetCanEdit(true);
+        dm->GlobalParams().SetCanAdd(true);
+        main->SetFunctionCaption(caption);
+        main->OpenChild(className, code, 860, 580, 2);
+        Settle();
+        return main->FormInstance(className);
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+    // Order PO940 of vendor V905, released for receipt: one line of 12 of item R905.
+    void ReleasedOrder()
+    {
+        c().exec(QStringLiteral("INSERT INTO VENDOR_Detail (id, CODE, name, OrderConfirmDept) VALUES (905, 'V905', '供应商V905', '102')"));
+        c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, UNIT_OF_ISSUE, WareHouse_In_Check) VALUES (905, 'R905', '物料R905', 'PCS', 'N')"));
+        c().exec(QStringLiteral("INSERT INTO PO_HEADERS_ALL (id, VENDOR_ID, VENDOR_CODE, VENDOR_NAME, STATUS_CODE, MRP_ID, PO_CODE) "
+                                "VALUES (940, 905, 'V905', '供应商V905', '6', 1, 'PO940')"));
+        c().exec(QStringLiteral("INSERT INTO PO_LINE_ALL (id, HEADER_ID, LINE_NUM, ITEM_ID, ITEM_CODE, QUANTITY, QUANTITY_COMMITTED, "
+                                "QTY_RECEIVED, QTY_ACCEPT, QTY_RCV_TOLERANCE, CLOSED_FLAG, Ven_Unit_PRICE, Ven_Unit_PRICE_Notax, VenUnitChgeRate) "
+                                "VALUES (9401, 940, 1, 905, 'R905', 12, 12, 0, 0, 0, 'N', 11.3, 10, 1)"));
+        c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, "
+                                "QUANTITY, QTY_RECEIVED) VALUES (9401, 905, 'PO', 940, 9401, 12, 0)"));
+    }
+
+    FormRegistry forms;
+    std::unique_ptr<TfrmMain> main;
+};
+
+// 采购定单查询及入库 with a receipt generated and not submitted: the quit is refused with the
+// receipt page's word before anything is asked, and no other window closes.
+TEST_F(MainQuitWindows, AWindowWhosePageHoldsAGeneratedReceiptRefusesTheQuitFirst)
+{
+    TARN_REQUIRE_DB();
+    ReleasedOrder();
+    QPointer<QWidget> other = Open(QStringLiteral("TfrmPO_Prepare"), QStringLiteral("POPREPARE"), QStringLiteral("定单准备"));
+    ASSERT_TRUE(other);
+    auto* receipt = qobject_cast<purchasing::TfrmInv_In_Po*>(
+        Open(QString::fromLatin1(purchasing::InPoClass), QString::fromLatin1(purchasing::InPoCode), QStringLiteral("采购定单查询及入库")));
+    ASSERT_NE(receipt, nullptr);
+    ASSERT_TRUE(receipt->isWindow());
+    purchasing::TInPoOrdersPage* orders = receipt->ordersPage();
+    orders->lkcpVencode()->lineEdit()->setText(QStringLiteral("V905"));
+    orders->lkcpVencodeChange();
+    orders->grid()->setCurrentSourceRow(orders->rowOfKey(940));
+    auto* generate = orders->findChild<QToolButton*>(QStringLiteral("BitBtn1"));
+    ASSERT_NE(generate, nullptr);
+    QTest::mouseClick(generate, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(receipt->currentPage(), static_cast<ui::KitForm*>(receipt->docsPage())) << op.texts().join(QLatin1Char('|')).toStdString();
+    receipt->showPage(orders);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->isVisible()) << other->metaObject()->className();
+
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(op.texts(), QStringList{msg(QString::fromLatin1(purchasing::PoReceipt::Section), QStringLiteral("MSG09"))})
+        << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(receipt->currentPage(), static_cast<ui::KitForm*>(receipt->docsPage())) << "the page that holds is shown";
+    EXPECT_TRUE(receipt->isVisible());
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->isVisible()) << "nothing closed before the refusal";
+    EXPECT_FALSE(main->ProgramEnding());
+}
+
+// 定单准备 with its manual-order dialog open: the dialog gives no reason of its own, so the quit
+// names it (frmMain MSG34) and is refused before the question.
+TEST_F(MainQuitWindows, AManualOrderDialogOpenRefusesTheQuitNamingIt)
+{
+    TARN_REQUIRE_DB();
+    QWidget* prepare = Open(QStringLiteral("TfrmPO_Prepare"), QStringLiteral("POPREPARE"), QStringLiteral("定单准备"));
+    ASSERT_NE(prepare, nullptr);
+    auto* newOrder = prepare->findChild<QToolButton*>(QStringLiteral("btnNewOrder"));
+    ASSERT_NE(newOrder, nullptr);
+    ASSERT_TRUE(newOrder->isEnabled());
+    QTest::mouseClick(newOrder, Qt::LeftButton);
+    Settle();
+    QPointer<purchasing::TfrmPoNewOrder> dialog = prepare->findChild<purchasing::TfrmPoNewOrder*>();
+    ASSERT_TRUE(dialog) << op.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(dialog->isVisible());
+
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("frmMain"), QStringLiteral("MSG34")).arg(dialog->windowTitle())})
+        << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("新建手工采购订单"));
+    EXPECT_TRUE(prepare->isVisible());
+    EXPECT_TRUE(dialog);
+    EXPECT_FALSE(main->ProgramEnding());
 }
 
 } // namespace

@@ -442,7 +442,10 @@ TEST_F(MainWindow, TheShellsOwnFormsAndDialogsOpen)
     auto* support = qobject_cast<TfrmUserSuppert*>(main->FormInstance(QStringLiteral("TfrmUserSuppert")));
     ASSERT_NE(support, nullptr);
     EXPECT_EQ(support->SupportAddress(), Msg("frmUserSuppert", "MSG01"));
-    EXPECT_FALSE(main->ShowForm(QStringLiteral("TfrmAbout"))); // one instance
+    {
+        const FunctionOpening opening(*dm, ui::FormRights{}, QString()); // as the tool bar's commands open it
+        EXPECT_FALSE(main->ShowForm(QStringLiteral("TfrmAbout")));       // one instance
+    }
 
     // Windowed forms are written to the local log when they open.
     QFile log(QDir(dir_.path()).filePath(QStringLiteral("syslog.ini")));

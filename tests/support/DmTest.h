@@ -15,6 +15,10 @@ QString SourcePath(const QString& relative);
 void SetSessionTime(TdmUpdata& dm, const QDateTime& when);
 
 class DmTest : public DbTest {
+public:
+    DmTest();
+    ~DmTest() override;
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -26,6 +30,10 @@ protected:
 
     ScriptedOperator op;
     std::unique_ptr<TdmUpdata> dm;
+
+private:
+    class OpeningEndsAtAnAct;
+    std::unique_ptr<OpeningEndsAtAnAct> actEnds_;
 };
 
 } // namespace tarn::test

@@ -1,6 +1,6 @@
 // Another function opened while a form stays open: the main window loads its rights into the
-// session (TfrmMain::SetFunctionRights), builds its form and ends the opening, which clears
-// them again; nothing puts them back when the operator returns to the form. A form test calls
+// session (TfrmMain::SetFunctionRights), builds its form and ends the opening, after which no
+// right is read from the session; nothing puts the form's back when the operator returns to it. A form test calls
 // this between opening its form and working in it again; the form must go on acting by the
 // rights it opened with, and a read of the session's rights from then on fails the test
 // (DmTest). The rights given are those the other function had while it opened.

@@ -396,6 +396,12 @@ QString TfrmFNOMSOQRY::footer(const QString& field) const
 
 bool TfrmFNOMSOQRY::SpeedButton3Click()
 {
+    // The button is disabled without the edit right of the code that opened the form; the
+    // command refuses all the same.
+    if (!rights().canEdit) {
+        ShowNoRight(dm_);
+        return false;
+    }
     const QString section = QStringLiteral("frmOrderSend");
     const int row = currentRow();
     if (row < 0) {

@@ -2,7 +2,6 @@
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
-#include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PictureBox.h"
 #include "shared/FormKit.h"
@@ -134,8 +133,9 @@ TfrmInv_CheckOp::TfrmInv_CheckOp(TdmUpdata& dm, QWidget* parent)
         area = dialog.areaCode();
         return true;
     };
-    auto* cells = new ui::GridCellWatch(linesGrid());
-    connect(cells, &ui::GridCellWatch::cellLeft, this, [this](int row, const QString& field) {
+    // An item code is taken as it is written: one refused is put back and its cell keeps the
+    // editor, so that the code typed next goes into it.
+    connect(linesModel(), &ui::DataSetModel::rowEdited, this, [this](int row, const QString& field) {
         if (field.compare(QLatin1String("Item_CODE"), Qt::CaseInsensitive) == 0)
             ItemExit(row);
     });
@@ -175,10 +175,16 @@ void TfrmInv_CheckOp::ItemExit(int row)
     guarded([&] {
         const int item =
             dm_.Data_01().scalar(QStringLiteral("SELECT ID FROM inv_items WHERE UPPER(CODE) = UPPER(?)"), {typed}).toInt();
+        // A code no item has is not taken silently.
+        if (item <= 0)
+            dm_.ShowMsg(QString::fromLatin1(StockCount::Section), QStringLiteral("MSG15"));
         changed = item > 0 && count_.SetLineItem(l, row, item);
     });
-    if (!changed)
+    if (!changed) {
         SetCell(l, row, "Item_CODE", was);
+        linesModel()->putBack(row, QStringLiteral("Item_CODE"));
+        return;
+    }
     linesModel()->refreshRow(row);
     lineChanged();
 }

@@ -54,7 +54,8 @@ public:
     bool btnNewClick();
     void btnOutClick();
     void btnCorrectClick();
-    // The item code typed into a line without book quantity was left.
+    // The item code typed into a line without book quantity was written (one refused is put
+    // back).
     void ItemExit(int row);
     StockCount& Count() { return count_; }
     TPictureHolder& picture() { return *picture_; }

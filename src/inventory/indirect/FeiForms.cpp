@@ -168,7 +168,7 @@ TFeiIssueDocPage::TFeiIssueDocPage(TdmUpdata& dm, FeiIssue& issue, ui::FormConte
     HideBaseActions(*this, false);
     AddPageAction(*this, "BitBtnPost", "处理完成，关闭此单", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtnPostClick(); });
     AddPageAction(*this, "btnOut", "输出明细", ui::ActionMode::Shown, ui::NoRight, [this] { btnOutClick(); });
-    AddPageAction(*this, "BitBtnCancel", "取消出库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtnCancelClick(); });
+    ui::SetDropsTyping(AddPageAction(*this, "BitBtnCancel", "取消出库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtnCancelClick(); }));
     connect(this, &ui::DocumentForm::documentShown, this, [this] { keepEditing(); });
     openDocuments({}, 0);
 }

@@ -174,6 +174,7 @@ void TfrmIndApplyInput::AddExits(bool saveExit)
         doc_.lines().cancelUpdates();
         return true;
     });
+    ui::SetDropsTyping(button(cancel_));
 }
 
 void TfrmIndApplyInput::HideBaseButtons()

@@ -108,7 +108,7 @@ bool TfrmCrpCalculate::CanWrite(bool tell)
     if (rights().canEdit)
         return true;
     if (tell)
-        op().showMessage(kitMessage(QStringLiteral("NoEditRight"), CrpText("您没有修改的权限！")));
+        op().showMessage(kitMessage(QStringLiteral("MSG_NoRight"), CrpText("您没有执行此操作的权限！")));
     return false;
 }
 

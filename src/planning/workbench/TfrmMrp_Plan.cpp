@@ -41,6 +41,11 @@ QString TfrmMrp_Plan::CloseRefusal()
     return QStringLiteral("请执行“取消本次MRP”功能，然后再退出");
 }
 
+QString TfrmMrp_Plan::HeldText()
+{
+    return QStringLiteral("要么生成执行计划，要么取消，强制退出将导致24小时不能执行MRP！");
+}
+
 TfrmMrp_Plan::TfrmMrp_Plan(TdmUpdata& dm, QWidget* parent) : ui::ListForm(FormContextOf(dm), parent), dm_(dm)
 {
     setObjectName(QString::fromLatin1(ClassName));
@@ -415,9 +420,36 @@ void TfrmMrp_Plan::btnOutMrpClick()
     exportGrid(*detailGrid(), bucketExportTitle());
 }
 
+bool TfrmMrp_Plan::stageRunning() const
+{
+    return isRunning() && job_ != Job::None;
+}
+
+QString TfrmMrp_Plan::stageRunningText() const
+{
+    return kitMessage(QStringLiteral("MSG06"), QStringLiteral("正在执行长时间的操作，请等它结束或取消后再关闭。"));
+}
+
 bool TfrmMrp_Plan::holdsWaitingRun() const
 {
-    return !refused_ && !isRunning() && rights().canEdit;
+    // The list's own query may be running: it is given up when the window closes.
+    return !refused_ && !stageRunning() && rights().canEdit;
+}
+
+bool TfrmMrp_Plan::holdsClose(QString* why)
+{
+    // A stage still running keeps the window as well (its close waits for it).
+    if (stageRunning()) {
+        if (why)
+            *why = stageRunningText();
+        return true;
+    }
+    bool waiting = false;
+    if (holdsWaitingRun())
+        latestRun(&waiting);
+    if (waiting && why)
+        *why = HeldText();
+    return waiting;
 }
 
 void TfrmMrp_Plan::btnCloseClick()
@@ -435,8 +467,13 @@ void TfrmMrp_Plan::btnCloseClick()
 
 bool TfrmMrp_Plan::mayClose()
 {
-    if (isRunning())
+    if (stageRunning()) {
+        op().showMessage(stageRunningText());
         return false;
+    }
+    // Only the list's query: given up, as any list's is.
+    if (isRunning())
+        longRun().cancel();
     if (!refused_) {
         bool waiting = false;
         if (holdsWaitingRun())

@@ -27,6 +27,8 @@ public:
     static constexpr const char* Section = "frmMrp_Plan";
     // The text of a refused close while the latest run waits for its plans.
     static QString CloseRefusal();
+    // What its tab's close, and quitting, say while that run holds the window.
+    static QString HeldText();
 
     explicit TfrmMrp_Plan(TdmUpdata& dm, QWidget* parent = nullptr);
     ~TfrmMrp_Plan() override;
@@ -47,6 +49,10 @@ public:
     int autoRunState() const { return autoState_; }
     bool lockRefused() const { return refused_; }
     QString bucketExportTitle() const;
+    // Only a run waiting for its plans (computed, 生成执行计划 not yet run) holds the window,
+    // and only an operator who may end it: its tab's close, quitting and 退出 alike. Nothing
+    // extracted (a refused 提取主计划) holds nothing.
+    bool holdsClose(QString* why = nullptr) override;
     const TdmUpdata::WeekFlags& weekFlags() const { return week_; }
 
     QCheckBox* ckbAffirmSR = nullptr;
@@ -71,6 +77,10 @@ private:
     // A run waiting for its plans holds the window only when its rights allow ending it
     // (生成执行计划, 取消本次MRP: the edit right); without them the window closes.
     bool holdsWaitingRun() const;
+    // A stage (extraction, netting, plans) is running, not merely the list's query; its close
+    // waits for it, with these words.
+    bool stageRunning() const;
+    QString stageRunningText() const;
     void showLatest();
     void RunEnded(ui::RunOutcome outcome);
     void writeLog(const QStringList& entries);

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QMetaProperty>
 
 namespace tarn::ui {
 
@@ -227,6 +228,12 @@ bool DataSetModel::setFieldValue(int row, const QString& field, const QVariant& 
     return true;
 }
 
+void DataSetModel::putBack(int row, const QString& field)
+{
+    refreshRow(row);
+    emit valuePutBack(row, field);
+}
+
 int DataSetModel::dataColumn(int column) const
 {
     const db::DataSet* set = rows();
@@ -378,6 +385,16 @@ bool TypedAsText(const QModelIndex& index)
     return index.data(NumberKindRole).toInt() != int(NumberKind::None) || DateCellKind(index) != GridColumn::Kind::Text;
 }
 
+// What an editor showed when it was given its cell's value (its user property: a line's text,
+// a date edit's day), kept on the editor.
+const char* const DelegateOpenedValue = "tarnOpenedValue";
+
+QVariant DelegateEditorValue(const QWidget* editor)
+{
+    const QMetaProperty user = editor->metaObject()->userProperty();
+    return user.isValid() ? user.read(editor) : QVariant();
+}
+
 } // namespace
 
 QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -395,6 +412,12 @@ QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
 }
 
 void DataSetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    fillEditor(editor, index);
+    editor->setProperty(DelegateOpenedValue, DelegateEditorValue(editor));
+}
+
+void DataSetDelegate::fillEditor(QWidget* editor, const QModelIndex& index) const
 {
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (!edit || !TypedAsText(index)) {
@@ -431,6 +454,11 @@ void DataSetDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionVi
 
 void DataSetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
+    // Only what the operator changed is written (a value held as the database gave it, one the
+    // column would refuse, or a text cut to the editor's length, stays as it is).
+    const QVariant opened = editor->property(DelegateOpenedValue);
+    if (opened.isValid() && opened == DelegateEditorValue(editor))
+        return;
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (!edit || !TypedAsText(index)) {
         QStyledItemDelegate::setModelData(editor, model, index);

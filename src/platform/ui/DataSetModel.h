@@ -139,6 +139,10 @@ public:
     // like a cell (valueRefused) when the value does not suit a shown column. `rowEdited`
     // is not emitted: the editor tells its owner itself.
     bool setFieldValue(int row, const QString& field, const QVariant& value);
+    // The owner refused a value written into the row by a rule of its function and put the
+    // value it holds back, having said why (a quantity over its tolerance): the views show the
+    // row again, and a grid writing that value keeps the cell's editor, as for a refused value.
+    void putBack(int row, const QString& field);
     // The text a cell shows.
     QString displayText(int row, int column) const;
 
@@ -157,6 +161,8 @@ signals:
     void rowEdited(int row, const QString& field);
     // A value was refused (not a number, not a whole number, too long); the old one stays.
     void valueRefused(int row, const QString& field, tarn::ui::ValueRefusal refusal);
+    // The owner put a value of the row back (putBack).
+    void valuePutBack(int row, const QString& field);
 
 private:
     db::DataSet* rows() const { return lifetime_.expired() ? nullptr : dataSet_; }
@@ -175,7 +181,8 @@ private:
 // column holds (MaxLengthRole); a number cell (NumberKindRole) is edited as the text of its
 // number with all its decimals, a date cell (DateKindRole) as the text of its day and time,
 // whatever type the database gave its value, and what is typed goes to the model, which
-// refuses what is no number of the column's kind or no day and time.
+// refuses what is no number of the column's kind or no day and time. An editor left as it
+// was opened writes nothing: a stored value the cell would refuse is not refused untouched.
 class DataSetDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -185,6 +192,9 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     // A line editor is at least as wide as the text it edits.
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    void fillEditor(QWidget* editor, const QModelIndex& index) const;
 };
 
 } // namespace tarn::ui

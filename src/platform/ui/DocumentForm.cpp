@@ -54,7 +54,13 @@ public:
     int insertRow() override { return form_.newDocument() ? qMax(form_.index_, 0) : -1; }
     bool postRow(int) override { return form_.saveDocument(); }
     bool deleteRow(int) override { return form_.deleteDocument(); }
-    void cancelChanges() override { form_.cancelEdit(); }
+    void cancelChanges() override
+    {
+        form_.runDroppingTyping([this] {
+            form_.cancelEdit();
+            return true;
+        });
+    }
     bool rowChanged(int row) const override { return form_.editing_ && row == form_.index_; }
     int changedRow() const override { return form_.editing_ ? qMax(form_.index_, 0) : -1; }
 
@@ -84,6 +90,10 @@ DocumentForm::DocumentForm(FormContext ctx, DocumentData& data, QWidget* parent)
     take(DocumentAction::New, Nav::Insert, QStringLiteral("新建"), QStringLiteral("新建单据"));
     take(DocumentAction::Save, Nav::Post, QStringLiteral("保存"), QStringLiteral("保存修改"));
     take(DocumentAction::Cancel, Nav::Cancel, QStringLiteral("取消"), QStringLiteral("放弃修改"));
+    // 取消 drops the cell being typed with the rest (DocumentRows::cancelChanges): taking the
+    // focus, the click would write the text first, or refuse it.
+    navigator_->button(Nav::Cancel)->setFocusPolicy(Qt::NoFocus);
+    SetDropsTyping(navigator_->button(Nav::Cancel));
     take(DocumentAction::Delete, Nav::Delete, QStringLiteral("删除"), QStringLiteral("删除当前单据"));
     take(DocumentAction::First, Nav::First, QStringLiteral("|<"), QStringLiteral("第一张"));
     take(DocumentAction::Prior, Nav::Prior, QStringLiteral("<"), QStringLiteral("上一张"));
@@ -157,8 +167,21 @@ QToolButton* DocumentForm::addButton(DocumentAction action, const QString& text,
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setAutoRaise(false);
     buttons_.insert(int(action), b);
-    // The navigator's own buttons run through the navigator; these through runAction.
-    connect(b, &QToolButton::clicked, this, [this, action] { runAction(action); });
+    // The navigator's own buttons run through the navigator; these through runAction, once the
+    // cell being typed is written. One that drops the document's changes (SetDropsTyping, a
+    // cancel of the form's own) drops the cell's text with the rest.
+    connect(b, &QToolButton::clicked, this, [this, action, b] {
+        if (DropsTyping(b))
+            runDroppingTyping([&] {
+                const QVariant shown = data_.key();
+                runAction(action);
+                // Dropped unless the same document is still shown (its question answered no, a
+                // refusal): then the text goes back into its cell, should the cell take typing still.
+                return data_.key() != shown;
+            });
+        else if (endTyping())
+            runAction(action);
+    });
     return b;
 }
 
@@ -725,15 +748,20 @@ bool DocumentForm::mayClose()
         }
         longRun().cancel();
     }
-    // A value typed and refused (said) keeps the form open, unless closing drops the changes.
-    const bool refused = !inspector_->acceptPending();
-    if (!refused && !data_.hasChanges())
-        return true;
-    // The operator agreed to lose the changes (the program ends).
-    if (dropsWorkOnClose() && closeAction_ != CloseAction::Save) {
-        data_.cancelChanges();
+    // A close that drops the changes (the function's rule, or the operator agreed as the
+    // program ends) drops what is still typed with them: nothing is read, so nothing is
+    // refused, and the form closes without a word, as it would with valid changes.
+    if (closeAction_ == CloseAction::Drop || (dropsWorkOnClose() && closeAction_ != CloseAction::Save)) {
+        inspector_->refresh();
+        if (data_.hasChanges())
+            data_.cancelChanges();
         return true;
     }
+    // What is still typed, in a cell of the lines or a field of the header, is written first;
+    // a value refused (said) keeps the form open with its editor.
+    const bool refused = !endTypingToClose() || !inspector_->acceptPending();
+    if (!refused && !data_.hasChanges())
+        return true;
     switch (closeAction_) {
     case CloseAction::Drop:
         data_.cancelChanges();

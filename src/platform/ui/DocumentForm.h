@@ -15,6 +15,12 @@
 //       showFirst();
 //   }
 //
+// FormContextOf(dm) reads the rights loaded for the function being opened, so it serves only
+// while that function's own form is built. A window built later (on a click) takes the opener's
+// context(), or, for a function whose rights and code the opener hands over,
+//
+//   new TfrmStockDoc(dm, FormContextOf(dm, rights, code), parent)
+//
 // Rights: 新建, 编辑, 删除 and 提交 need the edit right, 打印 and 输出 none; a form asks for
 // more with requireRights (for example the advanced right for 新建).
 //
@@ -224,6 +230,8 @@ public:
     // cancelled (CloseAction::Refuse): closing would lose them. A form that closes by saving
     // (CloseAction::Save) loses nothing.
     bool hasUnsavedWork() override;
+    // CloseAction::Refuse until allowClose(): the close is refused, with its refusal as `why`.
+    bool holdsClose(QString* why = nullptr) override;
 
     // --- Actions (the buttons call them; tests too) ----------------------------------------------
     bool newDocument();

@@ -45,7 +45,10 @@ void DocumentForm::setLineSearch(LineSearchRule rule)
         auto* bar = static_cast<QBoxLayout*>(layout()->itemAt(0)->layout());
         bar->insertWidget(1, lineSearchBox_);
         bar->insertWidget(2, lineSearchButton_);
-        connect(lineSearchButton_, &QToolButton::clicked, this, [this] { findLine(); });
+        connect(lineSearchButton_, &QToolButton::clicked, this, [this] {
+            if (endTyping())
+                findLine();
+        });
         connect(lineSearchBox_, &QLineEdit::returnPressed, this, [this] { findLine(); });
         connect(lines_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
             if (!lineSearchRule_.columnChosen || column < 0 || column >= linesModel_->columns().size())

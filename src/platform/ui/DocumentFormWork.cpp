@@ -17,6 +17,15 @@ bool DocumentForm::hasUnsavedWork()
     return data_.hasChanges();
 }
 
+bool DocumentForm::holdsClose(QString* why)
+{
+    if (closeAction_ != CloseAction::Refuse || closeAllowed_)
+        return false;
+    if (why)
+        *why = closeRefusal_;
+    return true;
+}
+
 void DocumentForm::showOwnActionsOnly()
 {
     // The navigator's bar stays: the form's own buttons and widgets sit in it.

@@ -2,8 +2,9 @@
 // them: the window's connection, the operator, the rights of the function, where grids keep
 // their layouts, the message texts, and the services that print, export and open forms.
 //
-// The client fills it from its shared data module (shared/FormKit.h: FormContextOf(dm)), which
-// hands the shell's services (shared/ShellServices.h) through FormServices; tests fill it
+// The client fills it from its shared data module (shared/FormKit.h: FormContextOf(dm) while a
+// function's form is built, FormContextOf(dm, rights, code) for a window whose opener hands over
+// its function's rights and code), which hands the shell's services (shared/ShellServices.h) through FormServices; tests fill it
 // with fakes. The kit itself knows neither the data module nor the shell.
 #pragma once
 #include <QString>

@@ -14,6 +14,13 @@ GridCellWatch::GridCellWatch(GridView* grid) : QObject(grid), grid_(grid)
     connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] {
         row_ = -1;   // the rows were read again: the cell left is gone
         field_.clear();
+        left_ = false;
+    });
+    connect(grid, &GridView::typingEnded, this, &GridCellWatch::typingEnded);
+    // Typed in again, the cell is left again when the cursor leaves it.
+    connect(grid, &GridView::editorOpened, this, [this](const QModelIndex& cell) {
+        if (left_ && grid_->sourceRow(cell.row()) == row_ && fieldOf(grid_->proxy()->mapToSource(cell).column()) == field_)
+            left_ = false;
     });
 }
 
@@ -38,13 +45,31 @@ void GridCellWatch::moved(const QModelIndex& current)
         return;
     const int leftRow = row_;
     const QString leftField = field_;
+    const bool leftBefore = left_;
     row_ = row;
     field_ = field;
+    left_ = false;
     const QAbstractItemModel* source = grid_->sourceModel();
-    if (leftRow >= 0 && source && leftRow < source->rowCount())
+    if (leftRow >= 0 && source && leftRow < source->rowCount() && !leftBefore)
         emit cellLeft(leftRow, leftField);
     if (row >= 0)
         emit cellEntered(row, field);
+}
+
+void GridCellWatch::typingEnded(const QModelIndex& cell)
+{
+    if (InTeardown(this) || !cell.isValid())
+        return;
+    const int row = grid_->sourceRow(cell.row());
+    const QString field = row >= 0 ? fieldOf(grid_->proxy()->mapToSource(cell).column()) : QString();
+    if (row < 0)
+        return;
+    if (row == row_ && field == field_) {
+        if (left_)
+            return;
+        left_ = true;
+    }
+    emit cellLeft(row, field);
 }
 
 } // namespace tarn::ui

@@ -9,7 +9,10 @@
 //
 // Left comes before entered. A cell being edited is written first (the editor is closed by
 // the move), so on leaving the row holds the value typed. A row that no longer exists (the
-// rows were read again) is not reported as left.
+// rows were read again) is not reported as left. A cell whose typing an action ended
+// (GridView::endTyping: a button clicked while it was typed) counts as left then, before the
+// action runs, and is not reported again when the cursor leaves it, unless an editor was
+// opened on it again meanwhile.
 #pragma once
 #include <QObject>
 #include <QString>
@@ -28,6 +31,8 @@ public:
     // The cell the grid's cursor is in (source row -1 and an empty field: none).
     int row() const { return row_; }
     const QString& field() const { return field_; }
+    // The cell the cursor is in was reported as left already (its typing ended by an action).
+    bool leftAlready() const { return left_; }
 
 signals:
     void cellLeft(int sourceRow, const QString& field);
@@ -35,11 +40,13 @@ signals:
 
 private:
     void moved(const QModelIndex& current);
+    void typingEnded(const QModelIndex& cell);
     QString fieldOf(int sourceColumn) const;
 
     GridView* grid_;
     int row_ = -1;
     QString field_;
+    bool left_ = false;
 };
 
 } // namespace tarn::ui

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -36,6 +37,26 @@ class FrozenView : public QTableView {
 public:
     using QTableView::QTableView;
     void refresh() { updateGeometries(); }
+};
+
+// Holds the deletion of the editors whose text the grid is writing. A question asked while the
+// text is written runs an event loop, in which the view may let the editor go (its rows read
+// again); deleted there, the editor would be gone when the view goes on with it. The deletion
+// is asked again once the text is written.
+class GridEditorHold : public QObject {
+public:
+    using QObject::QObject;
+    QSet<QObject*> held;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::DeferredDelete) {
+            held.insert(watched);
+            return true;
+        }
+        return false;
+    }
 };
 
 } // namespace
@@ -144,6 +165,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent)
     setHorizontalHeader(header_);
     QTableView::setModel(proxy_);
     setItemDelegate(new DataSetDelegate(this));   // text editors held to their columns' sizes
+    editorHold_ = new GridEditorHold(this);
     header_->setSectionsMovable(true);
     header_->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(true);
@@ -264,38 +286,224 @@ GridView::~GridView()
 
 void GridView::commitData(QWidget* editor)
 {
-    if (InTeardown(this))
+    if (InTeardown(this) || !editor)
+        return;
+    // Written again by its own focus leaving while a question of the first write runs: once is enough.
+    if (editor == committing_)
         return;
     refusedEditor_ = nullptr;
+    refusedPutBack_ = false;
+    holdWhile(editor, [&] { QTableView::commitData(editor); });
+}
+
+void GridView::holdWhile(QWidget* editor, const std::function<void()>& body)
+{
+    auto* hold = static_cast<GridEditorHold*>(editorHold_);
+    QWidget* outer = committing_;
+    const QPointer<QWidget> alive(editor);
     committing_ = editor;
-    QTableView::commitData(editor);
-    committing_ = nullptr;
+    editor->installEventFilter(hold);
+    body();
+    committing_ = outer;
+    if (alive)
+        editor->removeEventFilter(hold);
+    // The view let it go meanwhile: its deletion, swallowed then, is posted again (the object
+    // counts as deleted later already, so deleteLater alone may not post it twice).
+    if (hold->held.remove(editor))
+        QCoreApplication::postEvent(editor, new QDeferredDeleteEvent);
+    // Asked to close meanwhile (its focus left for the question): whoever wrote it closes it now;
+    // should nobody, it is closed once the events of the moment are done.
+    if (closeAsked_ == editor && !committing_)
+        QTimer::singleShot(0, this, [this, alive] {
+            if (!alive || closeAsked_ != alive || InTeardown(this))
+                return;
+            closeAsked_ = nullptr;
+            if (alive->isVisible())
+                closeEditor(alive, QAbstractItemDelegate::NoHint);
+        });
+}
+
+void GridView::refuseTyped(QWidget* editor)
+{
+    if (committing_ && (!editor || editor == committing_))
+        refusedEditor_ = committing_;
+}
+
+void GridView::keepRefused(QWidget* editor, bool putBack)
+{
+    // A value the owner put back is shown in the editor as it is now in the row (and counts as
+    // the one it opened with: left untouched, it writes nothing).
+    const QModelIndex cell = currentIndex();
+    if (putBack && cell.isValid() && indexWidget(cell) == editor)
+        if (QAbstractItemDelegate* delegate = itemDelegateForIndex(cell))
+            delegate->setEditorData(editor, cell);
+    editor->setFocus();
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
+    else if (auto* inner = editor->findChild<QLineEdit*>())
+        inner->selectAll();
 }
 
 void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // Not while its text is being written: the writer goes on with it afterwards.
+    if (editor && editor == committing_) {
+        closeAsked_ = editor;
+        return;
+    }
+    if (editor && editor == closeAsked_)
+        closeAsked_ = nullptr;
     const bool refused = editor && editor == refusedEditor_;
+    const bool putBack = refused && refusedPutBack_;
     refusedEditor_ = nullptr;
+    refusedPutBack_ = false;
+    const bool byKey = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem
+                       || hint == QAbstractItemDelegate::SubmitModelCache;
     // Left by Tab, Shift+Tab or Enter with a refused text: the cursor stays in the cell and
     // its editor keeps the text, selected, for the operator to correct. Closed, the next
     // cell's editor would take what he types next while this cell shows its old value.
-    if (refused && !movingCurrent_ && !InTeardown(this)
-        && (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem
-            || hint == QAbstractItemDelegate::SubmitModelCache)) {
-        editor->setFocus();
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->selectAll();
+    if (refused && !movingCurrent_ && !InTeardown(this) && byKey && editor->isVisible()) {
+        keepRefused(editor, putBack);
+        return;
+    }
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        editAfter(hint);
         return;
     }
     QTableView::closeEditor(editor, hint);
+}
+
+void GridView::editAfter(QAbstractItemDelegate::EndEditHint hint)
+{
+    const QModelIndex next = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!next.isValid())
+        return;
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::NoUpdate;
+    if (selectionMode() != NoSelection) {
+        flags = QItemSelectionModel::ClearAndSelect;
+        if (selectionBehavior() == SelectRows)
+            flags |= QItemSelectionModel::Rows;
+        else if (selectionBehavior() == SelectColumns)
+            flags |= QItemSelectionModel::Columns;
+    }
+    const QPersistentModelIndex target(next);
+    selectionModel()->setCurrentIndex(target, flags);
+    if (target.isValid() && currentIndex() == target && (target.flags() & Qt::ItemIsEditable)
+        && !(editTriggers() & CurrentChanged))
+        edit(target);
 }
 
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     const bool moving = movingCurrent_;
     movingCurrent_ = true;
-    QTableView::currentChanged(current, previous);
+    const QPersistentModelIndex target(current);
+    const QPersistentModelIndex left(previous);
+    if (previous.isValid() && !InTeardown(this)) {
+        const QModelIndex cell = model()->buddy(previous);
+        // (The grid opens no persistent editors: an editor there is the one being typed.)
+        if (QWidget* editor = indexWidget(cell)) {
+            const bool otherRow = current.row() != previous.row();
+            commitData(editor);
+            closeEditor(editor, otherRow ? QAbstractItemDelegate::SubmitModelCache : QAbstractItemDelegate::NoHint);
+        }
+    }
+    // Writing the cell left may have asked the operator, read the rows again or moved the
+    // cursor: what is current now has been shown already, and indexes of rows read again lead nowhere.
+    if (target.isValid() && currentIndex() == target)
+        QTableView::currentChanged(target, left.isValid() ? QModelIndex(left) : QModelIndex());
+    else
+        viewport()->update();
     movingCurrent_ = moving;
+}
+
+bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool editing = QTableView::edit(index, trigger, event);
+    if (editing && index.isValid() && indexWidget(model()->buddy(index)))
+        emit editorOpened(index);
+    return editing;
+}
+
+bool GridView::endTyping()
+{
+    if (state() != EditingState || InTeardown(this))
+        return true;
+    // The grid opens no persistent editors: an editor of the current cell is the one being typed.
+    const QModelIndex cell = currentIndex();
+    QWidget* editor = cell.isValid() ? indexWidget(model()->buddy(cell)) : nullptr;
+    if (!editor)
+        return true;
+    const QPointer<QWidget> alive(editor);
+    const QPersistentModelIndex ended(cell);
+    commitData(editor);
+    if (!alive || !alive->isVisible())
+        return true;   // the rows were read again as it was written
+    // Ended by an action, the cell counts as left: the owner's rules of leaving it run before
+    // the action, as they would on a move, and a refusal of theirs stops it.
+    if (editor != refusedEditor_ && ended.isValid()) {
+        leaving_ = true;
+        holdWhile(editor, [&] { emit typingEnded(ended); });
+        leaving_ = false;
+        if (!alive || !alive->isVisible())
+            return true;
+    }
+    if (editor == refusedEditor_) {
+        const bool putBack = refusedPutBack_;
+        refusedEditor_ = nullptr;
+        refusedPutBack_ = false;
+        closeAsked_ = nullptr;   // kept: a close asked while a question was open does not stand
+        keepRefused(editor, putBack);
+        emit editorOpened(ended.isValid() ? QModelIndex(ended) : currentIndex());   // typed in again, left again
+        return false;
+    }
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+GridView::DroppedTyping GridView::dropTyping()
+{
+    DroppedTyping dropped;
+    if (state() != EditingState || InTeardown(this))
+        return dropped;
+    const QModelIndex cell = currentIndex();
+    QWidget* editor = cell.isValid() ? indexWidget(model()->buddy(cell)) : nullptr;
+    if (!editor)
+        return dropped;
+    dropped.sourceRow = sourceRow(cell.row());
+    dropped.sourceColumn = proxy_->mapToSource(cell).column();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line)
+        line = editor->findChild<QLineEdit*>();
+    dropped.text = line ? line->text() : QString();
+    if (editor == refusedEditor_)
+        refusedEditor_ = nullptr;
+    if (editor == closeAsked_)
+        closeAsked_ = nullptr;
+    // Closed as Escape closes it: nothing written.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return dropped;
+}
+
+void GridView::resumeTyping(const DroppedTyping& dropped)
+{
+    if (dropped.sourceRow < 0 || InTeardown(this) || !isVisible() || state() == EditingState)
+        return;
+    const QModelIndex cell = currentIndex();
+    if (!cell.isValid() || sourceRow(cell.row()) != dropped.sourceRow || proxy_->mapToSource(cell).column() != dropped.sourceColumn
+        || !(cell.flags() & Qt::ItemIsEditable))
+        return;
+    edit(cell);
+    QWidget* editor = indexWidget(model()->buddy(cell));
+    if (!editor)
+        return;
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line)
+        line = editor->findChild<QLineEdit*>();
+    if (line)
+        line->setText(dropped.text);
+    editor->setFocus();
 }
 
 void GridView::setSourceModel(QAbstractItemModel* model)
@@ -306,13 +514,21 @@ void GridView::setSourceModel(QAbstractItemModel* model)
     adjusting_ = false;
     disconnect(refusals_);
     disconnect(refusalMarks_);
+    disconnect(putBackMarks_);
     // A refusal while this grid writes an editor's text marks that editor (closeEditor).
     const auto markRefused = [this] {
         if (committing_)
             refusedEditor_ = committing_;
     };
-    if (auto* rows = qobject_cast<DataSetModel*>(model))
+    if (auto* rows = qobject_cast<DataSetModel*>(model)) {
         refusalMarks_ = connect(rows, &DataSetModel::valueRefused, this, markRefused);
+        putBackMarks_ = connect(rows, &DataSetModel::valuePutBack, this, [this] {
+            if (committing_) {
+                refusedEditor_ = committing_;
+                refusedPutBack_ = true;
+            }
+        });
+    }
     else if (auto* rows = qobject_cast<ListRowsModel*>(model))
         refusalMarks_ = connect(rows, &ListRowsModel::valueRefused, this, markRefused);
     if (auto* rows = qobject_cast<DataSetModel*>(model))

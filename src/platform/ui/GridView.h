@@ -74,6 +74,10 @@ public:
     int currentSourceRow() const;
     // Makes a source row current (in the given column, else the current one) and shows it.
     void setCurrentSourceRow(int sourceRow, int column = -1);
+    // A move refused from a handler of the current row's change: the cursor goes back to the
+    // source row now, and the row alone is selected again once the grid has finished its own
+    // move (a click selects the row clicked after moving the cursor). GridRowKeep.cpp.
+    void keepCurrentSourceRow(int sourceRow);
     // The source rows with a selected cell, in the grid's order.
     QList<int> selectedSourceRows() const;
 
@@ -167,9 +171,41 @@ public:
     // elsewhere closes the editor as usual (the old value shown).
     void setMessenger(ValueMessenger messenger) { messenger_ = std::move(messenger); }
 
+    // Ends the cell being typed, before an action of the form goes on with the rows: its text
+    // is written, the cell counts as left (typingEnded: the owner's rules of leaving it run
+    // before the action, GridCellWatch) and its editor is closed. False when the text or the
+    // leaving was refused (said, the editor kept with the text selected, a value put back shown
+    // in it): the action stops. True with no editor open.
+    bool endTyping();
+    using QTableView::edit;
+    // Whether the grid is ending a typed cell (endTyping), its rules of leaving running.
+    bool endingTyping() const { return leaving_; }
+    // A delegate or a rule that said a refusal itself (a lookup's code that no row has, a rule
+    // of leaving the cell that failed) refuses the cell being written or ended: its editor is
+    // kept, as for a value the model refused, and the action ending the typing stops. Nothing
+    // when the grid writes no editor (`editor` null: whichever it writes).
+    void refuseTyped(QWidget* editor = nullptr);
+    // What an action that drops the document's changes (a cancel) took out of the cell being
+    // typed: the editor is closed unwritten (a question of the action would otherwise write it
+    // as its focus leaves); should the changes stay after all (the question answered no), the
+    // text goes back into the cell's editor, the cursor being in it still.
+    struct DroppedTyping {
+        int sourceRow = -1;      // the cell, by source row and column (the rows may be shown again)
+        int sourceColumn = -1;
+        QString text;
+    };
+    DroppedTyping dropTyping();
+    void resumeTyping(const DroppedTyping& dropped);
+
 signals:
     // A row was double-clicked, or Enter was pressed on a cell that is not edited.
     void sourceRowActivated(int sourceRow);
+    // An action ended the typing of the cell (endTyping) and its text was written: the cell counts
+    // as left. Emitted while its editor is still open: a value refused or put back meanwhile, or
+    // refuseTyped, keeps the editor and stops the action.
+    void typingEnded(const QModelIndex& cell);
+    // An editor was opened on the cell (the operator types in it again).
+    void editorOpened(const QModelIndex& cell);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -182,7 +218,10 @@ protected:
     void commitData(QWidget* editor) override;
     // The editor of a refused cell stays open when the operator left it by a key.
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // The editor of the cell left is written and closed before the grid goes on with the new
+    // cell, and it goes on only with the cell still current then.
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
@@ -199,12 +238,26 @@ private:
     QString layoutFingerprint() const;
     void showHeaderMenu(const QPoint& pos);
 
+    // After Tab, Shift+Tab or Enter: the cursor to the next (previous) cell, whose editor opens
+    // when that cell is still current after the move (a question asked there may have moved it).
+    void editAfter(QAbstractItemDelegate::EndEditHint hint);
+    // Runs `body` (the write of the editor's text, the rules of leaving its cell) with the editor
+    // held: a question asked meanwhile neither deletes it nor writes it a second time.
+    void holdWhile(QWidget* editor, const std::function<void()>& body);
+    // A refused editor kept open, with the value the owner put back shown in it.
+    void keepRefused(QWidget* editor, bool putBack);
+
     ValueMessenger messenger_;
     QMetaObject::Connection refusals_;
     QMetaObject::Connection refusalMarks_;
+    QMetaObject::Connection putBackMarks_;
     QWidget* committing_ = nullptr;        // the editor whose text is being written
     QPointer<QWidget> refusedEditor_;      // the editor whose text the model refused last
+    bool refusedPutBack_ = false;          // ... and the owner put the row's value back
+    QObject* editorHold_ = nullptr;        // keeps an editor being written from being deleted
+    QPointer<QWidget> closeAsked_;         // an editor asked to close while it was written
     bool movingCurrent_ = false;           // the cursor is moving (a click, the form)
+    bool leaving_ = false;                 // endTyping runs the rules of leaving the cell
     GridProxyModel* proxy_ = nullptr;
     GridHeader* header_ = nullptr;
     QList<QMetaObject::Connection> sourceConnections_;

@@ -4,7 +4,11 @@
 #include "platform/ui/GridSettings.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
+#include "platform/ui/RowInspector.h"
 #include "platform/ui/UiLog.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
 
 namespace tarn::ui {
 
@@ -59,15 +63,121 @@ void KitForm::closeFunction()
     function->close();
 }
 
+bool KitForm::endTyping()
+{
+    // The button took no focus: what is being typed holds it still. Left before, it was
+    // written as the focus left it.
+    QWidget* typing = QApplication::focusWidget();
+    if (!typing || !isAncestorOf(typing))
+        return true;
+    for (QWidget* w = typing; w && w != this; w = w->parentWidget()) {
+        if (auto* grid = qobject_cast<GridView*>(w))
+            return grid->endTyping();
+        if (auto* inspector = qobject_cast<RowInspector*>(w))
+            return inspector->acceptPending();
+    }
+    return true;
+}
+
+bool KitForm::endTypingToClose()
+{
+    // The window keeps its focus widget while another window is active.
+    QWidget* typing = window()->focusWidget();
+    if (typing && isAncestorOf(typing))
+        for (QWidget* w = typing; w && w != this; w = w->parentWidget())
+            if (auto* inspector = qobject_cast<RowInspector*>(w)) {
+                if (!inspector->acceptPending())
+                    return false;
+                break;
+            }
+    // A grid of a window the form opened (a dialog of its own) is that window's to end.
+    for (GridView* grid : findChildren<GridView*>())
+        if (grid->window() == window() && !grid->endTyping())
+            return false;
+    return true;
+}
+
+bool KitForm::runDroppingTyping(const std::function<bool()>& action)
+{
+    QPointer<GridView> grid;
+    if (QWidget* typing = QApplication::focusWidget(); typing && isAncestorOf(typing))
+        for (QWidget* w = typing; w && w != this; w = w->parentWidget())
+            if (auto* g = qobject_cast<GridView*>(w)) {
+                grid = g;
+                break;
+            }
+    const GridView::DroppedTyping dropped = grid ? grid->dropTyping() : GridView::DroppedTyping{};
+    const bool done = action();
+    if (!done && grid)
+        grid->resumeTyping(dropped);
+    return done;
+}
+
 bool KitForm::guarded(const std::function<void()>& body)
 {
     try {
         body();
         return true;
     } catch (const db::DbError& e) {
+        // A rule of leaving a cell whose typing an action ended failed: the action waits.
+        for (GridView* grid : findChildren<GridView*>())
+            if (grid->endingTyping())
+                grid->refuseTyped();
         op().showError(e.message());
         return false;
     }
+}
+
+namespace {
+
+const char* const DropsTypingProperty = "tarnDropsTyping";
+
+} // namespace
+
+void SetDropsTyping(QAbstractButton* button, bool drops)
+{
+    if (button)
+        button->setProperty(DropsTypingProperty, drops);
+}
+
+bool DropsTyping(const QAbstractButton* button)
+{
+    return button && button->property(DropsTypingProperty).toBool();
+}
+
+bool EndTypingAround(QWidget* widget)
+{
+    QWidget* typing = QApplication::focusWidget();
+    if (!typing)
+        return true;
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* form = qobject_cast<KitForm*>(w); form && form->isAncestorOf(typing))
+            return form->endTyping();
+    return true;
+}
+
+QMetaObject::Connection ConnectEndingTyping(QAbstractButton* button, QObject* context, std::function<void()> action)
+{
+    return QObject::connect(button, &QAbstractButton::clicked, context, [button, action = std::move(action)] {
+        if (!DropsTyping(button)) {
+            if (EndTypingAround(button))
+                action();
+            return;
+        }
+        KitForm* form = nullptr;
+        for (QWidget* w = button; w && !form; w = w->parentWidget())
+            form = qobject_cast<KitForm*>(w);
+        if (!form) {
+            action();
+            return;
+        }
+        // The action says nothing of whether the changes went: the text goes back into a cell
+        // still shown with the cursor in it afterwards.
+        form->runDroppingTyping([&] {
+            action();
+            return false;
+        });
+    });
 }
 
 QString KitForm::kitMessage(const QString& key, const QString& fallback) const

@@ -8,6 +8,7 @@
 #include <memory>
 
 namespace tarn { class LogOperator; }
+class QAbstractButton;
 
 namespace tarn::ui {
 
@@ -44,6 +45,21 @@ public:
     void exportGrid(GridView& grid, const QString& title);
     void printGrid(GridView& grid, const QString& title);
 
+    // Ends what is being typed in the form before an action goes on with its rows: the grid
+    // cell or the row inspector holding the focus is written (an action's button takes no
+    // focus, so nothing else would end it). False when a text was refused (said once, its
+    // editor kept): the action does not run. The bases' buttons ask it first.
+    bool endTyping();
+    // The same before the form closes, whether or not its window is the active one (a window
+    // its list closes, a tab closed from the main window's bar): the cell still open in any grid
+    // of the form's window and the inspector field typed last are written. False when a text was
+    // refused (said, its editor kept): the form stays open.
+    bool endTypingToClose();
+    // Runs an action that drops the changes the form holds (a cancel): the cell being typed is
+    // closed unwritten first, so that no question of the action writes (or refuses) it as its
+    // focus leaves. When the action returns false (the changes stay: the question answered no)
+    // and the cell is still there, the text goes back into its editor.
+    bool runDroppingTyping(const std::function<bool()>& action);
     // Whether the form may close now; a form with a close rule of its own (the document form's
     // unsaved changes) asks here. A window holding kit forms as pages asks each of them.
     virtual bool mayClose() { return true; }
@@ -51,6 +67,15 @@ public:
     // generated document not yet submitted. The main window names such forms in its one
     // question when the program ends. A form with work of its own kind overrides it.
     virtual bool hasUnsavedWork() { return false; }
+    // Closing would be refused even with the work dropped: the function must be ended in the
+    // form first (a document held until it is submitted or cancelled, a run waiting for its
+    // plans). `why` gets what the refusal says (empty: the form says nothing). The main window
+    // asks every window this before its one question when the program ends.
+    virtual bool holdsClose(QString* why = nullptr)
+    {
+        (void)why;
+        return false;
+    }
     // The operator agreed to lose that work (the program ends): while set, the form and its
     // pages close without asking about it; a function that refuses closing still refuses.
     void setDropWorkOnClose(bool drop) { dropWork_ = drop; }
@@ -76,6 +101,20 @@ private:
     LongRun* run_ = nullptr;
     bool dropWork_ = false;
 };
+
+// A button a form builds itself runs its action once what is being typed is ended: a click
+// first ends the typing in the kit form around the button (KitForm::endTyping: the cell written
+// and left, the inspector's field written), and the action runs only when nothing was refused.
+// A button marked with SetDropsTyping (a cancel that drops the document's changes) closes the
+// cell being typed unwritten instead (KitForm::runDroppingTyping).
+QMetaObject::Connection ConnectEndingTyping(QAbstractButton* button, QObject* context, std::function<void()> action);
+// Marks a button whose action drops what the form holds (取消, 取消入库): the bases' buttons
+// and ConnectEndingTyping drop the typing for it instead of ending it.
+void SetDropsTyping(QAbstractButton* button, bool drops = true);
+bool DropsTyping(const QAbstractButton* button);
+// KitForm::endTyping of the innermost kit form around `widget` that holds the focus; true when
+// there is none or nothing is typed.
+bool EndTypingAround(QWidget* widget);
 
 // The grids of a page built by a class of its own (a tab that a form hosts) keep their
 // layouts as a kit form's grids do: per form (the page's name given), grid name and operator,

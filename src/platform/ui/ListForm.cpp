@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -81,9 +82,19 @@ ListForm::ListForm(FormContext ctx, QWidget* parent) : KitForm(std::move(ctx), p
         connect(paged_, &ListRowsModel::heldChanged, this, &ListForm::updateActions);
     }
 
-    connect(filter_, &FilterBar::queryRequested, this, &ListForm::runQuery);
-    connect(print_, &QToolButton::clicked, this, &ListForm::printList);
-    connect(export_, &QToolButton::clicked, this, &ListForm::exportList);
+    // Each button ends the cell being typed first (KitForm::endTyping).
+    connect(filter_, &FilterBar::queryRequested, this, [this] {
+        if (endTyping())
+            runQuery();
+    });
+    connect(print_, &QToolButton::clicked, this, [this] {
+        if (endTyping())
+            printList();
+    });
+    connect(export_, &QToolButton::clicked, this, [this] {
+        if (endTyping())
+            exportList();
+    });
     connect(grid_, &GridView::sourceRowActivated, this, &ListForm::openDocument);
     // After the grid's own handlers: the rows and the cursor are those of the new rows.
     connect(grid_->proxy(), &QAbstractItemModel::modelReset, this, &ListForm::rowsReset);
@@ -135,7 +146,7 @@ QVariantList ListForm::queryValues(const BoundConditions& conditions) const
 
 bool ListForm::runQuery()
 {
-    if (select_.isEmpty() || isRunning())
+    if (select_.isEmpty() || isRunning() || !leaveFollowedRow())
         return false;
     BoundConditions conditions;
     if (!guarded([&] { conditions = filter_->conditions(); }))
@@ -292,7 +303,10 @@ void ListForm::rowsReset()
 
 void ListForm::followRow()
 {
-    const int row = currentRow();
+    int row = currentRow();
+    if (!mayFollow(row))
+        return;
+    followedKey_ = keyOfRow(row);
     const bool force = std::exchange(rowsStale_, false);
     if (detail_) {
         const QVariant key = detailField_.isEmpty() ? keyOfRow(row) : valueOfRow(row, detailField_);
@@ -507,8 +521,8 @@ QToolButton* ListForm::addButton(const QString& objectName, const QString& text,
                                  ListButtonRule rule)
 {
     QToolButton* button = barButton(objectName, text);
-    connect(button, &QToolButton::clicked, this, [clicked = std::move(clicked)] {
-        if (clicked)
+    connect(button, &QToolButton::clicked, this, [this, clicked = std::move(clicked)] {
+        if (clicked && endTyping())
             clicked();
     });
     buttons_.push_back({button, std::move(rule)});
@@ -581,7 +595,10 @@ void ListForm::setEditable(const QString& field, ListWrite mode)
     if (mode == ListWrite::OnSave && !save_) {
         save_ = barButton(QStringLiteral("btnSave"), QStringLiteral("保存"));
         save_->setToolTip(QStringLiteral("保存列表中的修改"));
-        connect(save_, &QToolButton::clicked, this, &ListForm::saveEdits);
+        connect(save_, &QToolButton::clicked, this, [this] {
+            if (endTyping())
+                saveEdits();
+        });
     }
     updateActions();
 }
@@ -685,8 +702,14 @@ void ListForm::setTickColumn(const QString& field)
     if (!tickAll_) {
         tickAll_ = barButton(QStringLiteral("btnTickAll"), QStringLiteral("全选"));
         untickAll_ = barButton(QStringLiteral("btnUntickAll"), QStringLiteral("全不选"));
-        connect(tickAll_, &QToolButton::clicked, this, [this] { setAllTicks(true); });
-        connect(untickAll_, &QToolButton::clicked, this, [this] { setAllTicks(false); });
+        connect(tickAll_, &QToolButton::clicked, this, [this] {
+            if (endTyping())
+                setAllTicks(true);
+        });
+        connect(untickAll_, &QToolButton::clicked, this, [this] {
+            if (endTyping())
+                setAllTicks(false);
+        });
     }
     updateActions();
 }
@@ -708,10 +731,45 @@ bool ListForm::setAllTicks(bool ticked)
     return true;
 }
 
+namespace {
+
+// The kit windows a list opened over itself (a dialog of its own, kept on top) would go with it
+// unclosed, their work lost: each closes first by its own rule (asks, saves, refuses with its
+// word; dropping its work when the list does), the innermost first. False when one stays open;
+// it is then brought forward.
+bool CloseListOwnedWindows(QWidget& list)
+{
+    QList<QPointer<QWidget>> windows;
+    for (KitForm* w : list.findChildren<KitForm*>())
+        if (w->isWindow() && w->isVisible())
+            windows.prepend(w);
+    for (const QPointer<QWidget>& w : std::as_const(windows)) {
+        if (!w || !w->isVisible() || w->close())
+            continue;
+        if (w) {
+            w->raise();
+            w->activateWindow();
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ListForm::mayClose()
 {
-    // Held values go unwritten when the operator agreed to lose them (the program ends).
-    return !hasHeldEdits() || dropsWorkOnClose()
+    if (!CloseListOwnedWindows(*this))
+        return false;
+    // Held values go unwritten when the operator agreed to lose them (the program ends), with
+    // what is still typed.
+    if (dropsWorkOnClose())
+        return true;
+    // A cell still being typed is written (held, or at once) first; a refused text keeps the
+    // list open with its word.
+    if (!endTypingToClose())
+        return false;
+    return !hasHeldEdits()
            || (op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
                && saveEdits());
 }

@@ -12,6 +12,12 @@
 //       runQuery();
 //   }
 //
+// FormContextOf(dm) reads the rights loaded for the function being opened, so it serves only
+// while that function's own form is built. A window built later (on a click) takes the opener's
+// context(), or, for a function whose rights and code the opener hands over,
+//
+//   new TfrmStockDocList(dm, FormContextOf(dm, rights, code), parent)
+//
 // The filter's fields are columns of the list's query (the conditions are applied around
 // it). Rows are read page by page as the grid scrolls (PagedQueryModel). A query that takes
 // long to give its first rows (heavy joins and sums) runs on a worker instead
@@ -298,6 +304,19 @@ public:
     QToolButton* addButton(const QString& objectName, const QString& text, std::function<void()> clicked,
                            ListButtonRule rule = {});
 
+    // What the detail and pages show may hold its row (a document typed into on a page that
+    // follows the list): `mayLeave` is asked before they follow another row than the one they
+    // show (a click, a key, a find, a sort, the rows read again) and before a query reads other
+    // rows; it leaves the row (saves, asks, drops with a word) or refuses. Refused, the row stays
+    // current and selected (after a click, also once the grid has finished its own move),
+    // nothing follows the other row and the query does not run (ListFormRowLeave.cpp).
+    void setRowLeave(std::function<bool()> mayLeave);
+    // The key of the row the detail and pages show (null: none).
+    QVariant followedKey() const { return followedKey_; }
+    // Before a form changes the list's query from an input of its own (a box typed into): the
+    // row shown is left (asked once), or false and the form puts its input back.
+    bool leaveShownRow() { return leaveFollowedRow(); }
+
     // The keys of the rows the operator chose (a selected cell), else of the current row, in
     // the order the grid shows them.
     QVariantList chosenKeys() const;
@@ -368,6 +387,22 @@ private:
     // Shows the current row (the first when none is current) in the detail and the pages.
     void showCurrentRow();
     void followRow();
+    // The row the detail and pages show may be left for `row` (asked of setRowLeave's check);
+    // refused, the cursor goes back to it.
+    // The row followed may change after the question (the row current then is followed).
+    bool mayFollow(int& row);
+    void keepFollowedRow();
+    // The row of the key (the row shown) current and alone selected again once the grid has
+    // finished its own move, read up to when it must be.
+    void placeLater(const QVariant& key);
+    // The cursor put on a source row of the row shown (-1: none), asking nothing.
+    void placeFollowedRow(int row);
+    // The row shown is no longer among the list's rows after a refused move.
+    void followedRowGone();
+    void resetBegins();
+    void resetDone();
+    // Before a query: the row shown is left, or the query does not run.
+    bool leaveFollowedRow();
     void readDetail(const QVariant& key);
     void showPage(int index, bool force);
     void resultRowsReset();
@@ -465,6 +500,14 @@ private:
     std::vector<ResultWidget> resultWidgets_;
     int lastRow_ = -2;
     bool rowsStale_ = true;
+    std::function<bool()> rowLeave_;
+    QVariant followedKey_;
+    bool holdingRow_ = false;   // a refused move is being taken back
+    bool askingLeave_ = false;  // the check of setRowLeave is open (a question may be)
+    bool puttingBack_ = false;  // the cursor goes back to the row shown
+    bool resetting_ = false;    // the rows are read anew: the row current afterwards is followed later
+    bool rowLeft_ = false;      // the row shown was left for a query: what it brings is followed
+    quint64 putBackTurn_ = 0;   // the latest refused move's put-back
     bool pagesFollowDetail_ = false;
 };
 

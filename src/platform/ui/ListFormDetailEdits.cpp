@@ -30,7 +30,10 @@ void ListForm::setDetailEditable(const QString& field, ListWrite mode)
     if (mode == ListWrite::OnSave && !save_) {
         save_ = barButton(QStringLiteral("btnSave"), QStringLiteral("保存"));
         save_->setToolTip(QStringLiteral("保存列表中的修改"));
-        connect(save_, &QToolButton::clicked, this, &ListForm::saveEdits);
+        connect(save_, &QToolButton::clicked, this, [this] {
+            if (endTyping())
+                saveEdits();
+        });
     }
     updateActions();
 }

@@ -4,8 +4,12 @@
 #include "platform/os/Operator.h"
 #include "platform/ui/EditorFit.h"
 #include "platform/ui/GridFormat.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/KitForm.h"
 #include "platform/ui/Teardown.h"
 #include "platform/ui/UiLog.h"
+#include "platform/ui/ValueKinds.h"
+#include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QCompleter>
 #include <QFocusEvent>
@@ -26,6 +30,9 @@ namespace tarn::ui {
 namespace {
 
 const QString EmptyRefused = QStringLiteral("此项不能为空，请从列表中选择。");
+// FormKit's key of a failed read of the rows, and its text where no message file is at hand.
+const QString LookupFailedKey = QStringLiteral("MSG_LookupFailed");
+const QString LookupFailedText = QStringLiteral("查询失败，请通知系统管理员查看日志。");
 
 QString ValueText(const QVariant& v)
 {
@@ -204,6 +211,13 @@ void LookupCombo::restore()
     edit_->setText(row_.code);
 }
 
+QString LookupCombo::failedText() const
+{
+    const auto message = messageFile_ ? messageFile_ : ValueMessenger::near(this).message;
+    const QString said = message ? message(QString::fromLatin1(KitForm::MessageSection), LookupFailedKey) : QString();
+    return said.isEmpty() ? LookupFailedText : said;
+}
+
 void LookupCombo::tell(const QString& message)
 {
     if (operator_) {
@@ -246,7 +260,9 @@ bool LookupCombo::commit()
         try {
             r = source_->resolve(text);
         } catch (const db::DbError& e) {
-            failure = e.message();
+            // The operator is told in the system's words; the database's text is for the log.
+            qCWarning(lcUi) << "lookup by code:" << e.message() << e.sql();
+            failure = failedText();
         }
         if (failure.isEmpty() && r.match == LookupSource::Match::Found) {
             choose(r.row);
@@ -271,8 +287,8 @@ void LookupCombo::fill(const QString& text)
         try {
             offered_ = source_->search(text, searchLimit_);
         } catch (const db::DbError& e) {
-            qCWarning(lcUi) << "lookup search:" << e.message();
-            failure = e.message();
+            qCWarning(lcUi) << "lookup search:" << e.message() << e.sql();
+            failure = failedText();
         }
     }
     results_->clear();
@@ -292,7 +308,7 @@ void LookupCombo::fill(const QString& text)
     }
     // A search that failed says so where its rows would be (a row that cannot be chosen).
     if (!failure.isEmpty()) {
-        auto* said = new QStandardItem(QStringLiteral("查询失败：") + failure);
+        auto* said = new QStandardItem(failure);
         said->setFlags(Qt::ItemIsEnabled);
         said->setToolTip(failure);
         results_->appendRow(said);
@@ -361,11 +377,15 @@ QWidget* LookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     combo->setShowName(false);
     combo->setSource(source_, columns_);
     combo->setOperator(operator_);
+    combo->setMessageFile(messageFile_);
     combo->setMessages(notFound_, ambiguous_);
     auto* self = const_cast<LookupDelegate*>(this);
     connect(combo, &LookupCombo::editingFinished, self, [self, combo] {
-        // Once: the focus leaving the closed editor finishes it again.
-        disconnect(combo, &LookupCombo::editingFinished, self, nullptr);
+        // Not once closed (the focus leaving the closed editor finishes it again); an editor
+        // kept open by a refusal is finished again by the next Enter.
+        const auto* view = qobject_cast<const QAbstractItemView*>(combo->parentWidget() ? combo->parentWidget()->parentWidget() : nullptr);
+        if (!combo->isVisible() || (view && view->indexWidget(view->currentIndex()) != combo))
+            return;
         emit self->commitData(combo);
         emit self->closeEditor(combo);
     });
@@ -390,7 +410,16 @@ void LookupDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, co
     auto* combo = qobject_cast<LookupCombo*>(editor);
     if (!combo)
         return;
-    combo->commit();
+    if (!combo->commit() && source_) {
+        // Refused with its word (no row has the code): the grid keeps the editor, and an action
+        // ending the typing stops, as for a value the model refuses.
+        for (QWidget* w = editor->parentWidget(); w; w = w->parentWidget())
+            if (auto* grid = qobject_cast<GridView*>(w)) {
+                grid->refuseTyped(editor);
+                break;
+            }
+        return;
+    }
     // A copy: storing the value makes the view show it in the open editor again, which may
     // put another row into the combo.
     const LookupRow r = combo->row();

@@ -52,6 +52,14 @@ public:
     void setOperator(Operator* op) { operator_ = op; }
     // The texts of the refusals, "%1" standing for the typed text; an empty one keeps its default.
     void setMessages(const QString& notFound, const QString& ambiguous);
+    // The message file (section, key -> text) a failed read of the rows is said from (FormKit
+    // MSG_LookupFailed); unset, the nearest kit form's. The database's own text only goes to the log.
+    void setMessageFile(std::function<QString(const QString& section, const QString& key)> message)
+    {
+        messageFile_ = std::move(message);
+    }
+    // What a failed read of the rows says to the operator.
+    QString failedText() const;
     void setShowName(bool show);
     // Whether a field emptied by the operator means "no row" (else it is refused).
     void setAllowEmpty(bool allow) { allowEmpty_ = allow; }
@@ -106,6 +114,7 @@ private:
     std::shared_ptr<LookupSource> source_;
     QList<QPair<QString, QString>> columns_;
     Operator* operator_ = nullptr;
+    std::function<QString(const QString&, const QString&)> messageFile_;
     QString notFound_;
     QString ambiguous_;
     bool allowEmpty_ = true;
@@ -136,6 +145,11 @@ public:
     LookupDelegate(std::shared_ptr<LookupSource> source, Store store = Store::Code, QObject* parent = nullptr);
     void setColumns(QList<QPair<QString, QString>> columns) { columns_ = std::move(columns); }
     void setOperator(Operator* op) { operator_ = op; }
+    // The message file of its editors, as LookupCombo::setMessageFile.
+    void setMessageFile(std::function<QString(const QString& section, const QString& key)> message)
+    {
+        messageFile_ = std::move(message);
+    }
     // The refusals of a typed code, as LookupCombo::setMessages.
     void setMessages(const QString& notFound, const QString& ambiguous)
     {
@@ -167,6 +181,7 @@ private:
     Store store_;
     QList<QPair<QString, QString>> columns_;
     Operator* operator_ = nullptr;
+    std::function<QString(const QString&, const QString&)> messageFile_;
     std::function<void(const QModelIndex&)> prepare_;
     bool chooseSame_ = false;
     QString notFound_;

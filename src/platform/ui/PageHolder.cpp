@@ -102,6 +102,16 @@ bool PageHolder::hasUnsavedWork()
     return false;
 }
 
+bool PageHolder::holdsClose(QString* why)
+{
+    for (KitForm* page : std::as_const(pages_))
+        if (page->holdsClose(why)) {
+            showPage(page);
+            return true;
+        }
+    return false;
+}
+
 void PageHolder::closeEvent(QCloseEvent* event)
 {
     if (!mayClose()) {

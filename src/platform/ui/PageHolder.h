@@ -13,6 +13,12 @@
 //       openRowsIn(*list, *document);   // a double click on a row shows it on the document page
 //   }
 //
+// FormContextOf(dm) reads the rights loaded for the function being opened, so it serves only
+// while that function's own form is built. A window built later (on a click) takes the opener's
+// context(), or, for a function whose rights and code the opener hands over,
+//
+//   new TfrmInDocPages(dm, FormContextOf(dm, rights, code), parent)
+//
 // Closing the window asks every page (KitForm::mayClose): a document page with unsaved
 // changes asks whether to save them, and a "no" keeps the window open on that page; a
 // document page whose function refuses closing (DocumentForm::CloseAction::Refuse) says why
@@ -52,6 +58,9 @@ public:
     bool mayClose() override;
     // A page holds work that closing would lose.
     bool hasUnsavedWork() override;
+    // A page refuses closing whatever is dropped (a generated document to submit first): the
+    // window holds its close for it, that page shown, with the page's reason.
+    bool holdsClose(QString* why = nullptr) override;
     // Work of the window when it closes, after every page agreed (a clean-up of what the
     // pages left behind); it runs once, a database error is shown and the window still closes.
     void setCloseWork(std::function<void()> work) { closeWork_ = std::move(work); }

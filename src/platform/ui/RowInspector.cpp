@@ -357,7 +357,7 @@ bool RowInspector::commit(const Entry& e)
             bool ok = false;
             const QDate d = ParseDateText(text, &ok);
             if (!ok)
-                return refuse(ValueRefusal::NotADate);
+                return refuse(ValueRefusal::NotADay);
             now = QDateTime(d, QTime(0, 0));
         }
         const QDateTime before = old.isNull() ? QDateTime() : db::ToDateTime(old);

@@ -7,8 +7,9 @@
 // shows the row again without losing its current row, selection or scroll position, and
 // every inspector over the model shows what another one or the owner changed in the row.
 // A number row refuses a text that is no number (an integer row also a fraction) with a
-// message and shows the old value again, and a typed day or day-and-time row a text that is no
-// day and time (read as the grid's date cells read it); a text row is held to its column's size.
+// message and shows the old value again, a day row a text that is no day (saying a day as its
+// example), and a typed day-and-time row a text that is no day and time (read as the grid's
+// date cells read it); a text row is held to its column's size.
 // Only what the operator typed is read: a stored value shown and left as it is stays, whatever
 // it holds (a text an older version kept in a time column).
 #pragma once

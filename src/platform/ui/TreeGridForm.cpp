@@ -103,8 +103,15 @@ TreeGridForm::TreeGridForm(FormContext ctx, TreeGridData& data, QWidget* parent)
         if (again)
             chooseAgain();
     });
-    connect(print_, &QToolButton::clicked, this, &TreeGridForm::printRows);
-    connect(export_, &QToolButton::clicked, this, &TreeGridForm::exportRows);
+    // Each button ends the cell being typed first (KitForm::endTyping).
+    connect(print_, &QToolButton::clicked, this, [this] {
+        if (endTyping())
+            printRows();
+    });
+    connect(export_, &QToolButton::clicked, this, [this] {
+        if (endTyping())
+            exportRows();
+    });
 }
 
 TreeGridForm::~TreeGridForm() = default;

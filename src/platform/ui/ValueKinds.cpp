@@ -107,6 +107,11 @@ QString ValueMessenger::text(ValueRefusal refusal, const QString& caption, int m
         key = QStringLiteral("MSG14");
         fallback = QStringLiteral("请输入日期和时间，如 2026-12-16 09:45。");
         break;
+    case ValueRefusal::NotADay:
+        // A row of a day alone shows an example it takes itself.
+        key = QStringLiteral("MSG_NotADay");
+        fallback = QStringLiteral("请输入日期，如 2026-12-16。");
+        break;
     case ValueRefusal::Blank:
         key = QStringLiteral("MSG15");
         fallback = QStringLiteral("不能为空。");

@@ -25,8 +25,9 @@ NumberKind NumberKindOf(const QString& declaredType);
 // Whether the database declares a column's type a day or a day and time (DATE, TIMESTAMP).
 bool IsDateType(const QString& declaredType);
 
-// NotADate: no day and time; Blank: nothing where the column needs a value.
-enum class ValueRefusal { None, NotANumber, NotAWholeNumber, TooLong, NotADate, Blank };
+// NotADate: no day and time; NotADay: no day (a row that takes a day alone); Blank: nothing
+// where the column needs a value.
+enum class ValueRefusal { None, NotANumber, NotAWholeNumber, TooLong, NotADate, Blank, NotADay };
 
 // A value typed for a number column: blank -> null, a number of the kind -> the value stored
 // (double, or qlonglong for an integer column); anything else -> refused.
@@ -51,8 +52,8 @@ struct ValueMessenger {
     static ValueMessenger near(const QWidget* widget);
 
     // (FormKit, MSG07) "not a number", MSG08 "not a whole number", MSG09 "too long", MSG14
-    // "not a day and time", MSG15 "must not be blank", naming the field by its caption (and
-    // the column's size).
+    // "not a day and time", MSG_NotADay "not a day", MSG15 "must not be blank", naming the
+    // field by its caption (and the column's size).
     QString text(ValueRefusal refusal, const QString& caption, int maxLength = 0) const;
     void refuse(ValueRefusal refusal, const QString& caption, int maxLength = 0) const;
 };

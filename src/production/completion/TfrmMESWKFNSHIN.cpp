@@ -361,14 +361,15 @@ TfrmMESWKFNSHIN::TfrmMESWKFNSHIN(TdmUpdata& dm, QWidget* parent)
     for (ui::GridView* g : {gridLines, gridRecords, gridWorkers, gridChecks, gridMaterials})
         keepLayout(*g);
 
-    connect(btnFind, &QToolButton::clicked, this, [this] { btnFindClick(); });
+    // Each button works with the rows once the cell being typed (a worker's hours) is written.
+    ui::ConnectEndingTyping(btnFind, this, [this] { btnFindClick(); });
     connect(btnReturn, &QToolButton::clicked, this, &QWidget::close);
-    connect(btnCancel, &QToolButton::clicked, this, &TfrmMESWKFNSHIN::btnCancelClick);
-    connect(BitBtn1, &QToolButton::clicked, this, &TfrmMESWKFNSHIN::BitBtn1Click);
-    connect(BitBtn2, &QToolButton::clicked, this, &TfrmMESWKFNSHIN::BitBtn2Click);
-    connect(BitBtn3, &QToolButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(BitBtn4, &QToolButton::clicked, this, &TfrmMESWKFNSHIN::BitBtn4Click);
-    connect(btnAddWorker, &QToolButton::clicked, this, [this] { addWorker(cbbWorker->currentData().toInt()); });
+    ui::ConnectEndingTyping(btnCancel, this, [this] { btnCancelClick(); });
+    ui::ConnectEndingTyping(BitBtn1, this, [this] { BitBtn1Click(); });
+    ui::ConnectEndingTyping(BitBtn2, this, [this] { BitBtn2Click(); });
+    ui::ConnectEndingTyping(BitBtn3, this, [this] { BitBtn3Click(); });
+    ui::ConnectEndingTyping(BitBtn4, this, [this] { BitBtn4Click(); });
+    ui::ConnectEndingTyping(btnAddWorker, this, [this] { addWorker(cbbWorker->currentData().toInt()); });
     connect(gridLines->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { chooseSearchColumn(linesModel_->columns().value(section).field); });
     connect(gridLines->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { lineChanged(); });
@@ -914,10 +915,10 @@ void TfrmMESWKFNSHIN::buildBarcodePages()
     lists->addLayout(left, 1);
     lists->addLayout(right, 1);
     pl->addLayout(lists, 1);
-    connect(BitBtn8, &QToolButton::clicked, this, &TfrmMESWKFNSHIN::BitBtn8Click);
+    ui::ConnectEndingTyping(BitBtn8, this, [this] { BitBtn8Click(); });
     connect(edtBarcode, &QLineEdit::returnPressed, this, &TfrmMESWKFNSHIN::BitBtn8Click);
-    connect(BitBtn5, &QToolButton::clicked, this, &TfrmMESWKFNSHIN::BitBtn5Click);
-    connect(btnDelSub, &QToolButton::clicked, this, &TfrmMESWKFNSHIN::btnDelSubClick);
+    ui::ConnectEndingTyping(BitBtn5, this, [this] { BitBtn5Click(); });
+    ui::ConnectEndingTyping(btnDelSub, this, [this] { btnDelSubClick(); });
     connect(gridProducts->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { readSubs(); });
 }
 

@@ -132,7 +132,6 @@ QDate Dispatch::DefaultEnd() const
     return dm_.Today().date().addDays(dm_.GlobalParams().GetSys303001());
 }
 
-Dispatch::Dispatch(TdmUpdata& dm) : Dispatch(dm, LoadedRights(dm).canAdd) {}
 
 QPair<QString, QVariantList> Dispatch::LinesQuery(const DispatchFilter& filter) const
 {

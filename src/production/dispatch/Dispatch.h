@@ -47,10 +47,8 @@ public:
     static const QString NotClosedText; // closing operations of an order not in 8
     static const QString CloseQuestion;
 
-    // `canAdd`: the add right of the dispatch form's opening, which lists every line (without
-    // it, those the operator manages or nobody does); the one-argument form takes the
-    // session's now (a caller built while its form opens, a tool).
-    explicit Dispatch(TdmUpdata& dm);
+    // `canAdd`: the add right of the dispatch form as it opened (its context's rights), which
+    // lists every line (without it, those the operator manages or nobody does).
     Dispatch(TdmUpdata& dm, bool canAdd) : dm_(dm), canAdd_(canAdd) {}
 
     // The operation-line list with errQtybef, CanInQty and CanoutQty (truncated to 3

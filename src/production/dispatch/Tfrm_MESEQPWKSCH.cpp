@@ -441,10 +441,13 @@ TDispatchTicketPage::TDispatchTicketPage(TdmUpdata& dm, Tfrm_MESEQPWKSCH& owner)
         });
     });
 
-    connect(BitBtn4, &QToolButton::clicked, this, [this] { BitBtn4Click(); });
-    connect(BitBtn5, &QToolButton::clicked, this, [this] { BitBtn5Click(); });
-    connect(btnAll, &QToolButton::clicked, this, [this] { tickAll(true); });
-    connect(btnNone, &QToolButton::clicked, this, [this] { tickAll(false); });
+    // 保存 and the ticks work with what is being typed written (the inspector's 设备状况, a
+    // line's cell); 取消 drops it with the ticket.
+    ui::ConnectEndingTyping(BitBtn4, this, [this] { BitBtn4Click(); });
+    ui::SetDropsTyping(BitBtn5);
+    ui::ConnectEndingTyping(BitBtn5, this, [this] { BitBtn5Click(); });
+    ui::ConnectEndingTyping(btnAll, this, [this] { tickAll(true); });
+    ui::ConnectEndingTyping(btnNone, this, [this] { tickAll(false); });
     connect(cbbOperator, &QComboBox::activated, this, [this](int index) { operatorChosen(index); });
     clear();
 }
@@ -566,7 +569,7 @@ TOpenTicketsPage::TOpenTicketsPage(TdmUpdata& dm)
     setObjectName(QStringLiteral("pageOpen"));
     filterBar()->hide();
     grid()->setObjectName(QStringLiteral("gridTickets"));
-    Dispatch d(dm);
+    Dispatch d(dm, rights().canAdd);
     dtpCutOff = DatePicker(this, QStringLiteral("dtpCutOff"), d.DefaultEnd().addDays(1));
     cbbEquip = EditableCombo(this, QStringLiteral("cbbOpenEquip"), {});
     addInput(QStringLiteral("截止日期"), dtpCutOff);

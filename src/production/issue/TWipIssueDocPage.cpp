@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeView>
 
 namespace tarn::production {
@@ -100,9 +101,17 @@ TWipIssueDocPage::TWipIssueDocPage(TdmUpdata& dm, WipIssue& issue, ui::FormConte
     ui::DataSetModel* model = linesModel();
     for (const char* field : {"WAREHOUSE_AREA_LOCATION_CODE", "locLotCode", "Trans_QUANTITY"})
         lines->setColumnColour(model->columnOf(QString::fromLatin1(field)), WipIssueChosenColour);
+    // A quantity is checked as it is written (one set back keeps the cell's editor) and again
+    // whenever the cell is left, typed or not (a line raised to the item's least issue).
+    connect(model, &ui::DataSetModel::rowEdited, this, [this](int row, const QString& field) {
+        if (field.compare(QLatin1String("Trans_QUANTITY"), Qt::CaseInsensitive) == 0)
+            edtTqtyExit(row);
+    });
     auto* cells = new ui::GridCellWatch(lines);
     connect(cells, &ui::GridCellWatch::cellLeft, this, [this](int row, const QString& field) {
-        if (field.compare(QLatin1String("Trans_QUANTITY"), Qt::CaseInsensitive) == 0)
+        // (Only lines that may be typed: a document shown read-only keeps what it holds.)
+        if (field.compare(QLatin1String("Trans_QUANTITY"), Qt::CaseInsensitive) == 0 && !linesModel()->isReadOnly()
+            && !linesModel()->isFieldReadOnly(field))
             edtTqtyExit(row);
     });
     // The location cell offers the line item's locations and lots.
@@ -116,6 +125,7 @@ TWipIssueDocPage::TWipIssueDocPage(TdmUpdata& dm, WipIssue& issue, ui::FormConte
                                 {QStringLiteral("Qty_LotCanUse"), QStringLiteral("批次可用")},
                                 {QStringLiteral("CanUse"), QStringLiteral("可否选择")}});
         lotPicker_->setOperator(&dm_.Op());
+        lotPicker_->setPrepare([this](const QModelIndex& index) { locationEntered(linesGrid()->sourceRow(index.row())); });
         lines->setItemDelegateForColumn(model->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")), lotPicker_);
         connect(lotPicker_, &ui::LookupDelegate::rowChosen, this, [this](const QModelIndex& index, const ui::LookupRow& row) {
             lotChosen(linesGrid()->sourceRow(index.row()), row.key.toString());
@@ -138,7 +148,7 @@ TWipIssueDocPage::TWipIssueDocPage(TdmUpdata& dm, WipIssue& issue, ui::FormConte
     action("BitBtn2", "打印领料表", ui::ActionMode::Shown, ui::NoRight, [this] { BitBtn2Click(); });
     QToolButton* design = action("btnPrnDesign", "修改报表格式", ui::ActionMode::Shown, ui::NoRight, [this] { btnPrnDesignClick(); });
     design->setEnabled(dm_.GlobalParams().GetCanPrint() || dm_.GlobalParams().GetUserName().toUpper() == QLatin1String("ADMIN"));
-    action("BitBtn5", "取消出库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn5Click(); });
+    ui::SetDropsTyping(action("BitBtn5", "取消出库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn5Click(); }));
 
     auto* side = new QTabWidget;
     side->setObjectName(QStringLiteral("PageControl3"));
@@ -273,10 +283,26 @@ int TWipIssueDocPage::lotChosen(int row, const QString& key)
     return int(result);
 }
 
+void TWipIssueDocPage::locationEntered(int row)
+{
+    // A document without a department offers no location: said once the cell's editor is open,
+    // not while the grid opens it (a page gone by then says nothing).
+    const bool offered = issue_.HasDocument() && issue_.Header().rowCount() > 0
+                         && issue_.Header().value(0, QStringLiteral("Vendor_id")).toInt() != 0;
+    const bool line = row >= 0 && row < issue_.Lines().rowCount();
+    if (lots_)
+        lots_->setValues({offered && line ? issue_.Lines().value(row, QStringLiteral("ITEM_ID")) : QVariant()});
+    if (!offered)
+        QTimer::singleShot(0, this, [this] { guarded([&] { issue_.OffersLocations(); }); });
+}
+
 int TWipIssueDocPage::dblc_LocExit()
 {
     const int row = linesGrid()->currentSourceRow();
     if (row < 0 || row >= issue_.Lines().rowCount() || locationLocked_)
+        return int(WipIssue::Result::Refused);
+    bool offered = false;
+    if (!guarded([&] { offered = issue_.OffersLocations(); }) || !offered)
         return int(WipIssue::Result::Refused);
     db::DataSet choices;
     if (!guarded([&] { choices = issue_.LotChoices(row); }))
@@ -410,8 +436,12 @@ void TWipIssueDocPage::edtTqtyExit(int row)
 {
     if (row < 0 || row >= issue_.Lines().rowCount())
         return;
-    guarded([&] { issue_.SetQuantity(row, issue_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble()); });
-    linesModel()->refreshRow(row);
+    bool kept = true;
+    guarded([&] { kept = issue_.SetQuantity(row, issue_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble()); });
+    if (kept)
+        linesModel()->refreshRow(row);
+    else
+        linesModel()->putBack(row, QStringLiteral("Trans_QUANTITY"));
 }
 
 void TWipIssueDocPage::lineChanged()

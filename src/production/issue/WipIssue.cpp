@@ -591,29 +591,37 @@ QString WipIssue::LotChoiceKey(const db::DataSet& choices, int choiceRow)
            + QString::number(choices.value(choiceRow, QStringLiteral("inLineID")).toInt());
 }
 
+bool WipIssue::OffersLocations()
+{
+    if (header().rowCount() == 0 || header().value(0, QStringLiteral("Vendor_id")).toInt() == 0) {
+        Show(Section, "MSG28");
+        return false;
+    }
+    return true;
+}
+
 WipIssue::Result WipIssue::ChooseLot(int row, const db::DataSet& choices, int choiceRow)
 {
     if (row < 0 || row >= lines().rowCount() || choiceRow < 0 || choiceRow >= choices.rowCount())
         return Result::Refused;
-    if (header().rowCount() == 0 || header().value(0, QStringLiteral("Vendor_id")).toInt() == 0) {
-        Show(Section, "MSG28");
+    if (!OffersLocations())
         return Result::Refused;
-    }
     return purchasing::ScIssue::ApplyLotChoice(dm_, lines(), docId_, row, choices, choiceRow) ? Result::Done : Result::Refused;
 }
 
-void WipIssue::SetQuantity(int row, double quantity)
+bool WipIssue::SetQuantity(int row, double quantity)
 {
     db::DataSet& l = lines();
     if (row < 0 || row >= l.rowCount())
-        return;
+        return false;
     const double needed = CellNum(l, row, "QTY_NEEDED");
     if (!dm_.GlobalParams().GetSys712060() && quantity > needed) {
         SetCell(l, row, "Trans_QUANTITY", needed);
         Say(QStringLiteral("出库数量不能大于需求数量，已修改为待领数量,  若确实需要多出库，请修改系统设置的712060 "));
-        return;
+        return false;
     }
     SetCell(l, row, "Trans_QUANTITY", quantity);
+    return true;
 }
 
 bool WipIssue::SetDepartment(int deptId)

@@ -79,11 +79,15 @@ public:
     // the lot's line id joined by ':', CODE the location, NAME the lot code.
     static QString LotLookupSelect(TdmUpdata& dm);
     static QString LotChoiceKey(const db::DataSet& choices, int choiceRow);
+    // Entering a line's location: a document without a department offers none and says so
+    // (MSG28); false then.
+    bool OffersLocations();
     // Refused without a department on the document (MSG28) or for a lot another sales order
     // holds; a lot short of the need asks MSG11 for a split line.
     Result ChooseLot(int row, const db::DataSet& choices, int choiceRow);
-    // The line's quantity; above its need only with 712060 (else set back, with the message).
-    void SetQuantity(int row, double quantity);
+    // The line's quantity; above its need only with 712060 (else set back, with the message,
+    // and false).
+    bool SetQuantity(int row, double quantity);
     // The department issuing the order: the document's, the order's and its component lines'.
     bool SetDepartment(int deptId);
     // Tickets of the order's operations (doc_Code, id) and the one chosen for the document.

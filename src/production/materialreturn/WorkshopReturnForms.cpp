@@ -247,7 +247,7 @@ TfrmWipSubItemBkInput::TfrmWipSubItemBkInput(TdmUpdata& dm, int requestId, QWidg
     gridDetail->setObjectName(QStringLiteral("gridDetail"));
     gridDetail->setItemDelegate(new ui::DataSetDelegate(gridDetail));
     gridDetail->setSourceModel(detailModel_);
-    connect(detailModel_, &ui::DataSetModel::rowEdited, this, [this](int row, const QString&) { detailEdited(row); });
+    connect(detailModel_, &ui::DataSetModel::rowEdited, this, [this](int row, const QString& field) { detailEdited(row, field); });
 
     btnSubmit = new QPushButton(QStringLiteral("提交审批"), this);
     btnSubmit->setObjectName(QStringLiteral("btnSubmit"));
@@ -337,7 +337,7 @@ bool TfrmWipSubItemBkInput::chooseOrder(int wipId)
     return chosen;
 }
 
-bool TfrmWipSubItemBkInput::detailEdited(int row)
+bool TfrmWipSubItemBkInput::detailEdited(int row, const QString& field)
 {
     if (row < 0 || row >= details_.rowCount())
         return false;
@@ -359,7 +359,11 @@ bool TfrmWipSubItemBkInput::detailEdited(int row)
         for (const char* field : {"QTY_USED_IN_WIP", "QTY_SCRAP", "QTY_SOURCE", "QTY_BACK", "COMMENT"})
             details_.setValue(row, QString::fromLatin1(field), stored_.value(0, QString::fromLatin1(field)));
         details_.mergeChangeLog();
-        detailModel_->refreshRow(row);
+        // A refused value put back keeps its cell's editor for the value typed next.
+        if (!stored && !field.isEmpty())
+            detailModel_->putBack(row, field);
+        else
+            detailModel_->refreshRow(row);
     }
     return stored;
 }

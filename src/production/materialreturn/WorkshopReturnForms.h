@@ -60,8 +60,9 @@ public:
     // The lookups' choices: false when refused (said why) or declined.
     bool chooseRequester(const QString& code);
     bool chooseOrder(int wipId);
-    // A typed quantity or remark of a detail row left: stored with the derived QTY_BACK.
-    bool detailEdited(int row);
+    // A typed quantity or remark of a detail row written (`field`): stored with the derived
+    // QTY_BACK; refused, the stored values are put back and the cell keeps its editor.
+    bool detailEdited(int row, const QString& field = {});
     // "提交审批" and "取消退库" (after MSG08): true when the dialog closed.
     bool btnSubmitClick();
     bool btnCancelClick();

@@ -63,6 +63,7 @@ TfrmWip_Input::TfrmWip_Input(TdmUpdata& dm, bool canAdd, QWidget* parent) : TfdF
     if (klp_itemcode) {
         klp_itemcode->setObjectName(QStringLiteral("klp_itemcode"));
         klp_itemcode->setOperator(&dm_.Op());
+        klp_itemcode->setMessageFile([this](const QString& section, const QString& key) { return dm_.GetMsg(section, key); });
     }
     headerModel_ = std::make_unique<ui::DataSetModel>();
     headerModel_->setDataSet(&header_);
@@ -97,13 +98,17 @@ TfrmWip_Input::TfrmWip_Input(TdmUpdata& dm, bool canAdd, QWidget* parent) : TfdF
     linesModel_->limitTo(conn.columnFacts(), QStringLiteral("WIP_LINES"));
     Grid3->setItemDelegate(new ui::DataSetDelegate(Grid3));
     Grid3->setSourceModel(linesModel_);
+    // A process is known by its code (the table has no other key).
     techLookup = new ui::LookupDelegate(std::make_shared<ui::LookupSource>(
-                                            conn, QStringLiteral("SELECT ID, CODE, NAME, UNIT_NAME FROM BAS_Technics")),
+                                            conn, QStringLiteral("SELECT CODE, NAME, UNIT_NAME FROM BAS_Technics"), QVariantList{},
+                                            QStringLiteral("CODE"), QStringLiteral("CODE"), QStringLiteral("NAME")),
                                         ui::LookupDelegate::Store::Code, Grid3);
     techLookup->setObjectName(QStringLiteral("techLookup"));
     techLookup->setColumns({{QStringLiteral("CODE"), QStringLiteral("工序编码")}, {QStringLiteral("NAME"), QStringLiteral("工序名称")},
                             {QStringLiteral("UNIT_NAME"), QStringLiteral("单位")}});
     techLookup->setOperator(&dm_.Op());
+    const auto messageFile = [this](const QString& section, const QString& key) { return dm_.GetMsg(section, key); };
+    techLookup->setMessageFile(messageFile);
     Grid3->setItemDelegateForColumn(linesModel_->columnOf(QStringLiteral("TechCODE")), techLookup);
     connect(techLookup, &ui::LookupDelegate::rowChosen, this, [this](const QModelIndex& index, const ui::LookupRow& row) {
         if (row.isValid())
@@ -122,6 +127,12 @@ TfrmWip_Input::TfrmWip_Input(TdmUpdata& dm, bool canAdd, QWidget* parent) : TfdF
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { save(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { cancel(); });
+    // Enter ends a code typed in the item field or a cell; as a dialog's default button, the
+    // first of these would be clicked by it too (a blank operation added by itself).
+    for (QPushButton* b : {add, remove, BitBtn1, BitBtn2}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
 
     auto* top = new QHBoxLayout;
     top->addWidget(ckbType);
@@ -228,17 +239,20 @@ void TfrmWip_Input::deleteLine(int row)
 
 void TfrmWip_Input::processChosen(int row, const QVariantList& values)
 {
-    // ID, CODE, NAME, UNIT_NAME of the process
+    // CODE, NAME, UNIT_NAME of the process
     if (row < 0 || row >= lines_.rowCount())
         return;
-    lines_.setValue(row, QStringLiteral("TechCODE"), values.value(1));
-    lines_.setValue(row, QStringLiteral("TechNAME"), values.value(2));
-    lines_.setValue(row, QStringLiteral("TechUNIT"), values.value(3));
+    lines_.setValue(row, QStringLiteral("TechCODE"), values.value(0));
+    lines_.setValue(row, QStringLiteral("TechNAME"), values.value(1));
+    lines_.setValue(row, QStringLiteral("TechUNIT"), values.value(2));
     linesModel_->refreshRow(row);
 }
 
 bool TfrmWip_Input::save()
 {
+    // A value still typed and refused (said) stops the save.
+    if (!inspector_->acceptPending())
+        return false;
     readHeader();
     order_.lines.clear();
     for (int r = 0; r < lines_.rowCount(); ++r) {

@@ -53,10 +53,6 @@ const char* const WipPrepare::ListStates =
     "(w.CUR_State = 'NEW' AND w.SOURCE_TYPE IN ('OM', 'HAND')) "
     "OR (COALESCE(w.CUR_State, '') = '' AND w.SOURCE_TYPE IN ('HAND', 'ADD'))";
 
-WipPrepare::WipPrepare(TdmUpdata& dm) : WipPrepare(dm, LoadedRights(dm).canAdd) {}
-WipApprove::WipApprove(TdmUpdata& dm) : WipApprove(dm, LoadedRights(dm).canAdd) {}
-WipFirm::WipFirm(TdmUpdata& dm) : WipFirm(dm, LoadedRights(dm).canAdd) {}
-
 WipCondition WipDeptScope(TdmUpdata& dm, bool canAdd)
 {
     const TGlobalParams& gp = dm.GlobalParams();

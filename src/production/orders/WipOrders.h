@@ -64,9 +64,8 @@ public:
     // by the dialog and not yet submitted (no state).
     static const char* const ListStates;
 
-    // `canAdd`: the add right of the step form's opening, which scopes the ticked orders; the
-    // one-argument form takes the session's now (a caller built while its form opens, a tool).
-    explicit WipPrepare(TdmUpdata& dm);
+    // `canAdd`: the add right of the step form as it opened (its context's rights), which
+    // scopes the ticked orders.
     WipPrepare(TdmUpdata& dm, bool canAdd) : dm_(dm), canAdd_(canAdd) {}
 
     struct Result {
@@ -105,7 +104,6 @@ class WipApprove {
 public:
     static constexpr const char* Section = "frmWip_Approve";
     // `canAdd` as for WipPrepare.
-    explicit WipApprove(TdmUpdata& dm);
     WipApprove(TdmUpdata& dm, bool canAdd) : dm_(dm), canAdd_(canAdd) {}
 
     struct Result {
@@ -151,7 +149,6 @@ class WipFirm {
 public:
     static constexpr const char* Section = "frmWip_Firm";
     // `canAdd` as for WipPrepare.
-    explicit WipFirm(TdmUpdata& dm);
     WipFirm(TdmUpdata& dm, bool canAdd) : dm_(dm), canAdd_(canAdd) {}
 
     // The quantity of one BOM row for `planPor`: yield (0 < y < 1) and product quantity

@@ -24,6 +24,13 @@ ui::DocumentTables NewOrderTables(const NewOrderKind& kind)
 
 QString Trimmed(const QVariant& v) { return v.toString().trimmed(); }
 
+// The ordered quantity of a line: one typed below zero is no order (zero has its own word).
+bool NewOrderQuantityBelowZero(const QVariant& v)
+{
+    const double q = v.toDouble();
+    return q != 0 && !(q > 0);
+}
+
 // The purchased items of a vendor's price list (one row per price row).
 const QString VendorItemsSql = QStringLiteral(
     "SELECT i.ID, i.NAME, i.CODE, i.UNIT_OF_ISSUE, i.MAP_NO, i.SPECIFICATION, i.Ven_Item_Pay_Unit, i.VenUnitChgeRate, "
@@ -249,6 +256,8 @@ QString PoNewOrderData::ValidateOrder()
             || Trimmed(l.value(row, QString::fromLatin1(kind_.lineNeeds))).isEmpty()
             || l.value(row, QStringLiteral("QUANTITY_COMMITTED")).toDouble() == 0)
             return Msg(kind_.msgLine);
+        if (NewOrderQuantityBelowZero(l.value(row, QStringLiteral("QUANTITY_COMMITTED"))))
+            return Msg("frmPO_Prepare", "MSG03");
     }
     return {};
 }
@@ -264,6 +273,8 @@ QString PoNewOrderData::validate()
             return Msg(Section, "MSG07");
         if (l.value(row, QStringLiteral("QUANTITY_COMMITTED")).toDouble() == 0)
             return Msg(Section, "MSG08");
+        if (NewOrderQuantityBelowZero(l.value(row, QStringLiteral("QUANTITY_COMMITTED"))))
+            return Msg("frmPO_Prepare", "MSG03");
     }
     return ValidateOrder();
 }

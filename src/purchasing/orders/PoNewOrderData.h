@@ -49,10 +49,12 @@ public:
     QVariantList documentKeys() override;
     void createNew() override;
     int appendLine() override;
-    // Every line has an item (MSG07) and a quantity (MSG08); then ValidateOrder.
+    // Every line has an item (MSG07) and a quantity (MSG08) above zero (frmPO_Prepare MSG03);
+    // then ValidateOrder.
     QString validate() override;
     // Vendor, buyer and remark (MSG03), a line (MSG04), and on every line an item code, a
-    // vendor item and a quantity (MSG05): the message, empty when the order passes.
+    // vendor item and a quantity (MSG05), the quantity above zero (frmPO_Prepare MSG03): the
+    // message, empty when the order passes.
     QString ValidateOrder();
 
     // The vendor chosen (by code): its id, code, name and payment days; false (said by the

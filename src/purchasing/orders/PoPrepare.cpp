@@ -11,9 +11,25 @@
 
 namespace tarn::purchasing {
 
+void PoPrepare::OrderLineEdits::checkQuantity(const QString& field, const QVariant& value) const
+{
+    if (field.compare(QLatin1String("QUANTITY_COMMITTED"), Qt::CaseInsensitive) != 0 || value.isNull())
+        return;
+    if (!(value.toDouble() >= 0))
+        throw db::DbError(negativeRefusal_.isEmpty() ? QStringLiteral("QUANTITY_COMMITTED < 0") : negativeRefusal_);
+}
+
+void PoPrepare::OrderLineEdits::writeValue(db::Connection& conn, const QVariant& key, const QString& field,
+                                           const QVariant& value)
+{
+    checkQuantity(field, value);
+    ui::TableListEdits::writeValue(conn, key, field, value);
+}
+
 void PoPrepare::LineEdits::writeValue(db::Connection& conn, const QVariant& key, const QString& field,
                                       const QVariant& value)
 {
+    checkQuantity(field, value);
     if (field.compare(QLatin1String("QUANTITY_COMMITTED"), Qt::CaseInsensitive) != 0) {
         ui::TableListEdits::writeValue(conn, key, field, value);
         return;
@@ -81,6 +97,24 @@ int PoPrepare::Continue(db::Connection& conn)
                                  run.values + dept.values);
         while (q.next())
             ticked << q.integer(QStringLiteral("ID"));
+    }
+    // A line ordered below zero (stored by an earlier version, where the entries took it) is
+    // passed on by none: the whole step is refused, naming the order, and nothing moves.
+    if (!ticked.isEmpty()) {
+        QStringList marks;
+        QVariantList ids;
+        for (const int id : ticked) {
+            marks << QStringLiteral("?");
+            ids << id;
+        }
+        db::Query q = conn.query(QStringLiteral("SELECT h.PO_CODE FROM PO_HEADERS_ALL h WHERE h.ID IN (%1) AND EXISTS "
+                                                "(SELECT 1 FROM PO_LINE_ALL l WHERE l.HEADER_ID = h.ID AND l.QUANTITY_COMMITTED < 0) "
+                                                "ORDER BY h.ID")
+                                     .arg(marks.join(QStringLiteral(", "))),
+                                 ids);
+        if (q.next())
+            throw db::DbError(dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG08")) + QLatin1Char(' ')
+                              + q.value(0).toString().trimmed());
     }
     const QString name = dm_.GlobalParams().GetUserName();
     int moved = 0;

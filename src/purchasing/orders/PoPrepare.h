@@ -32,13 +32,29 @@ public:
     // 400001 is on and the operator has one) to the flow's next state in one transaction: an
     // order is taken only while it is still ticked in PREPARE, locked while it moves. Each
     // moved order gets the operator as BuyerName; log 10006; orders without lines are deleted.
-    // Returns the orders moved. Throws db::DbError with nothing changed.
+    // Returns the orders moved. Throws db::DbError with nothing changed; so when a ticked order
+    // has a line ordered below zero (MSG08, naming the order).
     int Continue(db::Connection& conn);
 
-    // The lines' editable cells; the ordered quantity also sets the vendor-unit quantity.
-    class LineEdits : public ui::TableListEdits {
+    // The editable cells of the lines of an order in preparation (purchase or subcontract): an
+    // ordered quantity below zero is refused with the text given (db::DbError), nothing written;
+    // zero stays allowed (such a line is dropped when the order is confirmed).
+    class OrderLineEdits : public ui::TableListEdits {
     public:
-        LineEdits() : ui::TableListEdits(QStringLiteral("PO_LINE_ALL"), QStringLiteral("ID")) {}
+        explicit OrderLineEdits(const QString& table) : ui::TableListEdits(table, QStringLiteral("ID")) {}
+        void setNegativeRefusal(const QString& text) { negativeRefusal_ = text; }
+        void writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value) override;
+
+    protected:
+        void checkQuantity(const QString& field, const QVariant& value) const;
+
+    private:
+        QString negativeRefusal_;
+    };
+    // The purchase lines; the ordered quantity also sets the vendor-unit quantity.
+    class LineEdits : public OrderLineEdits {
+    public:
+        LineEdits() : OrderLineEdits(QStringLiteral("PO_LINE_ALL")) {}
         void writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value) override;
     };
     // The headers' editable cells (the tick and the free fields).

@@ -132,6 +132,7 @@ void TfrmPO_Prepare::build(const Setup& setup)
                              "QTY_RECEIVED, QTY_ACCEPT, CLOSED_FLAG, MrpAffirmQty, FULL_LEAD_TIME "
                              "FROM PO_LINE_ALL WHERE HEADER_ID = ? ORDER BY LINE_NUM, ID"),
               QStringLiteral("ID"));
+    lineEdits_.setNegativeRefusal(dm_.GetMsg(section, QStringLiteral("MSG08")));
     setDetailEdits(&lineEdits_);
     for (const QString& field : setup.lineFields)
         setDetailEditable(field, ui::ListWrite::AtOnce);

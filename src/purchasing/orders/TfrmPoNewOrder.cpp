@@ -1,6 +1,7 @@
 #include "purchasing/orders/TfrmPoNewOrder.h"
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
@@ -58,11 +59,15 @@ TfrmPoNewOrder::TfrmPoNewOrder(TdmUpdata& dm, ui::FormContext ctx, const NewOrde
             BuyerExit();
     });
 
-    auto* cells = new ui::GridCellWatch(linesGrid());
-    connect(cells, &ui::GridCellWatch::cellLeft, this, [this](int row, const QString& field) {
+    // An item code is checked as it is written: one refused and put back keeps the cell's
+    // editor, so that the code typed next goes into it.
+    connect(linesModel(), &ui::DataSetModel::rowEdited, this, [this](int row, const QString& field) {
         if (field == QLatin1String("ITEM_CODE"))
             ItemCodeExit(row);
-        else if (field == QLatin1String("VENDOR_ITEM_CODE"))
+    });
+    auto* cells = new ui::GridCellWatch(linesGrid());
+    connect(cells, &ui::GridCellWatch::cellLeft, this, [this](int row, const QString& field) {
+        if (field == QLatin1String("VENDOR_ITEM_CODE"))
             VendorItemExit(row);
         else if (field == QLatin1String("QUANTITY_COMMITTED"))
             QuantityExit(row);
@@ -90,6 +95,7 @@ TfrmPoNewOrder::TfrmPoNewOrder(TdmUpdata& dm, ui::FormContext ctx, const NewOrde
     btnClose = button(addAction(cancel));
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     btnClose->setObjectName(QStringLiteral("btnClose"));
+    ui::SetDropsTyping(btnClose);   // the order goes, and what is being typed with it
     connect(linesModel(), &QAbstractItemModel::modelReset, this, &TfrmPoNewOrder::linesChanged);
     connect(linesModel(), &QAbstractItemModel::rowsInserted, this, &TfrmPoNewOrder::linesChanged);
     connect(linesModel(), &QAbstractItemModel::rowsRemoved, this, &TfrmPoNewOrder::linesChanged);
@@ -162,8 +168,8 @@ void TfrmPoNewOrder::ItemCodeExit(int row)
     if (!problem.isEmpty()) {
         // Not in the vendor's list: the line keeps the item it had.
         data_.lines().setValue(row, QStringLiteral("ITEM_CODE"), itemShown_.value(key));
-        linesModel()->refreshRow(row);
         say(problem);
+        linesModel()->putBack(row, QStringLiteral("ITEM_CODE"));
         return;
     }
     itemShown_.insert(key, typed);

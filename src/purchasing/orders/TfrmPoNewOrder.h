@@ -25,7 +25,8 @@ public:
     PoNewOrderData& Data() { return data_; }
     // A new order, when the preparation form allows it (its insert allowance); false otherwise.
     bool NewOrder(bool insertAllowed);
-    // The cell handlers of the lines (the grid calls them as a cell is left; tests too).
+    // The cell handlers of the lines (the grid calls them as the item code is written, the
+    // others as their cell is left; tests too).
     void ItemCodeExit(int row);
     void VendorItemExit(int row);
     void QuantityExit(int row);

@@ -9,6 +9,15 @@
 
 namespace tarn::purchasing {
 
+namespace {
+
+bool SameSearchOrder(const QVariant& a, const QVariant& b)
+{
+    return !a.isNull() && !b.isNull() && a == b;
+}
+
+} // namespace
+
 OrderItemSearch::OrderItemSearch(TdmUpdata& dm, ui::ListForm& page, QLineEdit& entry, QString lineCondition)
     : dm_(dm), page_(page), entry_(entry), lineCondition_(std::move(lineCondition))
 {
@@ -57,6 +66,14 @@ bool OrderItemSearch::find(const std::function<bool(const std::function<void()>&
                                                                         : QStringLiteral("l.ITEM_CODE");
     QString escaped = text;
     escaped.replace(QLatin1Char('!'), QStringLiteral("!!")).replace(QLatin1Char('%'), QStringLiteral("!%")).replace(QLatin1Char('_'), QStringLiteral("!_"));
+    // The order made current, as the page follows it: false when the page kept the order it
+    // shows (the operator kept what was typed into it), and the search stops there, asking
+    // nothing more and saying nothing else.
+    auto moveTo = [&](const QVariant& order) {
+        if (!SameSearchOrder(page_.keyOfRow(page_.currentRow()), order))
+            page_.grid()->setCurrentSourceRow(page_.rowOfKey(order));
+        return SameSearchOrder(page_.followedKey(), order);
+    };
     // The orders below the current one, then from the top down to the current one again
     // (its lines up to the current line).
     const int count = int(orders.size());
@@ -64,8 +81,8 @@ bool OrderItemSearch::find(const std::function<bool(const std::function<void()>&
         const int at = (start + step) % count;
         const QVariant order = orders.at(at);
         if (at == start) {
-            if (page_.currentRow() != page_.rowOfKey(order))
-                page_.grid()->setCurrentSourceRow(page_.rowOfKey(order));
+            if (!moveTo(order))
+                return false;
             hit = lineFrom(0);
             break;
         }
@@ -83,12 +100,14 @@ bool OrderItemSearch::find(const std::function<bool(const std::function<void()>&
             return false;
         if (!holds)
             continue;
-        page_.grid()->setCurrentSourceRow(page_.rowOfKey(order));
+        if (!moveTo(order))
+            return false;
         hit = lineFrom(0);
     }
     if (hit < 0) {
+        // No listed order holds it: the first becomes current (kept or not, nothing was found).
         if (!orders.isEmpty())
-            page_.grid()->setCurrentSourceRow(page_.rowOfKey(orders.first()));
+            moveTo(orders.first());
         dm_.ShowMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG30"));
         return false;
     }

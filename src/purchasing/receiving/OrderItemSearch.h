@@ -4,7 +4,8 @@
 // order on, back to the current one; when no listed order holds it the first order becomes
 // current and the operator is told (MSG30). The search column is that of the last title
 // clicked in the lines grid (ITEM_NAME, SPECIFICATION, else ITEM_CODE), named in the entry's
-// hint.
+// hint. A move the page refuses (it keeps what was typed into the order it shows) ends the
+// search on that order, with nothing more asked or said.
 #pragma once
 #include <QString>
 #include <QVariant>

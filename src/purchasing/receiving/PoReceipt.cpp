@@ -307,17 +307,20 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
     return Generated::Done;
 }
 
-void PoReceipt::SetQuantity(int row, double quantity)
+bool PoReceipt::SetQuantity(int row, double quantity)
 {
     const TGlobalParams& gp = dm_.GlobalParams();
     const double need = CellNum(lines(), row, "QTY_NEEDED"), ordered = CellNum(lines(), row, "SOURCE_LINE_QTY");
+    bool kept = true;
     if (quantity > need && gp.GetSys711030On() && ordered > 0
         && (quantity - need) / ordered * 100 > gp.GetSys711030Value()) {
         ShowMsg("MSG24");
         quantity = need;
+        kept = false;
     }
     SetCell(lines(), row, "Trans_QUANTITY", quantity);
     SetCell(lines(), row, "QTY_INV_AFFIRM", quantity * CellNum(lines(), row, "VenUnitChgeRate"));
+    return kept;
 }
 
 bool PoReceipt::SetLocation(int row, const QString& location)

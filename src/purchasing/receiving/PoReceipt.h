@@ -54,8 +54,8 @@ public:
 
     // Line editing.
     // The quantity left: with 711030 a quantity above the need by more than its percent of
-    // the ordered quantity is set back (MSG24); QTY_INV_AFFIRM follows the quantity.
-    void SetQuantity(int row, double quantity);
+    // the ordered quantity is set back (MSG24), and false; QTY_INV_AFFIRM follows the quantity.
+    bool SetQuantity(int row, double quantity);
     // The put-away location: an empty one takes the line id as lot; an occupied one only
     // with 711001 (MSG20 and cleared otherwise). False when refused.
     bool SetLocation(int row, const QString& location);

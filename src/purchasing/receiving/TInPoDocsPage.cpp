@@ -84,9 +84,18 @@ TInPoDocsPage::TInPoDocsPage(TdmUpdata& dm, PoReceipt& receipt, ui::FormContext 
     ui::DataSetModel* model = linesModel();
     for (const char* q : {"SOURCE_LINE_QTY", "QTY_NEEDED", "Trans_QUANTITY", "Trans_Location_QUANTITY", "QTY_INV_AFFIRM"})
         lines->setColumnFormat(model->columnOf(QString::fromLatin1(q)), ui::ColumnFormat::number(3));
+    // A quantity is checked as it is written: one set back keeps the cell's editor, so that what
+    // is typed next goes into the quantity. And again whenever the cell is left (by the cursor,
+    // or by an action's button ending it), typed or not: the settlement quantity follows it.
+    connect(model, &ui::DataSetModel::rowEdited, this, [this](int row, const QString& field) {
+        if (field.compare(QLatin1String("Trans_QUANTITY"), Qt::CaseInsensitive) == 0)
+            EdtInQtyExit(row);
+    });
     auto* cells = new ui::GridCellWatch(lines);
     connect(cells, &ui::GridCellWatch::cellLeft, this, [this](int row, const QString& field) {
-        if (field.compare(QLatin1String("Trans_QUANTITY"), Qt::CaseInsensitive) == 0)
+        // (Only lines that may be typed: a document shown read-only keeps what it holds.)
+        if (field.compare(QLatin1String("Trans_QUANTITY"), Qt::CaseInsensitive) == 0 && !linesModel()->isReadOnly()
+            && !linesModel()->isFieldReadOnly(field))
             EdtInQtyExit(row);
     });
     buildReceiptPage([this] {
@@ -143,8 +152,12 @@ void TInPoDocsPage::EdtInQtyExit(int row)
 {
     if (row < 0 || row >= receipt_.Lines().rowCount())
         return;
-    guarded([&] { receipt_.SetQuantity(row, receipt_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble()); });
-    linesModel()->refreshRow(row);
+    bool kept = true;
+    guarded([&] { kept = receipt_.SetQuantity(row, receipt_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble()); });
+    if (kept)
+        linesModel()->refreshRow(row);
+    else
+        linesModel()->putBack(row, QStringLiteral("Trans_QUANTITY"));
 }
 
 } // namespace tarn::purchasing

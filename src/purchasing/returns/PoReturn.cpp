@@ -39,8 +39,6 @@ QString ReturnLineName(const db::DataSet& l, int r)
 
 } // namespace
 
-PoReturn::PoReturn(TdmUpdata& dm) : PoReturn(dm, LoadedRights(dm)) {}
-
 PoReturn::PoReturn(TdmUpdata& dm, const ui::FormRights& rights)
     : ui::TableDocument(dm.Data_01(), ReturnTables(),
                         [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
@@ -233,14 +231,16 @@ void PoReturn::LoadStored(int orderId)
     hasDocument_ = true;
 }
 
-void PoReturn::SetQuantity(int row, double quantity)
+bool PoReturn::SetQuantity(int row, double quantity)
 {
     const double need = CellNum(lines(), row, "QTY_NEEDED");
-    if (quantity > need) {
+    const bool kept = quantity <= need;
+    if (!kept) {
         Show(Section, "MSG10");
         quantity = need;
     }
     SetCell(lines(), row, "Trans_QUANTITY", quantity);
+    return kept;
 }
 
 PoReturn::Result PoReturn::Submit()

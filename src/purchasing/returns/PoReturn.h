@@ -26,9 +26,7 @@ public:
     // Where a return's order list searches the box text.
     enum class SearchColumn { OrderCode, VendorCode, Mnemonic, VendorName };
 
-    // `rights`: those of the form's function as it opened; without them, the rights loaded
-    // now, as the form that builds this opens.
-    explicit PoReturn(TdmUpdata& dm);
+    // `rights`: those of the form's function as it opened (its context's rights).
     PoReturn(TdmUpdata& dm, const ui::FormRights& rights);
 
     // Orders with a line accepted above 0, the box text (when not empty) occurring in the column.
@@ -40,8 +38,9 @@ public:
     Result Generate(int orderId);
     // The order's unsubmitted returns (sent back by the audit); the first is shown.
     void LoadStored(int orderId);
-    // The return quantity of a line: above the received quantity it is set back (MSG10).
-    void SetQuantity(int row, double quantity);
+    // The return quantity of a line: above the received quantity it is set back (MSG10), and
+    // false.
+    bool SetQuantity(int row, double quantity);
     // Unticked and empty lines go; the rest must lie between 0 and the received quantity.
     // Done: stored in '1'; Refused: a message, nothing changed (also MSG06 for a stored return
     // another client submitted meanwhile); without a line left the return is gone (MSG08).

@@ -15,7 +15,7 @@
 namespace tarn::purchasing {
 
 TfrmPO_Out_Inv_New::TfrmPO_Out_Inv_New(TdmUpdata& dm, QWidget* parent)
-    : TfrmPO_Out_Inv_New(dm, std::make_unique<PoReturn>(dm), parent)
+    : TfrmPO_Out_Inv_New(dm, std::make_unique<PoReturn>(dm, LoadedRights(dm)), parent)
 {
 }
 

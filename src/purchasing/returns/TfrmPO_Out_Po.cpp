@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 namespace tarn::purchasing {
 
@@ -98,16 +99,27 @@ TReturnOrdersPage::TReturnOrdersPage(TdmUpdata& dm, ui::FormContext ctx, QWidget
     edtItemcode_->setObjectName(QStringLiteral("edtItemcode"));
     edtItemcode_->setMaxLength(100);
     addInput(QString(), edtItemcode_);
-    addButton(QStringLiteral("SpeedButton3"), QStringLiteral("查项目所在的订单"), [this] { SpeedButton3Click(); });
+    addButton(QStringLiteral("SpeedButton3"), QStringLiteral("查项目所在的订单"), [this] { SpeedButton3Click(); },
+              {.formAllows = [this] { return choiceEnabled_; }});
     itemSearch_ = std::make_unique<OrderItemSearch>(dm_, *this, *edtItemcode_, QStringLiteral("1 = 1"));
     connect(detailGrid()->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { itemSearch_->titleClicked(column); });
 
-    connect(box_->lineEdit(), &QLineEdit::textEdited, this, [this] { searchChanged(); });
+    // The keys typed in one go make one search, so that a return kept is asked about once.
+    connect(box_->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (std::exchange(searchQueued_, true))
+            return;
+        QTimer::singleShot(0, this, [this] {
+            if (searchQueued_)
+                searchChanged();
+        });
+    });
     connect(box_, &ui::LookupCombo::rowChosen, this, [this] {
-        // Picking a vendor searches by vendor code.
+        // Picking a vendor searches by vendor code (the column stays when the search is kept off).
+        const QString before = column_;
         setSearchColumn(QStringLiteral("VENDOR_CODE"));
-        searchChanged();
+        if (!searchChanged())
+            setSearchColumn(before);
     });
 }
 
@@ -116,6 +128,15 @@ TReturnOrdersPage::~TReturnOrdersPage() = default;
 QLineEdit* TReturnOrdersPage::searchBox() const
 {
     return box_->lineEdit();
+}
+
+void TReturnOrdersPage::setChoiceEnabled(bool enabled)
+{
+    choiceEnabled_ = enabled;
+    grid()->setEnabled(enabled);
+    box_->setEnabled(enabled);
+    edtItemcode_->setEnabled(enabled);
+    updateActions();
 }
 
 bool TReturnOrdersPage::SpeedButton3Click()
@@ -149,9 +170,19 @@ void TReturnOrdersPage::Grid2TitleButtonClick(int column)
     }
 }
 
-void TReturnOrdersPage::searchChanged()
+bool TReturnOrdersPage::searchChanged()
 {
-    const QString text = box_->lineEdit()->text().trimmed();
+    searchQueued_ = false;
+    // The return shown is left before the query changes: kept, the box shows again what the
+    // orders listed were searched by, so that it never disagrees with the list.
+    if (!leaveShownRow()) {
+        box_->setRow(listedRow_);
+        box_->lineEdit()->setText(listedText_);
+        return false;
+    }
+    listedRow_ = box_->row();
+    listedText_ = box_->lineEdit()->text();
+    const QString text = listedText_.trimmed();
     const QString field = column_ == QLatin1String("PO_CODE")       ? QStringLiteral("h.PO_CODE")
                           : column_ == QLatin1String("VENDOR_NAME") ? QStringLiteral("h.VENDOR_NAME")
                           : column_ == QLatin1String("NamePy")      ? QStringLiteral("v.namePy")
@@ -162,6 +193,7 @@ void TReturnOrdersPage::searchChanged()
     setListQuery(ReturnOrdersSelect + QStringLiteral(" AND ") + field + QStringLiteral(" LIKE ? ESCAPE '!'"),
                  {QString(QLatin1Char('%') + escaped + QLatin1Char('%'))}, QStringLiteral("ID"));
     runQuery();
+    return true;
 }
 
 TReturnDocPage::TReturnDocPage(TdmUpdata& dm, PoReturn& data, ui::FormContext ctx, QWidget* parent)
@@ -188,8 +220,8 @@ TReturnDocPage::TReturnDocPage(TdmUpdata& dm, PoReturn& data, ui::FormContext ct
                     GridColumn::text(QStringLiteral("Ven_Item_Pay_Unit"), QStringLiteral("结算单位"))});
     setStateTexts({{QStringLiteral("NEW"), QStringLiteral("未提交")}});
     linesGrid()->setObjectName(QStringLiteral("Grid5"));
-    auto* cells = new ui::GridCellWatch(linesGrid());
-    connect(cells, &ui::GridCellWatch::cellLeft, this, [this](int row, const QString& field) {
+    // A quantity is checked as it is written: one set back keeps the cell's editor.
+    connect(linesModel(), &ui::DataSetModel::rowEdited, this, [this](int row, const QString& field) {
         if (field.compare(QLatin1String("Trans_QUANTITY"), Qt::CaseInsensitive) == 0)
             EdtInQtyExit(row);
     });
@@ -313,8 +345,12 @@ void TReturnDocPage::EdtInQtyExit(int row)
 {
     if (row < 0 || row >= data_.Lines().rowCount())
         return;
-    guarded([&] { data_.SetQuantity(row, data_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble()); });
-    linesModel()->refreshRow(row);
+    bool kept = true;
+    guarded([&] { kept = data_.SetQuantity(row, data_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble()); });
+    if (kept)
+        linesModel()->refreshRow(row);
+    else
+        linesModel()->putBack(row, QStringLiteral("Trans_QUANTITY"));
 }
 
 int TReturnDocPage::btn_OKClick()
@@ -332,7 +368,7 @@ int TReturnDocPage::btn_OKClick()
 }
 
 TfrmPO_Out_Po::TfrmPO_Out_Po(TdmUpdata& dm, QWidget* parent)
-    : ui::PageHolder(FormContextOf(dm), parent), dm_(dm), data_(std::make_unique<PoReturn>(dm))
+    : ui::PageHolder(FormContextOf(dm), parent), dm_(dm), data_(std::make_unique<PoReturn>(dm, rights()))
 {
     setObjectName(QStringLiteral("TfrmPO_Out_Po"));
     setWindowTitle(QStringLiteral("采购退货"));
@@ -344,12 +380,13 @@ TfrmPO_Out_Po::TfrmPO_Out_Po(TdmUpdata& dm, QWidget* parent)
                        {.needsEdit = true, .formAllows = [this] { return !data_->HasDocument(); }});
     orders_->addButton(QStringLiteral("BitBtn2"), QStringLiteral("退出"), [this] { close(); });
     // The order's returns sent back by the audit are shown with it, and give way to the next
-    // order's state when another order becomes current. A generated return keeps the list
-    // disabled until it is submitted.
-    connect(orders_, &ui::ListForm::currentRowChanged, this, [this] { orderChanged(); });
+    // order's state whenever another order becomes current (a click, a key, a search); the
+    // list asks the return shown first, and stays on its order when it is kept. A generated
+    // return keeps the order chosen until it is submitted.
+    orders_->setRowLeave([this] { return leaveReturn(); });
+    connect(orders_, &ui::ListForm::currentRowChanged, this, [this](int row) { orderChanged(row); });
     doc_->setOnSubmitted([this] {
-        orders_->grid()->setEnabled(true);
-        orders_->refreshActions();
+        orders_->setChoiceEnabled(true);
         showPage(orders_);
     });
     setCloseWork([this] { dm_.RecountWorkNum(QStringLiteral("POOUTINFO")); });
@@ -361,27 +398,16 @@ TfrmPO_Out_Po::~TfrmPO_Out_Po()
     delete orders_;
 }
 
-void TfrmPO_Out_Po::orderChanged()
+void TfrmPO_Out_Po::orderChanged(int row)
 {
-    if (data_->HasDocument() && data_->key().isNull())
-        return;
-    const QVariantList keys = orders_->chosenKeys();
-    const int order = keys.isEmpty() ? 0 : keys.first().toInt();
+    const QVariant key = orders_->keyOfRow(row);
+    const int order = key.isNull() ? 0 : key.toInt();
     if (data_->HasDocument()) {
         if (order == data_->OrderId())
             return;
-        // Changes typed into the return shown are saved after asking; kept (or the save
-        // refused), the list goes back to its order. A return another client submitted
-        // meanwhile takes nothing more: it simply goes.
-        bool unsubmitted = false;
-        guarded([&] { unsubmitted = data_->IsUnsubmitted(); });
-        if (!unsubmitted)
-            doc_->cancelEdit();
-        else if (!doc_->leaveDocument()) {
-            orders_->grid()->setCurrentSourceRow(orders_->rowOfKey(data_->OrderId()));
+        // The list asked before it moved; a return still shown stays rather than go unasked.
+        if (!leaveReturn())
             return;
-        }
-        data_->Forget();
     }
     if (order > 0)
         guarded([&] { data_->LoadStored(order); });
@@ -392,15 +418,47 @@ void TfrmPO_Out_Po::orderChanged()
     orders_->refreshActions();
 }
 
+bool TfrmPO_Out_Po::leaveReturn()
+{
+    if (!data_->HasDocument())
+        return true;
+    // A generated return exists only here until it is submitted: its order stays chosen.
+    if (data_->key().isNull()) {
+        dm_.ShowMsg(QString::fromLatin1(PoReturn::Section), QStringLiteral("MSG02"));
+        return false;
+    }
+    // Its state unread (the reason said), the return stays with what was typed into it.
+    bool unsubmitted = false;
+    if (!guarded([&] { unsubmitted = data_->IsUnsubmitted(); }))
+        return false;
+    if (unsubmitted) {
+        // Changes typed into it are saved after asking; kept (or the save refused), it stays.
+        if (!doc_->leaveDocument())
+            return false;
+    } else {
+        // Another client submitted it meanwhile: it takes nothing more, and what was typed
+        // into it is not dropped without a word.
+        doc_->inspector()->commitPending();
+        if (doc_->isEditing() && data_->hasChanges())
+            dm_.ShowMsg(QString::fromLatin1(PoReturn::Section), QStringLiteral("MSG06"));
+        doc_->cancelEdit();
+    }
+    data_->Forget();
+    doc_->openDocuments({}, 0);
+    orders_->refreshActions();
+    return true;
+}
+
 bool TfrmPO_Out_Po::BitBtn1Click()
 {
-    const QVariantList keys = orders_->chosenKeys();
+    // The order whose state the return page shows: the current row.
+    const QVariant key = orders_->keyOfRow(orders_->currentRow());
     PoReturn::Result result = PoReturn::Result::Refused;
-    if (!guarded([&] { result = data_->Generate(keys.isEmpty() ? 0 : keys.first().toInt()); }))
+    if (!guarded([&] { result = data_->Generate(key.isNull() ? 0 : key.toInt()); }))
         return false;
     if (result != PoReturn::Result::Done)
         return false;
-    orders_->grid()->setEnabled(false);
+    orders_->setChoiceEnabled(false);
     doc_->showReturn();
     showPage(doc_);
     return true;

@@ -8,6 +8,7 @@
 #pragma once
 #include "platform/ui/DocumentForm.h"
 #include "platform/ui/ListForm.h"
+#include "platform/ui/LookupSource.h"
 #include "platform/ui/PageHolder.h"
 #include "shared/LineBarcodePanel.h"
 #include <memory>
@@ -34,14 +35,18 @@ public:
     QLineEdit* searchBox() const;
     QLabel* Label1() const { return label_; }
     QLineEdit* edtItemcode() const { return edtItemcode_; }
-    // The search box's text changed: the orders searched anew.
-    void searchChanged();
+    // The search box's text changed: the orders searched anew. The return shown is left first
+    // (asked once); kept, the box shows again the text whose orders are listed and false.
+    bool searchChanged();
     // A title of the order grid makes its column the search column.
     void Grid2TitleButtonClick(int column);
     // "查项目所在的订单": the next line of the listed orders holding the text becomes current.
     bool SpeedButton3Click();
     // The buttons enabled again after the form's return changed ("生成退货单").
     void refreshActions() { updateActions(); }
+    // Another order may be chosen (the grid, the vendor box, the item search), or none while
+    // a generated return waits for its submission.
+    void setChoiceEnabled(bool enabled);
 
 private:
     void setSearchColumn(const QString& column);
@@ -52,6 +57,10 @@ private:
     QLineEdit* edtItemcode_ = nullptr;
     std::unique_ptr<OrderItemSearch> itemSearch_;
     QString column_;
+    bool choiceEnabled_ = true;
+    bool searchQueued_ = false;   // keys typed in one go are searched once
+    QString listedText_;          // the box as it was when the orders listed were searched
+    ui::LookupRow listedRow_;
 };
 
 class TReturnDocPage : public ui::DocumentForm {
@@ -102,8 +111,11 @@ public:
     bool BitBtn1Click();
 
 private:
-    // Another order became current: its unsubmitted return (sent back) is shown, or none.
-    void orderChanged();
+    // Another order became current (a source row of the list, -1: none): its unsubmitted
+    // return (sent back) is shown, or none.
+    void orderChanged(int row);
+    // The return shown gives way to another order's: false keeps it, and the list on its order.
+    bool leaveReturn();
 
     TdmUpdata& dm_;
     std::unique_ptr<PoReturn> data_;

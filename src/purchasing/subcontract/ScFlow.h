@@ -87,7 +87,9 @@ public:
     // order moves by one statement conditional on the state it was listed in, takes its
     // vendor's department of the new state, the operator's stamp (BuyerName on pass-on,
     // Audit2_* with the server time on approval) and raises the next function's counter.
-    // Nothing is written when none is ticked. Throws db::DbError with nothing changed.
+    // Nothing is written when none is ticked. Throws db::DbError with nothing changed; so does a
+    // pass-on when an order it would move has a line ordered below zero (frmPO_Prepare MSG08,
+    // naming the order).
     ScStepResult RunStep(ScStep step, const QList<int>& shown);
 
     // Orders without lines, in any state, are deleted; a manual order in PREPARE created on
@@ -98,6 +100,9 @@ public:
     int CleanUpForConfirmation();
 
 private:
+    // Throws when one of the ticked orders shown has a line ordered below zero.
+    void RefuseNegativeLines(const QList<int>& ticked, const QList<int>& shown);
+
     TdmUpdata& dm_;
     db::Connection& conn_;
 };

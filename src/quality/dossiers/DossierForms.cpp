@@ -201,6 +201,11 @@ void TfrmPDTINDOC::ShowWorkOrderDossiers(const QString& wipCode)
 
 QWidget* TfrmPDTINDOC::btnNewClick()
 {
+    // The button is disabled without the edit right; the command refuses all the same.
+    if (!rights().canEdit) {
+        ShowNoRight(dm_);
+        return nullptr;
+    }
     const int row = currentRow();
     if (row < 0) {
         dm_.ShowMsg(QString::fromLatin1(DossierService::DossierSection), QStringLiteral("MSG02"));
@@ -382,18 +387,29 @@ bool TfrmPDTINDOCInput::actionAllowed(ui::DocumentAction action) const
     return ui::DocumentForm::actionAllowed(action);
 }
 
-void TfrmPDTINDOCInput::closeEvent(QCloseEvent* event)
+bool TfrmPDTINDOCInput::stillHeld()
 {
     // The close is held only while the stored dossier is still this operator's to submit or
     // delete: one submitted, moved on or deleted elsewhere leaves nothing to do here, and edits
     // that can no longer be saved are dropped. A failed read does not keep the window either.
-    if (!closeAllowed()) {
-        bool editable = false;
-        if (!guarded([&] { editable = dossiers_.CanEdit(id_); }) || !editable) {
-            allowClose();
-            setCloseAction(CloseAction::Drop);
-        }
+    bool editable = false;
+    if (!guarded([&] { editable = dossiers_.CanEdit(id_); }) || !editable) {
+        allowClose();
+        setCloseAction(CloseAction::Drop);
+        return false;
     }
+    return true;
+}
+
+bool TfrmPDTINDOCInput::holdsClose(QString* why)
+{
+    return ui::DocumentForm::holdsClose(why) && stillHeld();
+}
+
+void TfrmPDTINDOCInput::closeEvent(QCloseEvent* event)
+{
+    if (!closeAllowed())
+        stillHeld();
     ui::DocumentForm::closeEvent(event);
 }
 

@@ -102,6 +102,9 @@ public:
     TDossierDocument& dossier() { return data_; }
     // The component code's drop-down: the product's first-level BOM components.
     ui::LookupDelegate* lkpComponent = nullptr;
+    // Held while the stored dossier is still this operator's to submit or delete (the quit
+    // asks before its question); one ended elsewhere lets the window go.
+    bool holdsClose(QString* why = nullptr) override;
 
 protected:
     bool actionAllowed(ui::DocumentAction action) const override;
@@ -109,6 +112,9 @@ protected:
 
 private:
     bool finish(const DossierService::Outcome& outcome);
+    // Lets the window go (its edits dropped) when the dossier is no longer its to end; false
+    // then. A failed read lets it go too.
+    bool stillHeld();
     TdmUpdata& dm_;
     int id_;
     TDossierDocument data_;
@@ -161,6 +167,8 @@ public:
     bool BitBtn1Click();
     bool BitBtn2Click();
     void setSaved(std::function<void()> saved) { saved_ = std::move(saved); }
+    // Nothing is stored before 保存: an open record is work that closing would lose.
+    bool hasUnsavedWork() override { return !done_; }
 
 protected:
     // `ctx`: the context of the list that opens it.

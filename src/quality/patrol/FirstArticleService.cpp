@@ -31,6 +31,12 @@ const QString PatrolStepJoin = QStringLiteral(
 // Written so that the state's index finds the few such records among the many submitted.
 const QString AbandonedPatrol = QStringLiteral("(CUR_STATE IS NULL OR CUR_STATE = '') AND CHECK_TYPE = 'CRSE' "
                                                "AND (CHECK_RESULT IS NULL OR CHECK_RESULT = '')");
+// A record made by 新建 that nothing was entered into: no reading, ticket, operator, inspector
+// or comment.
+const QString NothingEnteredPatrol =
+    QStringLiteral("NOT EXISTS (SELECT 1 FROM Qlt_Check_First_D d WHERE d.Main_id = Qlt_Check_First.id) "
+                   "AND COALESCE(ID_WIP_TECH_OPOR_MAIN, 0) = 0 AND COALESCE(OPERATOR, '') = '' "
+                   "AND COALESCE(CHECK_MAN, '') = '' AND COALESCE(COMMENT, '') = ''");
 
 } // namespace
 
@@ -244,14 +250,24 @@ FirstArticleService::Result FirstArticleService::CancelPatrol(int id)
     return Result::Done;
 }
 
-int FirstArticleService::CleanUpPatrols()
+int FirstArticleService::CleanUpPatrols(const QList<int>& entering)
 {
     db::Connection& c = conn();
     const TGlobalParams& p = dm_.GlobalParams();
     const QDateTime dayAgo = dm_.Today().addDays(-1);
-    // Records of this session, or left by anyone more than a day ago.
-    const QString which = QStringLiteral("%1 AND ((CREATED_BY = ? AND LAST_LOGIN_ID = ?) OR CREATION_DATE < ?)").arg(AbandonedPatrol);
-    const QVariantList values{p.GetUserID(), p.GetLoginLogID(), dayAgo};
+    // Records of this session that were made and left with nothing entered (what an inspector
+    // entered and left unsubmitted stays, to be submitted), or left by anyone more than a day ago.
+    QString which = QStringLiteral("%1 AND ((CREATED_BY = ? AND LAST_LOGIN_ID = ? AND %2) OR CREATION_DATE < ?)")
+                        .arg(AbandonedPatrol, NothingEnteredPatrol);
+    QVariantList values{p.GetUserID(), p.GetLoginLogID(), dayAgo};
+    if (!entering.isEmpty()) {
+        QStringList marks;
+        for (int id : entering) {
+            marks << QStringLiteral("?");
+            values << id;
+        }
+        which += QStringLiteral(" AND id NOT IN (%1)").arg(marks.join(QLatin1Char(',')));
+    }
     db::Transaction tx(c);
     c.exec(QStringLiteral("DELETE FROM Qlt_Check_First_D WHERE Main_id IN (SELECT id FROM Qlt_Check_First WHERE %1)").arg(which),
            values);

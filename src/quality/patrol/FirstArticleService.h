@@ -80,10 +80,11 @@ public:
     Result SubmitPatrol(int id, const QString& result);
     // "取消": deletes a record still being entered with its readings.
     Result CancelPatrol(int id);
-    // Closing the form: this form's abandoned records ('CRSE', empty state, no result) made
-    // by this operator in this session or more than a day ago, with their readings, and
-    // readings whose record is gone. The records removed.
-    int CleanUpPatrols();
+    // Closing the form: readings whose record is gone; this form's abandoned records ('CRSE',
+    // empty state, no result) made in this session with nothing entered (no reading, ticket,
+    // operator, inspector or comment); and those left by anyone more than a day ago, with
+    // their readings. Never a record of `entering` (shown in a dialog). The records removed.
+    int CleanUpPatrols(const QList<int>& entering = {});
 
     // --- Work-order first articles ------------------------------------------------------------
     // Requests of work orders in '2'; a non-blank item code narrows to that whole code.

@@ -244,6 +244,11 @@ bool TfrmQlt_Tech_check_d::actionAllowed(ui::DocumentAction action) const
     return DocumentForm::actionAllowed(action);
 }
 
+bool TfrmQlt_Tech_check_d::hasUnsavedWork()
+{
+    return !ended_ && hasDocument();
+}
+
 void TfrmQlt_Tech_check_d::keepEditing()
 {
     if (!isEditing() && hasDocument() && data_.isEditable() && rights().canEdit)
@@ -295,6 +300,7 @@ bool TfrmQlt_Tech_check_d::btnSendClick()
         op().showMessage(msg(done == FirstArticleService::Result::NoResult ? "MSG01" : "MSG05"));
         return false;
     }
+    ended_ = true;
     if (changed)
         changed();
     setCloseAction(CloseAction::Drop);
@@ -309,10 +315,13 @@ bool TfrmQlt_Tech_check_d::btnCancelClick()
         if (isEditing())
             cancelEdit();
         guarded([&] { FirstArticleService(dm_).CancelPatrol(data_.recordId()); });
+        ended_ = true;
         if (changed)
             changed();
+        setCloseAction(CloseAction::Drop);
     }
-    setCloseAction(CloseAction::Drop);
+    // A no keeps the check: the dialog closes as its window's close does, keeping what was
+    // entered.
     QTimer::singleShot(0, this, &QWidget::close);
     return true;
 }
@@ -501,12 +510,19 @@ void TfrmQlt_Tech_check::btnExportClick()
 
 void TfrmQlt_Tech_check::closeEvent(QCloseEvent* event)
 {
+    // The base closes the dialogs first: one that stays open keeps the form open.
     ui::ListForm::closeEvent(event);
-    if (event->isAccepted())
-        guarded([this] {
-            FirstArticleService(dm_).CleanUpPatrols();
-            dm_.RecountWorkNum(QString::fromLatin1(MenuCode));
-        });
+    if (!event->isAccepted())
+        return;
+    // A check still shown in a dialog (one that did not go) is never cleared away.
+    QList<int> entering;
+    for (TfrmQlt_Tech_check_d* dialog : findChildren<TfrmQlt_Tech_check_d*>())
+        if (dialog->isVisible())
+            entering << dialog->record().recordId();
+    guarded([this, &entering] {
+        FirstArticleService(dm_).CleanUpPatrols(entering);
+        dm_.RecountWorkNum(QString::fromLatin1(MenuCode));
+    });
 }
 
 void RegisterPatrolForms(FormRegistry& registry)

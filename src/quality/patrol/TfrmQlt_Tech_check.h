@@ -3,7 +3,8 @@
 // a line's check records and a record's readings. "新建" makes a record of the current routing
 // line and opens it in the dialog TfrmQlt_Tech_check_d, kept on top, where the result, the
 // ticket, the operator and the readings are entered and the check is submitted or cancelled.
-// Closing the form removes the records it left incomplete.
+// Closing the form closes its dialogs first (each keeps what was entered), then removes the
+// records made and left without anything entered, and readings whose record is gone.
 #pragma once
 #include "platform/ui/DocumentData.h"
 #include "platform/ui/DocumentForm.h"
@@ -63,6 +64,10 @@ public:
     ui::DocumentAction cancelAction() const { return cancel_; }
     TPatrolRecord& record() { return data_; }
 
+    // The check stays unsubmitted while the dialog is open: closing keeps what was entered,
+    // the check left to be submitted, which the main window names when the program ends.
+    bool hasUnsavedWork() override;
+
 protected:
     bool actionAllowed(ui::DocumentAction action) const override;
 
@@ -77,6 +82,7 @@ private:
     ui::DocumentAction send_{};
     ui::DocumentAction cancel_{};
     bool filling_ = false;
+    bool ended_ = false; // submitted or cancelled
 };
 
 class TfrmQlt_Tech_check : public ui::ListForm {

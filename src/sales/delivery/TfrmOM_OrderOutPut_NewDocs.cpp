@@ -126,6 +126,7 @@ TOrderOutDocsPage::TOrderOutDocsPage(TdmUpdata& dm, TSoDeliveryDocs& docs, TDeli
     };
     submit_ = button(action("BitBtn3", "提交", ui::ActionMode::Shown, ui::EditRight, &TOrderOutDocsPage::submitClicked));
     cancel_ = button(action("BitBtn1", "取消入库", ui::ActionMode::Shown, ui::EditRight, &TOrderOutDocsPage::cancelClicked));
+    ui::SetDropsTyping(cancel_);
     action("SpeedButton1", "全选", ui::ActionMode::Editing, ui::EditRight, &TOrderOutDocsPage::SpeedButton1Click);
     action("SpeedButton2", "全不选", ui::ActionMode::Editing, ui::EditRight, &TOrderOutDocsPage::SpeedButton2Click);
     // Also while a document is edited (actionAllowed): its edits are saved first.

@@ -232,7 +232,7 @@ bool TfrmOM_ItemPrice_Code::cdsItemAfterScroll(int row)
     if (!data_.ScrollItem(row)) {
         // The prices being left keep the item current.
         const QScopedValueRollback<bool> guard(scrolling_, true);
-        Grid1->setCurrentSourceRow(data_.CurrentItemRow());
+        Grid1->keepCurrentSourceRow(data_.CurrentItemRow());
         return false;
     }
     ShowItem();

@@ -193,18 +193,26 @@ void TSoOrderDocs::QuantityEntered(int row)
     enteredQuantity_ = lines().value(row, SoQtyColumn).toDouble();
 }
 
-bool TSoOrderDocs::QuantityLeft(int row)
+bool TSoOrderDocs::QuantityWritten(int row)
 {
     if (row < 0 || row >= lines().rowCount())
         return false;
     db::DataSet& l = lines();
-    const double quantity = l.value(row, SoQtyColumn).toDouble();
-    const double shipped = l.value(row, SoShippedColumn).toDouble();
-    if (quantity < shipped) {
+    if (l.value(row, SoQtyColumn).toDouble() < l.value(row, SoShippedColumn).toDouble()) {
         l.setValue(row, SoQtyColumn, enteredQuantity_);
         questions_.Say(Msg("MSG21"));
         return false;
     }
+    return true;
+}
+
+bool TSoOrderDocs::QuantityLeft(int row)
+{
+    if (!QuantityWritten(row))
+        return false;
+    db::DataSet& l = lines();
+    const double quantity = l.value(row, SoQtyColumn).toDouble();
+    const double shipped = l.value(row, SoShippedColumn).toDouble();
     const QString itemCode = l.value(row, QStringLiteral("INV_ITEM_CODE")).toString();
     if (quantity != enteredQuantity_ && enteredQuantity_ > 0) {
         const auto log = [this](const char* key) { return dm_.GetMsg(QStringLiteral("LogMes"), QString::fromLatin1(key)); };

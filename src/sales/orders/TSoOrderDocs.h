@@ -116,6 +116,9 @@ public:
     // quantity back: false), the change log, the price of an unshipped line.
     void QuantityEntered(int row);
     bool QuantityLeft(int row);
+    // The shipped guard alone, as a quantity is written: below the shipped quantity the one
+    // remembered on entering is put back (MSG21) and false.
+    bool QuantityWritten(int row);
     // Leaving UNIT_PRICE, UNIT_PRICE_NoTax, CurrencyPrice_NoTax: the derived prices and the
     // cost warning (MSG25).
     void UnitPriceLeft(int row);

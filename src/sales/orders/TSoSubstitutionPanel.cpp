@@ -6,6 +6,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/KitForm.h"
 #include "platform/ui/LookupCombo.h"
 #include "shared/TdmUpdata.h"
 
@@ -71,9 +72,11 @@ TSoSubstitutionPanel::TSoSubstitutionPanel(TdmUpdata& dm, db::Connection& conn, 
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 5);
 
-    connect(btnExtract, &QToolButton::clicked, this, [this] { BuildTree(); });
-    connect(btnAdd, &QToolButton::clicked, this, [this] { AddRow(); });
-    connect(btnDelete, &QToolButton::clicked, this, [this] { DeleteRow(); });
+    // Each works with the rows once the cell being typed is written (KitForm::endTyping of the
+    // form around the panel).
+    ui::ConnectEndingTyping(btnExtract, this, [this] { BuildTree(); });
+    ui::ConnectEndingTyping(btnAdd, this, [this] { AddRow(); });
+    ui::ConnectEndingTyping(btnDelete, this, [this] { DeleteRow(); });
     refresh(-1);
 }
 

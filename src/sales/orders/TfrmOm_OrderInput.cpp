@@ -161,6 +161,7 @@ TfrmOm_OrderInput::TfrmOm_OrderInput(TdmUpdata& dm, TSoOrderList_schedule& list,
         cancelRefused_ = cancelRefused_ || result == TSoOrderDocs::CancelResult::Refused;
         return result == TSoOrderDocs::CancelResult::Deleted;
     });
+    ui::SetDropsTyping(button(cancelOrder_));   // the order goes, and what is being typed with it
     estimate_ = exit(QStringLiteral("交期预估"), QStringLiteral("按工序产能预估当前行的交货日期"), [this] {
         LeaveCurrentCell();
         EstimateLine(linesGrid()->currentSourceRow());
@@ -376,6 +377,16 @@ void TfrmOm_OrderInput::buildLines()
     cells_ = new ui::GridCellWatch(linesGrid());
     connect(cells_, &ui::GridCellWatch::cellEntered, this, &TfrmOm_OrderInput::cellEntered);
     connect(cells_, &ui::GridCellWatch::cellLeft, this, &TfrmOm_OrderInput::cellLeft);
+    // A quantity below the shipped one is put back as it is written, so that the cell keeps its
+    // editor for the quantity typed next; the rest of its rules run as the cell is left.
+    connect(linesModel(), &ui::DataSetModel::rowEdited, this, [this](int row, const QString& field) {
+        if (field != QuantityField || row < 0 || row >= orders_.lines().rowCount())
+            return;
+        bool kept = true;
+        guarded([&] { kept = orders_.QuantityWritten(row); });
+        if (!kept)
+            linesModel()->putBack(row, QuantityField);
+    });
 }
 
 void TfrmOm_OrderInput::buildPages()
@@ -554,7 +565,8 @@ void TfrmOm_OrderInput::LeaveCurrentCell()
         if (QAbstractItemDelegate* delegate = linesGrid()->itemDelegateForIndex(linesGrid()->currentIndex()))
             emit delegate->commitData(focus);
     inspector()->commitPending();
-    if (cells_->row() >= 0)
+    // (Not twice: the cell whose typing the button ended was left then.)
+    if (cells_->row() >= 0 && !cells_->leftAlready())
         cellLeft(cells_->row(), cells_->field());
 }
 

@@ -157,6 +157,13 @@ TEST_F(CrpForms, WithoutTheEditRightTheStoredTimesAreShownAndNothingIsWritten)
     EXPECT_DOUBLE_EQ(Cell(QStringLiteral("MRP_WIP_Requisition_LINES"), QStringLiteral("TIME_NEED_IN_HOUR"), 11).toDouble(), 0);
     EXPECT_EQ(Count(QStringLiteral("MRP_WIP_Requisition_ALL")), 2);
     EXPECT_FALSE(form->btnToFuHeClick());
+    // A command its rights refuse, reached though its button is greyed, says so in the kit's
+    // word and deletes nothing.
+    op.clear();
+    form->BitBtn6Click();
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG_NoRight")));
+    EXPECT_FALSE(op.lastText().isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("MRP_WIP_Requisition_ALL")), 2);
 }
 
 TEST_F(CrpForms, TakeOverMakesRequirementsAndClosingRecountsTheWorkList)

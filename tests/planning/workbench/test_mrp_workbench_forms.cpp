@@ -16,12 +16,14 @@
 #include "platform/ui/PagedQueryModel.h"
 #include "shared/FormRegistry.h"
 #include "shared/Tdm_MRP.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 
 using namespace tarn;
@@ -147,6 +149,38 @@ TEST_F(Workbench, ExtractRunPlansThroughTheButtons)
     EXPECT_FALSE(form->isVisible()) << "closed after the plans";
     EXPECT_EQ(lockState(), Tdm_MRP::LockFree);
     EXPECT_EQ(shell->imPauses.value(1), (QPair<bool, bool>(true, false)));
+}
+
+// A refused 提取主计划 leaves nothing waiting: the window holds neither its tab's close, the quit
+// nor 退出; an extracted run holds them all, with the words of the tab's close.
+TEST_F(Workbench, OnlyARunWaitingForItsPlansHoldsTheWindow)
+{
+    TARN_REQUIRE_DB();
+    auto form = open<TfrmMrp_Plan>();
+    QTest::mouseClick(form->findChild<QAbstractButton*>(QStringLiteral("btnGetMPS")), Qt::LeftButton);
+    ASSERT_TRUE(!form->isRunning() || form->longRun().wait());
+    QApplication::processEvents();
+    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG12"))})
+        << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM MRP_MAIN")).toInt(), 0);
+    QString why;
+    EXPECT_FALSE(form->holdsClose(&why));
+    EXPECT_TRUE(why.isEmpty());
+    op.clear();
+    QTest::mouseClick(form->findChild<QAbstractButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
+    EXPECT_TRUE(op.texts().isEmpty()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(lockState(), Tdm_MRP::LockFree);
+
+    releasedSchedule();
+    form = open<TfrmMrp_Plan>();
+    ASSERT_TRUE(ran(*form, form->btnGetMPSClick())) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(form->holdsClose(&why));
+    EXPECT_EQ(why, TfrmMrp_Plan::HeldText());
+    op.clear();
+    QTest::mouseClick(form->findChild<QAbstractButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
+    EXPECT_EQ(op.texts(), QStringList{TfrmMrp_Plan::CloseRefusal()});
+    EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(Workbench, CancelRemovesTheExtractedRun)

@@ -187,7 +187,9 @@ TEST_F(LookupTest, AFailedSearchSaysSoInTheDropDownsPlace)
     QTableView* popup = combo.dropDownView();
     EXPECT_TRUE(popup->isVisible()) << "not an empty list";
     ASSERT_EQ(popup->model()->rowCount(), 1);
-    EXPECT_TRUE(popup->model()->index(0, 0).data().toString().startsWith(QStringLiteral("查询失败：")));
+    // In the system's words, not the database's.
+    EXPECT_EQ(popup->model()->index(0, 0).data().toString(), combo.failedText());
+    EXPECT_FALSE(popup->model()->index(0, 0).data().toString().contains(QStringLiteral("lk_items")));
     popup->setCurrentIndex(popup->model()->index(0, 0));
     QTest::keyClick(popup, Qt::Key_Return);
     EXPECT_FALSE(combo.key().isValid()) << "the message is no row to choose";

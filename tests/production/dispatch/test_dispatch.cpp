@@ -3,6 +3,7 @@
 // found by id), saving it in one transaction (unticked lines, nothing ticked, a line taken
 // meanwhile), moving a line, closing the operations of a closed order and the ticket queries.
 #include "DispatchFixture.h"
+#include "shared/FormKit.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -18,7 +19,7 @@ protected:
     QMap<int, QVariantMap> listed(const DispatchFilter& f)
     {
         QMap<int, QVariantMap> byId;
-        for (const QVariantMap& r : Dispatch(*dm).ListLines(f))
+        for (const QVariantMap& r : Dispatch(*dm, LoadedRights(*dm).canAdd).ListLines(f))
             byId.insert(r.value(QStringLiteral("id")).toInt(), r);
         return byId;
     }
@@ -54,7 +55,7 @@ TEST_F(DispatchData, ListShowsTheUnscheduledLinesOfFirmedOrdersWithTheirCalculat
     EXPECT_DOUBLE_EQ(rows[12].value(QStringLiteral("caninqty")).toDouble(), 7);
     EXPECT_DOUBLE_EQ(rows[11].value(QStringLiteral("canoutqty")).toDouble(), 2.999);
     // In planned-start order.
-    const QList<QVariantMap> ordered = Dispatch(*dm).ListLines(filter());
+    const QList<QVariantMap> ordered = Dispatch(*dm, LoadedRights(*dm).canAdd).ListLines(filter());
     EXPECT_EQ(ordered.first().value(QStringLiteral("id")).toInt(), 16);
 
     // The operation and equipment filters are bound values; an empty equipment lists every one.
@@ -78,7 +79,7 @@ TEST_F(DispatchData, TicketTakesTheRoutingTimesDifficultyAndWorkers)
     line(12, 1, 20, QStringLiteral("T2"), QStringLiteral("E1"), 1, 11, 10, {}, 12);
     line(21, 2, 10, QStringLiteral("T1"), QStringLiteral("E1"), 1, 12, 4, {}, 11, 2);
     WorkTicket t;
-    ASSERT_EQ(Dispatch(*dm).CreateTicket(filter(), t), Dispatch::Create::Made);
+    ASSERT_EQ(Dispatch(*dm, LoadedRights(*dm).canAdd).CreateTicket(filter(), t), Dispatch::Create::Made);
     ASSERT_EQ(t.lines.size(), 3);
     EXPECT_EQ(t.header.value(QStringLiteral("equipid")).toInt(), 1);
     EXPECT_TRUE(t.header.value(QStringLiteral("doc_code")).toString().startsWith(QStringLiteral("WT")));
@@ -107,7 +108,7 @@ TEST_F(DispatchData, TicketTakesTheRoutingTimesDifficultyAndWorkers)
     EXPECT_DOUBLE_EQ(v(0, "STD_HOUR").toDouble(), 1.235);
     // 513005: the routing's set-up time whatever the equipment says.
     dm->GlobalParams().SetSys513005(true);
-    ASSERT_EQ(Dispatch(*dm).CreateTicket(filter(), t), Dispatch::Create::Made);
+    ASSERT_EQ(Dispatch(*dm, LoadedRights(*dm).canAdd).CreateTicket(filter(), t), Dispatch::Create::Made);
     EXPECT_DOUBLE_EQ(v(0, "TechFlowMinite").toDouble(), 5);
 }
 
@@ -120,23 +121,23 @@ TEST_F(DispatchData, FullyScheduledLinesAreSkippedAndTheEquipmentIsFoundByIdWhen
     DispatchFilter f = filter();
     f.passedShort = true;
     WorkTicket t;
-    ASSERT_EQ(Dispatch(*dm).CreateTicket(f, t), Dispatch::Create::Made);
+    ASSERT_EQ(Dispatch(*dm, LoadedRights(*dm).canAdd).CreateTicket(f, t), Dispatch::Create::Made);
     EXPECT_EQ(t.skipped, QStringList{QStringLiteral("WO-1/T1")});
     ASSERT_EQ(t.lines.size(), 1);
     EXPECT_DOUBLE_EQ(t.lines[0].value(QStringLiteral("qty_actual_schedule")).toDouble(), 8);
 
     // E1 renamed E1X in the master: found by the line's equipment id, its operations follow.
     c().exec(QStringLiteral("UPDATE WIP_EQUIPMENT SET CODE = 'E1X' WHERE ID = 1"));
-    ASSERT_EQ(Dispatch(*dm).CreateTicket(f, t), Dispatch::Create::Made);
+    ASSERT_EQ(Dispatch(*dm, LoadedRights(*dm).canAdd).CreateTicket(f, t), Dispatch::Create::Made);
     EXPECT_EQ(t.header.value(QStringLiteral("equipcode")).toString(), QStringLiteral("E1X"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT_Technics WHERE Equip_id = 1 AND Equip_CODE = 'E1X'")), 1);
     // Unknown by code and id: refused with the code.
     c().exec(QStringLiteral("DELETE FROM WIP_EQUIPMENT WHERE ID = 1"));
     QString unknown;
-    EXPECT_EQ(Dispatch(*dm).CreateTicket(f, t, &unknown), Dispatch::Create::UnknownEquipment);
+    EXPECT_EQ(Dispatch(*dm, LoadedRights(*dm).canAdd).CreateTicket(f, t, &unknown), Dispatch::Create::UnknownEquipment);
     EXPECT_EQ(unknown, QStringLiteral("E1"));
-    EXPECT_FALSE(Dispatch(*dm).EquipmentInUse(QStringLiteral("E1")));
-    EXPECT_EQ(Dispatch(*dm).CreateTicket(filter(QStringLiteral("NONE")), t), Dispatch::Create::NothingListed);
+    EXPECT_FALSE(Dispatch(*dm, LoadedRights(*dm).canAdd).EquipmentInUse(QStringLiteral("E1")));
+    EXPECT_EQ(Dispatch(*dm, LoadedRights(*dm).canAdd).CreateTicket(filter(QStringLiteral("NONE")), t), Dispatch::Create::NothingListed);
 }
 
 TEST_F(DispatchData, SavingWritesTheTickedLinesAndTheirScheduledQuantitiesInOneGo)
@@ -145,7 +146,7 @@ TEST_F(DispatchData, SavingWritesTheTickedLinesAndTheirScheduledQuantitiesInOneG
     line(11, 1, 10, QStringLiteral("T1"), QStringLiteral("E1"), 1, 10);
     line(12, 1, 20, QStringLiteral("T2"), QStringLiteral("E1"), 1, 11, 6, {}, 12);
     line(13, 1, 30, QStringLiteral("T2"), QStringLiteral("E1"), 1, 12, 3, {}, 12);
-    Dispatch d(*dm);
+    Dispatch d(*dm, LoadedRights(*dm).canAdd);
     WorkTicket t;
     ASSERT_EQ(d.CreateTicket(filter(), t), Dispatch::Create::Made);
     d.ChooseOperator(t, 1);
@@ -175,7 +176,7 @@ TEST_F(DispatchData, ALineScheduledMeanwhileRefusesTheWholeTicket)
     order(1, QStringLiteral("5"));
     line(11, 1, 10, QStringLiteral("T1"), QStringLiteral("E1"), 1, 10);
     line(12, 1, 20, QStringLiteral("T2"), QStringLiteral("E1"), 1, 11, 6, {}, 12);
-    Dispatch d(*dm);
+    Dispatch d(*dm, LoadedRights(*dm).canAdd);
     WorkTicket mine, theirs;
     ASSERT_EQ(d.CreateTicket(filter(), mine), Dispatch::Create::Made);
     ASSERT_EQ(d.CreateTicket(filter(), theirs), Dispatch::Create::Made);
@@ -195,7 +196,7 @@ TEST_F(DispatchData, MovingALineTakesOnlyEquipmentAbleToRunItsOperation)
     order(1, QStringLiteral("5"));
     line(11, 1, 10, QStringLiteral("T1"), QStringLiteral("E1"), 1, 10);
     line(12, 1, 20, QStringLiteral("T2"), QStringLiteral("E1"), 1, 11, 6, {}, 12);
-    Dispatch d(*dm);
+    Dispatch d(*dm, LoadedRights(*dm).canAdd);
     EXPECT_EQ(d.CapableEquipment(QStringLiteral("T1")),
               (QList<QPair<QString, QString>>{{QStringLiteral("E1"), QStringLiteral("车床一")},
                                               {QStringLiteral("E2"), QStringLiteral("车床二")}}));
@@ -225,7 +226,7 @@ TEST_F(DispatchData, ClosingOperationsNeedsAClosedOrder)
         line(11, 1, 10, QStringLiteral("T1"), QStringLiteral("E1"), 1, 10);
         if (k.ticketed)
             c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, MAIN_ID, WIP_ID, WIP_LINE_ID) VALUES (1, 1, 1, 11)"));
-        EXPECT_EQ(Dispatch(*dm).CloseClosedOrderOps(1), k.expected);
+        EXPECT_EQ(Dispatch(*dm, LoadedRights(*dm).canAdd).CloseClosedOrderOps(1), k.expected);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main")), k.orders);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES")), k.lines);
     }
@@ -243,7 +244,7 @@ TEST_F(DispatchData, OpenTicketsAndPersonQueries)
     c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_MAIN (ID, EquipCode, EquipName, ScheduStartTime, UPDATE_TO_NEXT) "
                             "VALUES (4, 'B', '乙', '2024-05-20 09:00:00', 'Y')"));
     const QDate cutOff(2024, 5, 21);
-    EXPECT_EQ(Dispatch(*dm).OpenTicketEquipment(cutOff), (QStringList{QStringLiteral("A__甲"), QStringLiteral("B__乙")}));
+    EXPECT_EQ(Dispatch(*dm, LoadedRights(*dm).canAdd).OpenTicketEquipment(cutOff), (QStringList{QStringLiteral("A__甲"), QStringLiteral("B__乙")}));
     const auto ids = [this, cutOff](const QString& combo) {
         const auto [sql, values] = Dispatch::OpenTicketsQuery(combo, cutOff);
         QList<int> out;

@@ -3,6 +3,7 @@
 // written once per order in one transaction, the end of the run, the opening's housekeeping
 // and the close at firming.
 #include "WipFixture.h"
+#include "shared/FormKit.h"
 #include <QDir>
 #include <QThread>
 #include <atomic>
@@ -86,7 +87,7 @@ TEST_F(WipFirmTest, FirmingWritesSupplyLinesAndAllocationsOnce)
     order(3, QStringLiteral("4"), QStringLiteral("OM"), 1, 10, false);
     c().exec(QStringLiteral("INSERT INTO OM_so_items_comment (ID, so_lineID, inv_item_id, comment, refValue11) "
                             "VALUES (1, 900, 11, '镀锌', 2.5)"));
-    const WipFirm::Result result = WipFirm(*dm).Run();
+    const WipFirm::Result result = WipFirm(*dm, LoadedRights(*dm).canAdd).Run();
     EXPECT_EQ(result.firmed, 2);
     EXPECT_TRUE(result.failure.isEmpty());
     // The order without lines goes on to 6; the unticked one waits.
@@ -105,7 +106,7 @@ TEST_F(WipFirmTest, FirmingWritesSupplyLinesAndAllocationsOnce)
               QDateTime(QDate(2024, 6, 3), QTime()));
     EXPECT_EQ(rows(QStringLiteral("SELECT ItemNamePy, QTY_RCV_TOLERANCE FROM WIP_Main WHERE id = 1")), QStringList({"WLP1/5"}));
     // A second run finds nothing in 4 ticked.
-    EXPECT_EQ(WipFirm(*dm).Run().firmed, 0);
+    EXPECT_EQ(WipFirm(*dm, LoadedRights(*dm).canAdd).Run().firmed, 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL")), 2);
 }
 
@@ -118,7 +119,7 @@ TEST_F(WipFirmTest, ToleranceOutsideOneToTenLeavesTheOrders)
         dm->GlobalParams().SetSys711055(t);
         order(1, QStringLiteral("4"), QStringLiteral("OM"), 1);
         c().exec(QStringLiteral("UPDATE WIP_Main SET QTY_RCV_TOLERANCE = 3"));
-        EXPECT_EQ(WipFirm(*dm).Run().firmed, 1);
+        EXPECT_EQ(WipFirm(*dm, LoadedRights(*dm).canAdd).Run().firmed, 1);
         EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT QTY_RCV_TOLERANCE FROM WIP_Main WHERE id = 1")).toDouble(), 3);
     }
 }
@@ -135,14 +136,14 @@ TEST_F(WipFirmTest, SubstitutesOfTheSalesOrderLine)
     // Off: the BOM as it is.
     dm->GlobalParams().SetSys201040(false);
     {
-        WipFirm firm(*dm);
+        WipFirm firm(*dm, LoadedRights(*dm).canAdd);
         EXPECT_EQ(firm.Run().firmed, 1);
     }
     EXPECT_EQ(lines(1), QStringList({"11/0/30", "12/0/5"}));
     // On: the substitute line and the rounding remainder of the component.
     order(2, QStringLiteral("4"), QStringLiteral("OM"), 1, 10, true, {}, {}, 0, 900);
     dm->GlobalParams().SetSys201040(true);
-    EXPECT_EQ(WipFirm(*dm).Run().firmed, 1);
+    EXPECT_EQ(WipFirm(*dm, LoadedRights(*dm).canAdd).Run().firmed, 1);
     EXPECT_EQ(lines(2), QStringList({"11/0/0.001", "12/0/5", "20/0/13.333"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT UNIT_CODE FROM WIP_SubItems_ALL WHERE WIP_ID = 2 AND INV_ITEM_ID = 20")),
               QStringList({"KG"}));
@@ -157,7 +158,7 @@ TEST_F(WipFirmTest, FailingLineRollsBackItsOrderAndStopsTheRun)
     order(1, QStringLiteral("4"), QStringLiteral("OM"), 1);
     order(2, QStringLiteral("4"), QStringLiteral("OM"), 3);
     order(3, QStringLiteral("4"), QStringLiteral("OM"), 1);
-    const WipFirm::Result result = WipFirm(*dm).Run();
+    const WipFirm::Result result = WipFirm(*dm, LoadedRights(*dm).canAdd).Run();
     EXPECT_EQ(result.firmed, 1);
     EXPECT_EQ(result.failedCode, QStringLiteral("WO-002"));
     EXPECT_FALSE(result.failure.isEmpty());
@@ -173,7 +174,7 @@ TEST_F(WipFirmTest, AnOrderWithSupplyGetsNoSecondSet)
     order(1, QStringLiteral("4"), QStringLiteral("OM"), 1);
     c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, QUANTITY) "
                             "VALUES (500, 1, 'WIP', 1, 1, 10)"));
-    EXPECT_EQ(WipFirm(*dm).Run().firmed, 1);
+    EXPECT_EQ(WipFirm(*dm, LoadedRights(*dm).canAdd).Run().firmed, 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM INV_ITEMS_SUPPLY")), 1);
     EXPECT_TRUE(lines(1).isEmpty());
     EXPECT_EQ(state(1), QStringLiteral("6"));
@@ -198,7 +199,7 @@ TEST_F(WipFirmTest, ClientsFirmingTheSameOrdersWriteEachSetOnce)
             // A run stopped by the other writers is run again over what is left.
             for (int attempt = 0; attempt < 50; ++attempt) {
                 try {
-                    const WipFirm::Result r = WipFirm(client).Run();
+                    const WipFirm::Result r = WipFirm(client, false).Run();
                     firmed += r.firmed;
                     if (r.failure.isEmpty())
                         return;
@@ -228,7 +229,7 @@ TEST_F(WipFirmTest, OpeningTidiesAnUnfinishedConfirmation)
                             "(2, 2, 11, -9, 3)"));
     c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, QUANTITY) "
                             "VALUES (500, 1, 'WIP', 2, 2, 10), (501, 1, 'PO', 2, 2, 10)"));
-    WipFirm(*dm).Housekeep();
+    WipFirm(*dm, LoadedRights(*dm).canAdd).Housekeep();
     EXPECT_EQ(states(), QStringLiteral("1=5 2=4"));
     EXPECT_EQ(rows(QStringLiteral("SELECT QTY_RCV_TOLERANCE FROM WIP_Main WHERE id = 1")), QStringList({"4"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM INV_ITEMS_SUPPLY")), QStringList({"501"}));
@@ -245,7 +246,7 @@ TEST_F(WipFirmTest, CloseAtFirming)
                             "VALUES (500, 1, 'WIP', 1, 1, 10)"));
     c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID) VALUES (10, 1), (20, 2)"));
     c().exec(QStringLiteral("INSERT INTO WIP_LINES_TIE_ADD (WIP_LINE_ID, TIE_ID) VALUES (10, 1), (20, 1)"));
-    EXPECT_TRUE(WipFirm(*dm).CloseAtFirming(1));
+    EXPECT_TRUE(WipFirm(*dm, LoadedRights(*dm).canAdd).CloseAtFirming(1));
     EXPECT_EQ(states(), QStringLiteral("1=8 2=5"));
     EXPECT_EQ(rows(QStringLiteral("SELECT id, CLOSEFLAG FROM WIP_SubItems_ALL ORDER BY id")), QStringList({"1/Y", "2/N", "3/N"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT QUANTITY FROM INV_ITEMS_SUPPLY")), QStringList({"0"}));
@@ -254,8 +255,8 @@ TEST_F(WipFirmTest, CloseAtFirming)
                     {QStringLiteral("%在任务令确认时直接关闭了:WO-001 P1%")}),
               1);
     // Only from 4: a second close changes nothing.
-    EXPECT_FALSE(WipFirm(*dm).CloseAtFirming(1));
-    EXPECT_FALSE(WipFirm(*dm).CloseAtFirming(2));
+    EXPECT_FALSE(WipFirm(*dm, LoadedRights(*dm).canAdd).CloseAtFirming(1));
+    EXPECT_FALSE(WipFirm(*dm, LoadedRights(*dm).canAdd).CloseAtFirming(2));
     EXPECT_EQ(state(2), QStringLiteral("5"));
 }
 

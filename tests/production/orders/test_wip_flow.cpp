@@ -2,6 +2,7 @@
 // give with the counters raised, return to plan, manual orders, approval by origin and
 // refusal, each acting only on the ticked orders of the operator's list.
 #include "WipFixture.h"
+#include "shared/FormKit.h"
 
 using namespace tarn;
 using namespace tarn::production;
@@ -33,7 +34,7 @@ TEST_F(WipFlowTest, SubmitFollowsTheFlowLetters)
         order(++id, QStringLiteral("NEW"), QString::fromLatin1(k.source), 1, 10, true, QString::fromLatin1(k.editDept));
         const int firm = workNum(QStringLiteral("WIPFirm")), approve = workNum(QStringLiteral("WIPApprove"));
         const int firmDept = deptWorkNum(QStringLiteral("WIPFirm"), QStringLiteral("D1"));
-        const WipPrepare::Result result = WipPrepare(*dm).Submit();
+        const WipPrepare::Result result = WipPrepare(*dm, LoadedRights(*dm).canAdd).Submit();
         EXPECT_EQ(result.moved, 1);
         EXPECT_EQ(state(id), QString::fromLatin1(k.expected));
         EXPECT_EQ(workNum(QStringLiteral("WIPFirm")) - firm, k.firm);
@@ -55,10 +56,10 @@ TEST_F(WipFlowTest, SubmitTakesTheTickedOrdersOfTheListOnce)
     gp.SetSys500001(true);
     gp.SetCanAdd(false);
     gp.SetDeptCode(QStringLiteral("MINE"));
-    EXPECT_EQ(WipPrepare(*dm).Submit().moved, 3);
+    EXPECT_EQ(WipPrepare(*dm, LoadedRights(*dm).canAdd).Submit().moved, 3);
     EXPECT_EQ(states(), QStringLiteral("1=3 2=NEW 3=NEW 4=NEW 5=3 6=3"));
     // A second submit finds nothing left.
-    EXPECT_EQ(WipPrepare(*dm).Submit().moved, 0);
+    EXPECT_EQ(WipPrepare(*dm, LoadedRights(*dm).canAdd).Submit().moved, 0);
     EXPECT_EQ(workNum(QStringLiteral("WIPApprove")), 3 + 1);
 }
 
@@ -68,7 +69,7 @@ TEST_F(WipFlowTest, ReturnToPlanTakesPlanOrdersOnlyAndLogsThem)
     order(1, QStringLiteral("NEW"), QStringLiteral("OM"), 1);
     order(2, QStringLiteral("NEW"), QStringLiteral("HAND"), 1);
     order(3, QStringLiteral("NEW"), QStringLiteral("OM"), 1);
-    const WipPrepare::Result result = WipPrepare(*dm).ReturnToPlan();
+    const WipPrepare::Result result = WipPrepare(*dm, LoadedRights(*dm).canAdd).ReturnToPlan();
     EXPECT_EQ(result.moved, 2);
     EXPECT_EQ(result.refused, 1);
     EXPECT_EQ(states(), QStringLiteral("1=01 2=NEW 3=01"));
@@ -121,7 +122,7 @@ TEST_F(WipFlowTest, ManualOrderTakesTheRoutingAndIsStoredReadyToSubmit)
     item(1, QStringLiteral("P1"), 50);
     c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics (id, BOM_PDT_ID, CODE, NAME, UNIT_NAME, SN_NUM) VALUES "
                             "(1, 50, 'CUT', '下料', '件', 2), (2, 50, 'DRL', '钻孔', '件', 1), (3, 51, 'X', 'x', 'x', 1)"));
-    WipPrepare prepare(*dm);
+    WipPrepare prepare(*dm, LoadedRights(*dm).canAdd);
     ManualOrder order = prepare.NewManualOrder();
     EXPECT_EQ(order.sourceType, QStringLiteral("HAND"));
     prepare.ChooseItem(order, 1, false);
@@ -158,7 +159,7 @@ TEST_F(WipFlowTest, ApprovalDecidesTheRoadByOrigin)
     TGlobalParams& gp = dm->GlobalParams();
     gp.SetSys500001(true);
     gp.SetDeptCode(QStringLiteral("MINE"));
-    const WipApprove::Result result = WipApprove(*dm).Approve();
+    const WipApprove::Result result = WipApprove(*dm, LoadedRights(*dm).canAdd).Approve();
     EXPECT_EQ(result.ticked, 4);
     EXPECT_EQ(result.toFive, 2);
     EXPECT_EQ(result.toFour, 2);
@@ -170,7 +171,7 @@ TEST_F(WipFlowTest, ApprovalDecidesTheRoadByOrigin)
     EXPECT_EQ(deptWorkNum(QStringLiteral("WIPFirm"), QStringLiteral("D1")), 1);
     EXPECT_EQ(workNum(QStringLiteral("WIPCTRL")), 1);
     // A second approver finds nothing ticked in 3 in his list.
-    EXPECT_EQ(WipApprove(*dm).Approve().ticked, 0);
+    EXPECT_EQ(WipApprove(*dm, LoadedRights(*dm).canAdd).Approve().ticked, 0);
     EXPECT_EQ(workNum(QStringLiteral("WIPCTRL")), 1);
 }
 
@@ -187,7 +188,7 @@ TEST_F(WipFlowTest, ApprovalAllocatesTheLinesItMakesIssuable)
     c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY, "
                             "QTY_ALLOTED) VALUES (1, 2, 3, 2, 'M2', 4, 0), (2, 2, 3, 1, 'P1', 1.5, 0), "
                             "(3, 2, -9, 2, 'M2', 8, 0)"));
-    const WipApprove::Result result = WipApprove(*dm).Approve();
+    const WipApprove::Result result = WipApprove(*dm, LoadedRights(*dm).canAdd).Approve();
     EXPECT_EQ(result.toFive, 2);
     EXPECT_EQ(result.toFour, 1);
     EXPECT_DOUBLE_EQ(allocated(1), 2 + 7 + 1.5);
@@ -200,10 +201,10 @@ TEST_F(WipFlowTest, RefusalSendsTheTickedOrdersBack)
     order(1, QStringLiteral("3"), QStringLiteral("OM"), 1);
     order(2, QStringLiteral("3"), QStringLiteral("HAND"), 1);
     order(3, QStringLiteral("3"), QStringLiteral("OM"), 1, 10, false);
-    EXPECT_EQ(WipApprove(*dm).Refuse(), 2);
+    EXPECT_EQ(WipApprove(*dm, LoadedRights(*dm).canAdd).Refuse(), 2);
     EXPECT_EQ(states(), QStringLiteral("1=NEW 2=NEW 3=3"));
     EXPECT_EQ(workNum(QStringLiteral("WIPPrepare")), 2);
-    EXPECT_EQ(WipApprove(*dm).Refuse(), 0);
+    EXPECT_EQ(WipApprove(*dm, LoadedRights(*dm).canAdd).Refuse(), 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "purchasing/returns/PoReturn.h"
+#include "shared/FormKit.h"
 #include "receiving/ReceiptFixture.h"
 #include "shared/TLanguageFile.h"
 #include <QDir>
@@ -75,7 +76,7 @@ protected:
     // Generates the order's return and submits it with line 101 only, returning 5.
     int submitted()
     {
-        PoReturn r(*dm);
+        PoReturn r(*dm, LoadedRights(*dm));
         EXPECT_EQ(r.Generate(10), Res::Done);
         for (int row = 0; row < r.Lines().rowCount(); ++row)
             if (r.Lines().value(row, QStringLiteral("SOURCE_LINE_ID")).toInt() != 101)
@@ -123,7 +124,7 @@ TEST_F(Returns, OrdersAndLinesShowAcceptedOrdersAndStockCut)
     c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 1.23456 WHERE CODE = 'L5'"));
     releasedOrder(11);
     poLine(111, 11, 1, 4, 4, 0); // received, not accepted: not listed
-    PoReturn r(*dm);
+    PoReturn r(*dm, LoadedRights(*dm));
     const db::DataSet orders = r.Orders(PoReturn::SearchColumn::OrderCode, QString());
     ASSERT_EQ(orders.rowCount(), 1);
     EXPECT_EQ(orders.value(0, QStringLiteral("ID")).toInt(), 10);
@@ -140,7 +141,7 @@ TEST_F(Returns, OrdersAndLinesShowAcceptedOrdersAndStockCut)
 
 TEST_F(Returns, GenerationBuildsTheReturnAndRefuses)
 {
-    PoReturn r(*dm);
+    PoReturn r(*dm, LoadedRights(*dm));
     EXPECT_EQ(r.Generate(0), Res::Refused);
     EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_Po"), QStringLiteral("MSG01")));
     releasedOrder(12);
@@ -165,7 +166,7 @@ TEST_F(Returns, GenerationBuildsTheReturnAndRefuses)
                             "CUR_STATE) VALUES (900, 'O', 'PO', 10, 'NEW')"));
     for (const char* s : {"NEW", "1", "2", "3", "4"}) {
         c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = ? WHERE ID = 900"), {QString::fromLatin1(s)});
-        PoReturn other(*dm);
+        PoReturn other(*dm, LoadedRights(*dm));
         EXPECT_EQ(other.Generate(10), QByteArray(s) == "4" ? Res::Done : Res::Refused) << s;
     }
     EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_Po"), QStringLiteral("MSG05")));
@@ -173,7 +174,7 @@ TEST_F(Returns, GenerationBuildsTheReturnAndRefuses)
 
 TEST_F(Returns, SubmissionChecksQuantitiesAndStoresInOne)
 {
-    PoReturn r(*dm);
+    PoReturn r(*dm, LoadedRights(*dm));
     ASSERT_EQ(r.Generate(10), Res::Done);
     r.SetQuantity(0, 9);
     EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_Po"), QStringLiteral("MSG10")));
@@ -209,8 +210,8 @@ TEST_F(Returns, AllLinesRemovedStoresNothing)
 {
     // A return sent back by the audit and emptied goes altogether.
     const int id = submitted();
-    ASSERT_EQ(PoReturn(*dm).SendBack({id}), 1);
-    PoReturn r(*dm);
+    ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).SendBack({id}), 1);
+    PoReturn r(*dm, LoadedRights(*dm));
     r.LoadStored(10);
     ASSERT_TRUE(r.HasDocument());
     r.Lines().setValue(0, QStringLiteral("opState"), QStringLiteral("N"));
@@ -223,7 +224,7 @@ TEST_F(Returns, AllLinesRemovedStoresNothing)
 TEST_F(Returns, AuditMovesOnlyTickedReturnsStillSubmitted)
 {
     const int id = submitted();
-    PoReturn audit(*dm);
+    PoReturn audit(*dm, LoadedRights(*dm));
     EXPECT_EQ(audit.Agree({}), 0);
     EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_Audit"), QStringLiteral("MSG01")));
     PoReturn viewOnly(*dm, ui::FormRights{});
@@ -245,8 +246,8 @@ TEST_F(Returns, AuditMovesOnlyTickedReturnsStillSubmitted)
 TEST_F(Returns, IssueLowersStockLotAndOrderLineInOneTransaction)
 {
     const int id = submitted();
-    ASSERT_EQ(PoReturn(*dm).Agree({id}), 1);
-    PoReturn r(*dm);
+    ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).Agree({id}), 1);
+    PoReturn r(*dm, LoadedRights(*dm));
     forIssue(r, id);
     EXPECT_EQ(r.Issue(), Res::Refused);
     EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_Inv"), QStringLiteral("MSG01")));
@@ -281,11 +282,11 @@ TEST_F(Returns, IssueLowersStockLotAndOrderLineInOneTransaction)
 TEST_F(Returns, IssueTakesWhatTheLocationHoldsAndRollsBackARefusal)
 {
     const int id = submitted();
-    ASSERT_EQ(PoReturn(*dm).Agree({id}), 1);
+    ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).Agree({id}), 1);
     // The location holds 2 only: 2 go.
     c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 2 WHERE CODE = 'L1'"));
     {
-        PoReturn r(*dm);
+        PoReturn r(*dm, LoadedRights(*dm));
         forIssue(r, id);
         r.SetIssueLocation(0, QStringLiteral("L1"), 2, 501, 8);
         r.Lines().setValue(0, QStringLiteral("Trans_QUANTITY"), 5);
@@ -298,7 +299,7 @@ TEST_F(Returns, IssueTakesWhatTheLocationHoldsAndRollsBackARefusal)
     c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '2' WHERE ID = ?"), {id});
     c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 8 WHERE CODE = 'L1'"));
     c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 1 WHERE id = 501"));
-    PoReturn r(*dm);
+    PoReturn r(*dm, LoadedRights(*dm));
     forIssue(r, id);
     r.SetIssueLocation(0, QStringLiteral("L1"), 8, 501, 8);
     r.Lines().setValue(0, QStringLiteral("Trans_QUANTITY"), 4);
@@ -313,7 +314,7 @@ TEST_F(Returns, IssueTakesWhatTheLocationHoldsAndRollsBackARefusal)
 TEST_F(Returns, IssueTakesOnlyFromAPostedLotOfTheItem)
 {
     const int id = submitted();
-    ASSERT_EQ(PoReturn(*dm).Agree({id}), 1);
+    ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).Agree({id}), 1);
     struct Case {
         const char* what;
         const char* spoil;
@@ -328,7 +329,7 @@ TEST_F(Returns, IssueTakesOnlyFromAPostedLotOfTheItem)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         c().exec(QString::fromLatin1(k.spoil));
-        PoReturn r(*dm);
+        PoReturn r(*dm, LoadedRights(*dm));
         forIssue(r, id);
         r.SetIssueLocation(0, QStringLiteral("L1"), 8, 501, 8);
         EXPECT_EQ(r.Issue(), Res::Failed);
@@ -344,14 +345,14 @@ TEST_F(Returns, IssueTakesOnlyFromAPostedLotOfTheItem)
 TEST_F(Returns, ConfirmationStoresPricesAndMovesToFinance)
 {
     const int id = submitted();
-    ASSERT_EQ(PoReturn(*dm).Agree({id}), 1);
+    ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).Agree({id}), 1);
     {
-        PoReturn r(*dm);
+        PoReturn r(*dm, LoadedRights(*dm));
         forIssue(r, id);
         r.SetIssueLocation(0, QStringLiteral("L1"), 8, 501, 8);
         ASSERT_EQ(r.Issue(), Res::Done);
     }
-    PoReturn r(*dm);
+    PoReturn r(*dm, LoadedRights(*dm));
     EXPECT_EQ(r.Confirm({}), 0);
     EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_POFIRM"), QStringLiteral("MSG02")));
     r.load(id);
@@ -372,7 +373,7 @@ TEST_F(Returns, ConfirmationStoresPricesAndMovesToFinance)
 TEST_F(Returns, AReturnAnotherClientSubmittedIsNoLongerChangedHere)
 {
     const int id = submitted();
-    ASSERT_EQ(PoReturn(*dm).SendBack({id}), 1);
+    ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).SendBack({id}), 1);
     PoReturn a(*dm, ReturnRights(true));
     a.LoadStored(10);
     ASSERT_TRUE(a.HasDocument());
@@ -408,7 +409,7 @@ TEST_F(Returns, AReturnAnotherClientSubmittedIsNoLongerChangedHere)
     EXPECT_EQ(workNum(QStringLiteral("POOUTAUDIT")), audit);
 
     // Agreed meanwhile: A's submission does not send it back to the audit, nor drop it.
-    ASSERT_EQ(PoReturn(*dm).Agree({id}), 1);
+    ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).Agree({id}), 1);
     EXPECT_EQ(a.Submit(), Res::Refused);
     EXPECT_EQ(state(id), "2");
     tickAll(a, false);
@@ -424,7 +425,7 @@ TEST_F(Returns, ABarcodeWaitsForASubmissionInProgress)
     if (test::CurrentKind() != db::Kind::PostgreSQL)
         GTEST_SKIP() << "concurrent writers need PostgreSQL";
     const int id = submitted();
-    ASSERT_EQ(PoReturn(*dm).SendBack({id}), 1);
+    ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).SendBack({id}), 1);
     PoReturn a(*dm, ReturnRights(true));
     a.LoadStored(10);
     ASSERT_TRUE(a.HasDocument());
@@ -461,7 +462,7 @@ TEST_F(Returns, ABarcodeWaitsForASubmissionInProgress)
 TEST_F(Returns, IssueAndConfirmationNeedTheEditRight)
 {
     const int id = submitted();
-    ASSERT_EQ(PoReturn(*dm).Agree({id}), 1);
+    ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).Agree({id}), 1);
     const QString noRight = dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG_NoRight"));
     for (const bool canEdit : {false, true}) {
         SCOPED_TRACE(canEdit);

@@ -14,6 +14,7 @@
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RowInspector.h"
 #include "purchasing/returns/PoReturn.h"
+#include "shared/FormKit.h"
 #include "purchasing/returns/ReturnForms.h"
 #include "purchasing/returns/TfrmPO_Out_Inv_New.h"
 #include "purchasing/returns/TfrmPO_Out_Po.h"
@@ -56,7 +57,7 @@ protected:
                  {QDateTime(QDate(2024, 6, 1), QTime())});
         c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = 1, current_Number = 14 WHERE CODE = 'L1'"));
         for (int order : {10, 11}) {
-            PoReturn r(*dm);
+            PoReturn r(*dm, LoadedRights(*dm));
             ASSERT_EQ(r.Generate(order), PoReturn::Result::Done);
             r.SetQuantity(0, 3);
             ASSERT_EQ(r.Submit(), PoReturn::Result::Done);
@@ -192,7 +193,7 @@ TEST_F(ReturnForms, TheIssueTakesTheLotPickedOnTheLocation)
                             "VALUES (521, 520, 1, 'L1', 5, 5, '1', ?, '镀锌')"),
              {QDateTime(QDate(2024, 7, 1), QTime())});
     c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 19 WHERE CODE = 'L1'"));
-    ASSERT_EQ(PoReturn(*dm).Agree({ids[0]}), 1);
+    ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).Agree({ids[0]}), 1);
     TfrmPO_Out_Inv_New issue(*dm);
     issue.show();
     ASSERT_TRUE(issue.isEditing());
@@ -300,7 +301,7 @@ TEST_F(ReturnForms, ALocationCellOpenedAgainKeepsTheLotChosen)
                             "Trans_QUANTITY, Qty_LotCanUse, ItemClass, CREATION_DATE) VALUES (521, 520, 1, 'L1', 5, 5, '1', ?)"),
              {QDateTime(QDate(2024, 7, 1), QTime())});
     c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 19 WHERE CODE = 'L1'"));
-    ASSERT_EQ(PoReturn(*dm).Agree({ids[0]}), 1);
+    ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).Agree({ids[0]}), 1);
     TfrmPO_Out_Inv_New issue(*dm);
     issue.show();
     ASSERT_TRUE(issue.isEditing());
@@ -385,7 +386,7 @@ TEST_F(ReturnForms, PreparationPicksAVendorFindsAnItemTicksLinesAndKeepsBarcodes
 TEST_F(ReturnForms, PreparationBarcodesTakeTheEditRightTheFormOpenedWith)
 {
     dm->GlobalParams().SetSys711020(true);
-    ASSERT_EQ(PoReturn(*dm).SendBack({ids[0]}), 1);
+    ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).SendBack({ids[0]}), 1);
     const int line = int(value(QStringLiteral("SELECT id FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {ids[0]}));
     c().exec(QStringLiteral("INSERT INTO INV_IN_BARCODE (ID, InDocLineID, barCODE) VALUES (990, ?, 'R-0')"), {line});
     const auto stored = [&](const char* code) {
@@ -433,7 +434,7 @@ TEST_F(ReturnForms, ASentBackReturnGivesWayToTheNextOrder)
 {
     releasedOrder(12);
     poLine(121, 12, 1, 5, 5, 5);
-    ASSERT_EQ(PoReturn(*dm).SendBack({ids[0], ids[1]}), 2);
+    ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).SendBack({ids[0], ids[1]}), 2);
     TfrmPO_Out_Po form(*dm);
     form.show();
     TReturnOrdersPage& orders = *form.ordersPage();
@@ -483,14 +484,14 @@ TEST_F(ReturnForms, ASentBackReturnGivesWayToTheNextOrder)
         << "saved before going";
 
     // Order 10's return, changed here, is submitted by another client: choosing order 11 asks
-    // nothing and writes nothing into it.
+    // nothing, says why the change goes (MSG06) and writes nothing into it.
     choose(10);
     ASSERT_EQ(form.data().key(), ids[0]);
     ASSERT_TRUE(doc.linesModel()->setData(doc.linesModel()->index(0, quantity), 1.0));
     c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '1' WHERE ID = ?"), {ids[0]});
     op.clear();
     choose(11);
-    EXPECT_TRUE(op.texts().isEmpty()) << op.lastText().toStdString();
+    EXPECT_EQ(op.texts(), QStringList{dm->GetMsg(QStringLiteral("frmPO_Out_Po"), QStringLiteral("MSG06"))});
     EXPECT_EQ(shownOrder(), 11);
     EXPECT_EQ(form.data().key(), ids[1]);
     EXPECT_EQ(value(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {ids[0]}), 2);
@@ -500,9 +501,9 @@ TEST_F(ReturnForms, ASentBackReturnGivesWayToTheNextOrder)
 // opened since.
 TEST_F(ReturnForms, TheConfirmationTakesTheEditRightItOpenedWith)
 {
-    ASSERT_EQ(PoReturn(*dm).Agree({ids[0]}), 1);
+    ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).Agree({ids[0]}), 1);
     {
-        PoReturn r(*dm);
+        PoReturn r(*dm, LoadedRights(*dm));
         r.load(ids[0]);
         r.Header().setValue(0, QStringLiteral("opState"), QStringLiteral("Y"));
         r.SetIssueLocation(0, QStringLiteral("L1"), 14, 501, 14);

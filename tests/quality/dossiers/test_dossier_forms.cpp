@@ -202,7 +202,10 @@ TEST_F(DossierForms, TheEntryWindowIsOnePerDossierAndClosesOnceTheDossierIsNoLon
         form.detailGrid()->setCurrentSourceRow(line);
         EXPECT_EQ(form.btnEditClick(), input.data());
         EXPECT_EQ(entryWindows(), 1);
-        // Still the operator's: the window holds.
+        // Still the operator's: the window holds (quitting is refused with its word before it asks).
+        QString why;
+        EXPECT_TRUE(input->holdsClose(&why));
+        EXPECT_EQ(why, holding);
         op.clear();
         input->close();
         Settle();
@@ -218,6 +221,7 @@ TEST_F(DossierForms, TheEntryWindowIsOnePerDossierAndClosesOnceTheDossierIsNoLon
         ASSERT_FALSE(said.isEmpty());
         EXPECT_TRUE(said.last().contains(refused)) << said.last().toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PdtDocumentMain WHERE PdtBodyCode = 'B-LATE'")), 0);
+        EXPECT_FALSE(input->holdsClose()) << "ended elsewhere: it holds nothing";
         input->close();
         Settle();
         EXPECT_FALSE(input) << "nothing is left to submit or delete";
@@ -424,14 +428,40 @@ TEST_F(DossierForms, RepairAndVisitWindowsCloseOnlyWhenSavedOrCancelled)
     EXPECT_FALSE(visit);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PdtCostomVisitRec")), 0);
 
-    // Quitting the program drops a record being entered: nothing is stored.
+    // Quitting the program drops a record being entered, named in its question: nothing is stored.
     visit = visits.btnNewClick();
     ASSERT_TRUE(visit);
+    EXPECT_TRUE(visit->hasUnsavedWork());
+    EXPECT_FALSE(visit->holdsClose());
     visit->setDropWorkOnClose(true);
     EXPECT_TRUE(visit->close());
     Settle();
     EXPECT_FALSE(visit);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PdtCostomVisitRec")), 0);
+}
+
+} // namespace
+
+namespace {
+
+// 新建产品档案 without the edit right of the list (its button disabled, the command run all the
+// same): refused with the word for it, nothing created.
+TEST_F(DossierForms, ANewDossierWithoutTheEditRightIsRefusedWithAWord)
+{
+    TARN_REQUIRE_DB();
+    dm->GlobalParams().SetCanEdit(false);
+    TfrmPDTINDOC form(*dm);
+    test::OpenAnotherFunction(*dm, true, true, true);
+    form.show();
+    form.filterBar()->setText(QStringLiteral("WO-10"));
+    ASSERT_TRUE(form.runQuery());
+    ASSERT_EQ(form.rowCount(), 1);
+    form.grid()->setCurrentSourceRow(0);
+    EXPECT_FALSE(form.btnNew->isEnabled());
+    op.clear();
+    EXPECT_EQ(form.btnNewClick(), nullptr);
+    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG_NoRight"))});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PdtDocumentMain")), 0);
 }
 
 } // namespace

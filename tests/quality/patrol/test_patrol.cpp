@@ -117,7 +117,7 @@ TEST_F(PatrolData, SubmittingEndsIn3ForOkAnd4OtherwiseRaisingTheCountersOnce)
     EXPECT_EQ(workNum(QStringLiteral("WIPFSTCTL")), 4);
 }
 
-TEST_F(PatrolData, CancellingAndClosingRemoveOnlyThisFormsAbandonedRecords)
+TEST_F(PatrolData, CancellingAndClosingRemoveOnlyAbandonedRecordsNeverOneBeingEntered)
 {
     Service s(*dm);
     const auto reading = [this](int id, int main) {
@@ -129,19 +129,29 @@ TEST_F(PatrolData, CancellingAndClosingRemoveOnlyThisFormsAbandonedRecords)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_First_D")), 0);
     EXPECT_EQ(s.CancelPatrol(cancelled), Service::Result::NoRecord);
 
+    // This session's: entered and left unsubmitted (readings, or only an operator) stay, to be
+    // submitted; one made and left empty goes.
     const int mine = s.NewPatrol(11);
     reading(2, mine);
+    const int mineOperator = s.NewPatrol(11);
+    c().exec(QStringLiteral("UPDATE Qlt_Check_First SET OPERATOR = '张三' WHERE id = ?"), {mineOperator});
+    const int mineEmpty = s.NewPatrol(11);
     const int submitted = s.NewPatrol(11);
     reading(3, submitted);
     ASSERT_EQ(s.SubmitPatrol(submitted, QStringLiteral("NG")), Service::Result::Done);
     const int withResult = s.NewPatrol(11);
     c().exec(QStringLiteral("UPDATE Qlt_Check_First SET CHECK_RESULT = 'OK' WHERE id = ?"), {withResult});
-    // Another operator's record of today stays; one of two days ago goes.
+    // Another operator's record of today stays; one of two days ago goes, unless it is still
+    // being entered in a dialog, as an empty one of this session is then.
     const int others = s.NewPatrol(12);
     const int old = s.NewPatrol(12);
-    c().exec(QStringLiteral("UPDATE Qlt_Check_First SET CREATED_BY = 8, LAST_LOGIN_ID = 9 WHERE id IN (?, ?)"), {others, old});
-    c().exec(QStringLiteral("UPDATE Qlt_Check_First SET CREATION_DATE = ? WHERE id = ?"),
-             {QDateTime(QDate(2024, 5, 18), QTime(9, 0)), old});
+    const int oldEntering = s.NewPatrol(12);
+    reading(5, oldEntering);
+    const int mineEntering = s.NewPatrol(11);
+    c().exec(QStringLiteral("UPDATE Qlt_Check_First SET CREATED_BY = 8, LAST_LOGIN_ID = 9 WHERE id IN (?, ?, ?)"),
+             {others, old, oldEntering});
+    c().exec(QStringLiteral("UPDATE Qlt_Check_First SET CREATION_DATE = ? WHERE id IN (?, ?)"),
+             {QDateTime(QDate(2024, 5, 18), QTime(9, 0)), old, oldEntering});
     // Production's requests without readings, and a reading without record.
     production::FirstArticle f(*dm);
     int tech = 0, wip = 0;
@@ -152,17 +162,25 @@ TEST_F(PatrolData, CancellingAndClosingRemoveOnlyThisFormsAbandonedRecords)
     wip = 500;
     reading(4, 777);
 
-    EXPECT_EQ(s.CleanUpPatrols(), 2);
+    EXPECT_EQ(s.CleanUpPatrols({oldEntering, mineEntering}), 2) << "the empty one of this session and the old one";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_First WHERE id IN (?, ?)"), {mineEmpty, old}), 0);
     QStringList kept;
     db::Query q = c().query(QStringLiteral("SELECT id FROM Qlt_Check_First ORDER BY id"));
     while (q.next())
         kept << q.value(0).toString();
     QStringList expected;
-    for (int id : {submitted, withResult, others, tech, wip})
+    for (int id : {mine, mineOperator, submitted, withResult, others, oldEntering, mineEntering, tech, wip})
         expected << QString::number(id);
     std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
     EXPECT_EQ(kept, expected);
-    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM Qlt_Check_First_D ORDER BY ID")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM Qlt_Check_First_D ORDER BY ID")),
+              (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5")}))
+        << "the orphan reading goes; the readings of the checks kept stay";
+    // Without a dialog open, the old one entered goes with its reading; the session's kept.
+    EXPECT_EQ(s.CleanUpPatrols(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_First WHERE id IN (?, ?, ?)"), {mine, mineOperator, oldEntering}), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM Qlt_Check_First_D ORDER BY ID")),
+              (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
 }
 
 TEST_F(PatrolData, AWorkOrderFirstArticlePassesTheOrderOrFailsLeavingItsFlag)

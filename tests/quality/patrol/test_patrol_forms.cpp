@@ -226,6 +226,36 @@ TEST_F(PatrolForms, ACheckIsEnteredInTheDialogThenSubmittedOrCancelled)
     EXPECT_EQ(viewer.btnNewClick(), nullptr);
 }
 
+// Closing 过程巡检 while a check is being entered in its dialog: the dialog goes first as its
+// own close does, keeping the readings typed, and the clean-up leaves that check and its
+// readings to be submitted; while open, the dialog tells the quit it holds an unsubmitted check.
+TEST_F(PatrolForms, ClosingTheFormWithACheckBeingEnteredKeepsTheCheckAndItsReadings)
+{
+    auto* form = new TfrmQlt_Tech_check(*dm);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<TfrmQlt_Tech_check> alive(form);
+    form->show();
+    DrillTo(*form, 11);
+    QTest::mouseClick(form->btnNew, Qt::LeftButton);
+    QPointer<TfrmQlt_Tech_check_d> dialog = form->findChild<TfrmQlt_Tech_check_d*>();
+    ASSERT_TRUE(dialog);
+    const int id = dialog->record().recordId();
+    EXPECT_TRUE(dialog->hasUnsavedWork());
+    QTest::mouseClick(dialog->button(ui::DocumentAction::AddLine), Qt::LeftButton);
+    ASSERT_EQ(dialog->record().lines().rowCount(), 1);
+    ASSERT_TRUE(SetLine(*dialog, 0, "Check_special_code", QStringLiteral("D1")));
+    ASSERT_TRUE(SetLine(*dialog, 0, "ACT_VALUE", 5.0));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_First_D WHERE Main_id = ?"), {id}), 0) << "typed, not yet written";
+
+    EXPECT_TRUE(form->close());
+    Settle();
+    EXPECT_FALSE(dialog);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COALESCE(CUR_STATE, '-'), CHECK_TYPE FROM Qlt_Check_First WHERE id = %1").arg(id)),
+              QStringList{QStringLiteral("-/CRSE")});
+    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT ACT_VALUE FROM Qlt_Check_First_D WHERE Main_id = ?"), {id}).toDouble(), 5);
+}
+
 TEST_F(PatrolForms, TheWorkOrderWorklistSearchesWholeCodesAndSubmitsAfterConfirmation)
 {
     const int id = request();

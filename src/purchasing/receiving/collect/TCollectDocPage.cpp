@@ -80,6 +80,7 @@ TCollectDocPage::TCollectDocPage(TdmUpdata& dm, PoCollectReceipt& receipt, ui::F
     };
     action("btn_OK", "保存并提交", ui::EditRight, [this] { btn_OKClick(); });
     action("BitBtn3", "取消入库", ui::EditRight, [this] { BitBtn3Click(); });
+    ui::SetDropsTyping(findChild<QToolButton*>(QStringLiteral("BitBtn3")));
     action("btnOut", "输出", ui::NoRight, [this] { btnOutClick(); });
 
     note_ = new QLabel(Note());

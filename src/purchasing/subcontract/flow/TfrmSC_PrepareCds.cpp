@@ -114,6 +114,7 @@ void TfrmSC_PrepareCds::build(const Setup& setup)
                              "VENDOR_ITEM_CODE, VENDOR_ITEM_NAME, PR_CODE, NOTE_TO_VENDOR, FIRM_DATE "
                              "FROM SC_LINE_ALL WHERE HEADER_ID = ? ORDER BY LINE_NUM, ID"),
               QStringLiteral("ID"));
+    lineEdits_.setNegativeRefusal(dm_.GetMsg(QStringLiteral("frmPO_Prepare"), QStringLiteral("MSG08")));
     setDetailEdits(&lineEdits_);
     for (const QString& field : setup.lineFields)
         setDetailEditable(field, ui::ListWrite::AtOnce);

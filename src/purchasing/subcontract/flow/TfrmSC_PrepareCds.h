@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/ui/ListForm.h"
 #include "platform/ui/ListEdits.h"
+#include "purchasing/orders/PoPrepare.h"
 #include "purchasing/subcontract/ScFlow.h"
 #include "purchasing/subcontract/flow/TfrmScNewOrder.h"
 #include <QPointer>
@@ -73,7 +74,7 @@ private:
     TdmUpdata& dm_;
     QString menuCode_;
     ui::TableListEdits headerEdits_{QStringLiteral("SC_HEADERS_ALL"), QStringLiteral("ID")};
-    ui::TableListEdits lineEdits_{QStringLiteral("SC_LINE_ALL"), QStringLiteral("ID")};
+    PoPrepare::OrderLineEdits lineEdits_{QStringLiteral("SC_LINE_ALL")};
     QPointer<TfrmScNewOrder> newOrder_;
     int lineCounter_ = 0;
 };

@@ -469,16 +469,17 @@ bool ScIssue::ApplyLotChoice(TdmUpdata& dm, db::DataSet& l, int docId, int row, 
     return true;
 }
 
-void ScIssue::SetQuantity(int row, double quantity)
+bool ScIssue::SetQuantity(int row, double quantity)
 {
     db::DataSet& l = lines();
     const double needed = CellNum(l, row, "QTY_NEEDED");
     if (dm_.GlobalParams().GetSys712075() && quantity > needed) {
         SetCell(l, row, "Trans_QUANTITY", needed);
         Say(QStringLiteral("出库数量不能大于需求数量，已修改为需求数量 ，若确实需要多出库，请修改系统参数的 712075"));
-        return;
+        return false;
     }
     SetCell(l, row, "Trans_QUANTITY", quantity);
+    return true;
 }
 
 bool ScIssue::UseDeptMaterial(int row)

@@ -88,8 +88,8 @@ public:
     static bool ApplyLotChoice(TdmUpdata& dm, db::DataSet& lines, int docId, int row, const db::DataSet& choices,
                                int choiceRow);
     // The quantity of a line; with parameter 712075 never above QTY_NEEDED (set back, with the
-    // message).
-    void SetQuantity(int row, double quantity);
+    // message, and false).
+    bool SetQuantity(int row, double quantity);
     // The line takes material already at the vendor's department (MSG12 when there is none).
     bool UseDeptMaterial(int row);
 

@@ -4,7 +4,6 @@
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
-#include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
 #include "shared/StockDocs.h"
 #include "shared/StockDocPage.h"
@@ -70,8 +69,9 @@ TScIssueDocPage::TScIssueDocPage(TdmUpdata& dm, ScIssue& issue, ui::FormContext 
     ui::DataSetModel* model = linesModel();
     for (const char* field : {"WAREHOUSE_AREA_LOCATION_CODE", "locLotCode", "Trans_QUANTITY"})
         lines->setColumnColour(model->columnOf(QString::fromLatin1(field)), ScIssueChosenColour);
-    auto* cells = new ui::GridCellWatch(lines);
-    connect(cells, &ui::GridCellWatch::cellLeft, this, [this](int row, const QString& field) {
+    // A quantity is checked as it is written: one set back keeps the cell's editor, so that what
+    // is typed next goes into the quantity.
+    connect(model, &ui::DataSetModel::rowEdited, this, [this](int row, const QString& field) {
         if (field.compare(QLatin1String("Trans_QUANTITY"), Qt::CaseInsensitive) == 0)
             edtTqtyExit(row);
     });
@@ -86,7 +86,7 @@ TScIssueDocPage::TScIssueDocPage(TdmUpdata& dm, ScIssue& issue, ui::FormContext 
         return AddPageAction(*this, name, text, mode, rights, std::move(run));
     };
     submit_ = action("BitBtn1", "提交", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn1Click(); });
-    action("BitBtn4", "取消入库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn4Click(); });
+    ui::SetDropsTyping(action("BitBtn4", "取消入库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn4Click(); }));
     action("dblc_Loc", "选择库位批次", ui::ActionMode::Editing, ui::EditRight, [this] { dblc_LocExit(); });
     action("btnDeptItem", "核消部门物料", ui::ActionMode::Editing, ui::EditRight, [this] { btnDeptItemClick(); });
     action("lkpDept", "选择外协商", ui::ActionMode::Editing, ui::EditRight, [this] { lkpDeptExit(); });
@@ -315,8 +315,12 @@ void TScIssueDocPage::edtTqtyExit(int row)
 {
     if (row < 0 || row >= issue_.Lines().rowCount())
         return;
-    guarded([&] { issue_.SetQuantity(row, issue_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble()); });
-    linesModel()->refreshRow(row);
+    bool kept = true;
+    guarded([&] { kept = issue_.SetQuantity(row, issue_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble()); });
+    if (kept)
+        linesModel()->refreshRow(row);
+    else
+        linesModel()->putBack(row, QStringLiteral("Trans_QUANTITY"));
 }
 
 void TScIssueDocPage::lineChanged()

@@ -45,7 +45,7 @@ public:
     void btnOUtdetailClick();
     // "全部未提交出库单": every unsubmitted issue document.
     void sbtnOutDocAllClick();
-    // The quantity cell left (the 712075 cap).
+    // A quantity written (the 712075 cap; one set back keeps the cell's editor).
     void edtTqtyExit(int row);
 
     QStandardItemModel* tv1() const { return tv1_; }

@@ -64,6 +64,7 @@ TScReturnPage::TScReturnPage(TdmUpdata& dm, ScMaterialReturn& doc, ui::FormConte
     HideBaseActions(*this);
     submit_ = AddPageAction(*this, "btn_OK", "保存并提交", ui::ActionMode::Shown, ui::EditRight, [this] { btn_OKClick(); });
     cancel_ = AddPageAction(*this, "BitBtn1", "取消入库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn1Click(); });
+    ui::SetDropsTyping(cancel_);
     connect(this, &ui::DocumentForm::documentShown, this, [this] { keepEditing(); });
     openDocuments({}, 0);
 }

@@ -1,0 +1,200 @@
+// A list whose detail and pages show a row that may hold it (a document typed into on a page
+// that follows the list): every move of the cursor to another row, and every query, asks first;
+// a refused move is taken back so that the list shows the row the pages show.
+//
+// The check may ask the operator, and a question runs an event loop: timers fire and the cursor
+// may move meanwhile. So the check is never entered twice, a move made while it is open follows
+// nothing, and its answer is applied to the row current when it returns: left, the pages follow
+// that row; kept, the cursor goes back to the row shown. Putting the cursor back asks nothing,
+// also when it reads the rows anew (a paged list re-anchored at the row shown).
+#include "platform/ui/GridProxyModel.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/ListForm.h"
+#include "platform/ui/LongRun.h"
+#include "platform/ui/PagedQueryModel.h"
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <QTimer>
+
+namespace tarn::ui {
+
+namespace {
+
+bool SameRowKey(const QVariant& a, const QVariant& b)
+{
+    return a.isNull() == b.isNull() && (a.isNull() || a == b);
+}
+
+} // namespace
+
+void ListForm::setRowLeave(std::function<bool()> mayLeave)
+{
+    const bool first = !rowLeave_;
+    rowLeave_ = std::move(mayLeave);
+    if (!first)
+        return;
+    // A query on the worker that brings no rows (cancelled, failed) leaves the rows shown: the
+    // row left before it is shown again.
+    connect(&longRun(), &LongRun::finished, this, [this] {
+        if (rowsStale_ && rowLeave_)
+            followRow();
+    });
+    // Rows read anew by a sort, a find that re-anchors or a refresh: rowsReset (connected
+    // before) makes the first row current; the row current once the grid has finished is
+    // followed (asked once), not the first row on the way.
+    connect(grid_->proxy(), &QAbstractItemModel::modelAboutToBeReset, this, &ListForm::resetBegins);
+    connect(grid_->proxy(), &QAbstractItemModel::modelReset, this, &ListForm::resetDone);
+}
+
+void ListForm::resetBegins()
+{
+    // A query that left the row follows its first row at once; a put-back places the cursor
+    // itself; a reset while the check is open waits for its answer.
+    resetting_ = rowLeave_ && !rowLeft_ && !askingLeave_ && !puttingBack_ && !followedKey_.isNull();
+}
+
+void ListForm::resetDone()
+{
+    if (!std::exchange(resetting_, false))
+        return;
+    QTimer::singleShot(0, this, [this] { followRow(); });
+}
+
+bool ListForm::mayFollow(int& row)
+{
+    if (!rowLeave_)
+        return true;
+    // The check is open (its answer decides what follows), or the cursor is being put back on
+    // the row shown.
+    if (askingLeave_ || puttingBack_)
+        return false;
+    if (std::exchange(rowLeft_, false) || SameRowKey(keyOfRow(row), followedKey_))
+        return true;
+    // A refused move is being taken back, or the rows are being read anew: the row shown stays
+    // until the cursor is on it again (or the row current afterwards is asked for).
+    if (holdingRow_ || resetting_)
+        return false;
+    QPointer<ListForm> alive(this);
+    const std::function<bool()> mayLeave = rowLeave_;   // the form may change it while asking
+    askingLeave_ = true;
+    const bool left = mayLeave();
+    if (!alive)
+        return false;
+    askingLeave_ = false;
+    if (!left) {
+        keepFollowedRow();
+        return false;
+    }
+    // Left: what the pages showed is gone; they show the row current now (the cursor may have
+    // moved while the operator was asked), read anew even when it is the row left. Moved, it is
+    // also the one selected once the grid has finished its own move (a click selects after).
+    const int asked = row;
+    row = currentRow();
+    rowsStale_ = true;
+    if (row != asked)
+        placeLater(keyOfRow(row));
+    return true;
+}
+
+void ListForm::placeFollowedRow(int row)
+{
+    puttingBack_ = true;
+    if (row >= 0) {
+        grid_->setCurrentSourceRow(row);   // current, and the only row selected
+    } else {
+        grid_->selectionModel()->clearCurrentIndex();
+        grid_->selectionModel()->clearSelection();
+    }
+    puttingBack_ = false;
+    // Rows read anew on the way (re-anchored at the row shown): the detail and the inspector are
+    // bound to its new place.
+    if (row >= 0 && rowsStale_)
+        followRow();
+}
+
+void ListForm::followedRowGone()
+{
+    // The operator kept the row shown, which has left the list (another client changed it): no
+    // other row pretends to be it. The pages keep it until another row is chosen, which asks.
+    placeFollowedRow(-1);
+    op().showMessage(kitMessage(QStringLiteral("MSG_ShownRowGone"),
+                                QStringLiteral("页面上显示的记录已不在列表中，它和已输入的内容仍保留在页面上。")));
+}
+
+void ListForm::keepFollowedRow()
+{
+    const QVariant key = followedKey_;
+    // At once when the row is among those read, so that whoever moved the cursor finds it back
+    // (the move is taken back while the grid is still making it) ...
+    int kept = -1;
+    if (!key.isNull())
+        kept = paged_ && grid_->sourceModel() == paged_ ? paged_->rowOfKey(key) : rowOfKey(key);
+    if (kept >= 0 || key.isNull())
+        placeFollowedRow(kept);
+    else
+        holdingRow_ = true;   // the cursor stays off the row shown until it is read
+    placeLater(key);
+}
+
+void ListForm::placeLater(const QVariant& key)
+{
+    // Once the grid has finished its own move: a click selects the row clicked after moving the
+    // cursor. A row not read yet is read up to (or the rows re-anchored at it).
+    const quint64 turn = ++putBackTurn_;
+    QTimer::singleShot(0, this, [this, key, turn] {
+        if (turn != putBackTurn_)
+            return;   // a later refusal puts the cursor back itself
+        holdingRow_ = false;
+        if (askingLeave_ || !SameRowKey(key, followedKey_))
+            return;   // the check is open again (its answer decides), or another row is shown
+        int row = currentRow();
+        if (!SameRowKey(keyOfRow(row), key)) {
+            row = -1;
+            bool read = true;
+            if (!key.isNull()) {
+                puttingBack_ = true;   // rows read anew on the way ask nothing
+                if (paged_ && grid_->sourceModel() == paged_)
+                    read = guarded([&] { row = paged_->locateKey(key); });
+                else
+                    row = rowOfKey(key);
+                puttingBack_ = false;
+            }
+            if (row < 0 && !key.isNull()) {
+                if (read)
+                    followedRowGone();
+                else
+                    placeFollowedRow(-1);   // the error said
+                return;
+            }
+        }
+        placeFollowedRow(row);
+    });
+}
+
+bool ListForm::leaveFollowedRow()
+{
+    if (!rowLeave_ || followedKey_.isNull())
+        return true;
+    if (askingLeave_)
+        return false;   // asked already: its answer comes first
+    QPointer<ListForm> alive(this);
+    const std::function<bool()> mayLeave = rowLeave_;
+    askingLeave_ = true;
+    const bool left = mayLeave();
+    if (!alive)
+        return false;
+    askingLeave_ = false;
+    if (!left)
+        return false;
+    // Left: the rows the query brings are followed at once; should it read none after all (it
+    // fails, or does not run), the current row is shown anew.
+    rowLeft_ = true;
+    rowsStale_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (rowsStale_ && !isRunning())
+            followRow();
+    });
+    return true;
+}
+
+} // namespace tarn::ui

@@ -1,0 +1,156 @@
+// An action's button of a kit form ends the cell still being typed before it runs, on both
+// databases: the buttons take no focus, so a click alone would leave the typed text in its
+// editor while the action works with the old value. Clicked with the mouse on each base: the
+// document form's 增行, the list's 保存 and the tree + grid's 输出. A text the cell refuses
+// stops the action with its word and keeps the editor.
+#include "KitFixture.h"
+#include "ExampleListOptions.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/DocumentForm.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/ListForm.h"
+#include "platform/ui/TreeGridForm.h"
+#include "shared/FormKit.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tarn;
+
+namespace {
+
+// One category with two rows whose 数量 may be typed.
+class TypedRowsData : public ui::TreeGridData {
+public:
+    TypedRowsData()
+    {
+        rows_.setColumns({QStringLiteral("ID"), QStringLiteral("CODE"), QStringLiteral("QTY")});
+        for (int r = 1; r <= 2; ++r) {
+            const int row = rows_.appendRow();
+            rows_.setValue(row, QStringLiteral("ID"), r);
+            rows_.setValue(row, QStringLiteral("CODE"), QStringLiteral("R%1").arg(r));
+            rows_.setValue(row, QStringLiteral("QTY"), 1.0);
+        }
+    }
+    std::vector<ui::CategoryNode> childNodes(const QVariant& parent) override
+    {
+        if (parent.isNull())
+            return {{1, QStringLiteral("一")}};
+        return {};
+    }
+    db::DataSet& rows() override { return rows_; }
+    void loadRows(const QVariant&) override {}
+
+private:
+    db::DataSet rows_;
+};
+
+class TypedRowsForm : public ui::TreeGridForm {
+public:
+    explicit TypedRowsForm(TdmUpdata& dm) : ui::TreeGridForm(FormContextOf(dm), data_)
+    {
+        setColumns({ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("编码")),
+                    ui::GridColumn::number(QStringLiteral("QTY"), QStringLiteral("数量"), true)});
+        gridModel()->setReadOnly(false);
+        grid()->setReadOnly(false);
+    }
+    TypedRowsData data_;
+};
+
+class ActionEndsTyping : public test::KitDocuments {
+protected:
+    // The grid's cell made current and its editor opened (F2), the text typed over its value;
+    // the editor, nothing when none opened.
+    QPointer<QLineEdit> typeInto(ui::GridView* grid, int sourceRow, int column, const QString& text)
+    {
+        QApplication::setActiveWindow(grid->window());
+        grid->setFocus();
+        grid->setCurrentSourceRow(sourceRow, column);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (editor) {
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, text);
+        }
+        return editor;
+    }
+    QVariant stored(const char* column, int id)
+    {
+        return c().scalar(QStringLiteral("SELECT %1 FROM inv_material_transactions_Detail WHERE id = ?").arg(QString::fromLatin1(column)),
+                          {id});
+    }
+};
+
+TEST_F(ActionEndsTyping, TheDocumentFormsButtonTakesTheLineBeingTyped)
+{
+    TARN_REQUIRE_DB();
+    example::TfrmExampleInDoc form(*dm);
+    form.resize(900, 600);
+    form.show();
+    ASSERT_TRUE(form.editDocument());
+    ui::DataSetModel* lines = form.linesModel();
+    const int name = lines->columnOf(QStringLiteral("ITEM_NAME"));
+    QPointer<QLineEdit> editor = typeInto(form.linesGrid(), 0, name, QStringLiteral("bolt"));
+    ASSERT_NE(editor, nullptr);
+    QToolButton* addLine = form.button(ui::DocumentAction::AddLine);
+    ASSERT_NE(addLine, nullptr);
+    EXPECT_EQ(addLine->focusPolicy() & Qt::ClickFocus, 0) << "the button takes no focus";
+    QTest::mouseClick(addLine, Qt::LeftButton);
+    ASSERT_EQ(form.data().lines().rowCount(), 2) << "the line was added";
+    EXPECT_EQ(form.data().lines().value(0, QStringLiteral("ITEM_NAME")).toString(), QStringLiteral("bolt"))
+        << "with the first line's typed name in it";
+    form.cancelEdit();
+}
+
+TEST_F(ActionEndsTyping, TheListsButtonSavesTheValueBeingTypedOrStopsAtItsRefusal)
+{
+    TARN_REQUIRE_DB();
+    example::TfrmExampleLotTicks list(*dm);
+    list.resize(900, 600);
+    list.show();
+    const int quantity = list.listRows()->columnOf(QStringLiteral("Trans_QUANTITY"));
+    // A held value first, so that 保存 is enabled, then the one still being typed.
+    QPointer<QLineEdit> editor = typeInto(list.grid(), list.rowOfKey(302), quantity, QStringLiteral("5"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();   // Enter writes the cell once the key is done
+    ASSERT_TRUE(list.saveButton()->isEnabled());
+
+    editor = typeInto(list.grid(), list.rowOfKey(301), quantity, QStringLiteral("abc"));
+    ASSERT_NE(editor, nullptr);
+    op.clear();
+    QTest::mouseClick(list.saveButton(), Qt::LeftButton);
+    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("数量：") + msg(QStringLiteral("FormKit"), QStringLiteral("MSG07"))});
+    EXPECT_DOUBLE_EQ(stored("Trans_QUANTITY", 302).toDouble(), 2) << "the save did not run";
+    QApplication::setActiveWindow(&list);
+    ASSERT_EQ(QApplication::focusWidget(), editor.data()) << "the refused cell keeps its editor";
+
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("7.5"));
+    QTest::mouseClick(list.saveButton(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(stored("Trans_QUANTITY", 301).toDouble(), 7.5);
+    EXPECT_DOUBLE_EQ(stored("Trans_QUANTITY", 302).toDouble(), 5);
+}
+
+TEST_F(ActionEndsTyping, TheTreeGridsButtonTakesTheRowBeingTyped)
+{
+    TypedRowsForm form(*dm);
+    form.resize(900, 600);
+    form.show();
+    const int quantity = form.gridModel()->columnOf(QStringLiteral("QTY"));
+    QPointer<QLineEdit> editor = typeInto(form.grid(), 1, quantity, QStringLiteral("9"));
+    ASSERT_NE(editor, nullptr);
+    QToolButton* exportButton = nullptr;
+    for (QToolButton* b : form.findChildren<QToolButton*>())
+        if (b->text() == QStringLiteral("输出"))
+            exportButton = b;
+    ASSERT_NE(exportButton, nullptr);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    ASSERT_EQ(shell->exports.size(), 1u);
+    EXPECT_DOUBLE_EQ(form.data_.rows().value(1, QStringLiteral("QTY")).toDouble(), 9) << "exported with the typed quantity";
+}
+
+} // namespace
