@@ -8,7 +8,7 @@
 
 namespace tarn {
 
-ui::FormRights LoadedRights(const TdmUpdata& dm, std::source_location where)
+ui::FormRights LoadedRights(const TdmUpdata& dm, tarn::CodePlace where)
 {
     const TGlobalParams& gp = dm.GlobalParams();
     if (!gp.RightsReadable("CanEdit, CanAdd and CanPrint", where))
@@ -56,7 +56,7 @@ QString FunctionCodeOf(const ui::FormContext& ctx)
     return services ? services->code() : QString();
 }
 
-ui::FormContext FormContextOf(TdmUpdata& dm, std::source_location where)
+ui::FormContext FormContextOf(TdmUpdata& dm, tarn::CodePlace where)
 {
     const ui::FormRights rights = LoadedRights(dm, where);
     return FormContextOf(dm, rights, dm.GlobalParams().GetHelpKeyword());

@@ -14,7 +14,7 @@
 #pragma once
 #include "platform/ui/FormContext.h"
 #include "platform/ui/GridSettings.h"
-#include <source_location>
+#include "shared/CodePlace.h"
 
 namespace tarn {
 
@@ -28,7 +28,7 @@ namespace ui { class PictureBox; }
 // and a read after that is a fault (a test fails on it). What a form, its pages, commands,
 // services and the windows it opens do later follows the rights it took then
 // (FormContext::rights, KitForm::rights()), handed to them by the form.
-ui::FormRights LoadedRights(const TdmUpdata& dm, std::source_location where = std::source_location::current());
+ui::FormRights LoadedRights(const TdmUpdata& dm, tarn::CodePlace where = tarn::CodePlace::current());
 
 // Loads a function's rights and code into the session for one opening (a form opening a
 // window of its function through the shell); when it ends, the code and the rights found are
@@ -65,7 +65,7 @@ QString FunctionCodeOf(const ui::FormContext& ctx);
 // (LoadedRights, read now) and its code, the operator's name, the services and settings below
 // and the message file. Only while the function's form is being built: a window a form builds
 // later takes the form's own context (KitForm::context()) or the overload below.
-ui::FormContext FormContextOf(TdmUpdata& dm, std::source_location where = std::source_location::current());
+ui::FormContext FormContextOf(TdmUpdata& dm, tarn::CodePlace where = tarn::CodePlace::current());
 // The same for a window of a function whose rights and code its opener hands over.
 ui::FormContext FormContextOf(TdmUpdata& dm, const ui::FormRights& rights, const QString& code);
 

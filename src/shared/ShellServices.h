@@ -8,7 +8,7 @@
 // library does not link the shell's). Tests hand the forms a fake of their own.
 #pragma once
 #include <QString>
-#include <source_location>
+#include "shared/CodePlace.h"
 
 class QAbstractItemModel;
 class QTableView;
@@ -42,12 +42,12 @@ public:
     // opening's owner ends it; outside one the form would get no right: the client logs the
     // class and the caller's place (where, left to its default), and a test fails there.
     virtual bool OpenChild(const QString& className, const QString& code, int width, int height, int mode,
-                           std::source_location where = std::source_location::current()) = 0;
+                           tarn::CodePlace where = tarn::CodePlace::current()) = 0;
     // Opens a form of a registered class as a window of its own; caption: empty keeps the
     // caption of the function being opened. True when a new form was created. Only inside a
     // function's opening, as OpenChild.
     virtual bool ShowForm(const QString& className, const QString& caption = {},
-                          std::source_location where = std::source_location::current()) = 0;
+                          tarn::CodePlace where = tarn::CodePlace::current()) = 0;
     // The open instance of a form class (a tab or a window); nullptr when there is none.
     virtual QWidget* FormInstance(const QString& className) const = 0;
     virtual bool FindFormInstance(const QString& className) const = 0;

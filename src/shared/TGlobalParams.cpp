@@ -26,7 +26,7 @@ constexpr char HostedFormMark[] = " hosted a form (";
 
 } // namespace
 
-void TGlobalParams::ReportOutsideOpening(const char* what, const std::source_location& where)
+void TGlobalParams::ReportOutsideOpening(const char* what, const tarn::CodePlace& where)
 {
     if (rightsReadHandler_) {
         rightsReadHandler_(what, where);
@@ -47,7 +47,7 @@ void TGlobalParams::ReportOutsideOpening(const char* what, const std::source_loc
                                   << where.function_name() << "); no right given";
 }
 
-bool TGlobalParams::FormHostable(const char* service, const QString& className, const std::source_location& where) const
+bool TGlobalParams::FormHostable(const char* service, const QString& className, const tarn::CodePlace& where) const
 {
     if (opening_)
         return true;

@@ -5,7 +5,7 @@
 #pragma once
 #include "shared/TSysParams.h" // also defines TARN_PROPERTY
 #include <QString>
-#include <source_location>
+#include "shared/CodePlace.h"
 
 namespace tarn {
 
@@ -54,21 +54,21 @@ public:
     // place of the read) and gets no right. A form keeps the rights it opened with and hands
     // them to every window it opens.
 public:
-    bool GetCanEdit(std::source_location where = std::source_location::current()) const
+    bool GetCanEdit(tarn::CodePlace where = tarn::CodePlace::current()) const
     {
         return RightsReadable("CanEdit", where) && CanEdit_;
     }
-    bool GetCanAdd(std::source_location where = std::source_location::current()) const
+    bool GetCanAdd(tarn::CodePlace where = tarn::CodePlace::current()) const
     {
         return RightsReadable("CanAdd", where) && CanAdd_;
     }
-    bool GetCanPrint(std::source_location where = std::source_location::current()) const
+    bool GetCanPrint(tarn::CodePlace where = tarn::CodePlace::current()) const
     {
         return RightsReadable("CanPrint", where) && CanPrint_;
     }
     // True while an opening's rights may be read; otherwise says so, naming what was read and
     // where.
-    bool RightsReadable(const char* what, std::source_location where = std::source_location::current()) const
+    bool RightsReadable(const char* what, tarn::CodePlace where = tarn::CodePlace::current()) const
     {
         if (!opening_)
             ReportOutsideOpening(what, where);
@@ -107,14 +107,14 @@ public:
     // Called with what was done and where when a right is read, or a form is hosted, outside
     // an opening; the test programs fail the running test there. Null (the client): the place
     // is logged as a warning, once.
-    using RightsReadHandler = void (*)(const char* what, const std::source_location& where);
+    using RightsReadHandler = void (*)(const char* what, const tarn::CodePlace& where);
     static void SetRightsReadOutsideOpening(RightsReadHandler handler) { rightsReadHandler_ = handler; }
     static RightsReadHandler RightsReadOutsideOpening() { return rightsReadHandler_; }
-    static void ReportOutsideOpening(const char* what, const std::source_location& where);
+    static void ReportOutsideOpening(const char* what, const tarn::CodePlace& where);
     // True inside an opening, whose rights a form of the class hosted by a shell service
     // (ShellServices::OpenChild, ShowForm) takes; otherwise says so, naming the service, the
     // class and the place of the call.
-    bool FormHostable(const char* service, const QString& className, const std::source_location& where) const;
+    bool FormHostable(const char* service, const QString& className, const tarn::CodePlace& where) const;
     // The client names each place once; a test of that forgets the places named so far.
     static void ForgetReportedPlaces();
 

@@ -16,11 +16,11 @@ namespace {
 class NoShell final : public ShellServices {
 public:
     bool OpenFunction(const QString& code, const QString&) override { return Refuse("open function", code); }
-    bool OpenChild(const QString& className, const QString&, int, int, int, std::source_location) override
+    bool OpenChild(const QString& className, const QString&, int, int, int, tarn::CodePlace) override
     {
         return Refuse("open form", className);
     }
-    bool ShowForm(const QString& className, const QString&, std::source_location) override
+    bool ShowForm(const QString& className, const QString&, tarn::CodePlace) override
     {
         return Refuse("show form", className);
     }

@@ -131,11 +131,11 @@ public:
     // Hosts a new form of the class (true), or brings the existing one forward (false);
     // false too when the session check refuses.
     bool OpenChild(const FormEntry& form, const QString& className, const QString& code, int width, int height,
-                   int mode, std::source_location where = std::source_location::current());
+                   int mode, tarn::CodePlace where = tarn::CodePlace::current());
     // Opens a form by its class, always as a window: true when a new one was created.
     // caption: empty keeps the caption of the function being opened.
     bool ShowForm(const QString& className, const QString& caption = {},
-                  std::source_location where = std::source_location::current()) override;
+                  tarn::CodePlace where = tarn::CodePlace::current()) override;
     bool FindFormInstance(const QString& className) const override;
     // Hosts a form built elsewhere as the tab of its class, as the dispatcher places the form
     // of that menu code (mode, the toolbar's width and height); the tab page, nullptr when the
@@ -169,7 +169,7 @@ public:
     // --- Services to the forms (TfrmMain_Services.cpp) -------------------------------------
     bool OpenFunction(const QString& code, const QString& caption = {}) override;
     bool OpenChild(const QString& className, const QString& code, int width, int height, int mode,
-                   std::source_location where = std::source_location::current()) override;
+                   tarn::CodePlace where = tarn::CodePlace::current()) override;
     void ShowReport(const db::DataSet& data, const QString& name, int kind) override;
     void ShowMasterDetailReport(const db::DataSet& master, const db::DataSet& detail, int kind,
                                 const QString& name) override;

@@ -132,7 +132,7 @@ bool TfrmMain::CheckSession()
 }
 
 bool TfrmMain::OpenChild(const FormEntry& form, const QString& className, const QString& code, int width, int height,
-                         int mode, std::source_location where)
+                         int mode, tarn::CodePlace where)
 {
     // The form takes the rights loaded for this opening (the dispatcher's, or those its opener
     // loaded with FunctionOpening); outside one it would get none, and the caller's place is named.
@@ -262,7 +262,7 @@ void TfrmMain::PrepareWindow(QWidget* form, const QString& helpKeyword)
     form->installEventFilter(new HelpKeyFilter(dm_, helpKeyword, form));
 }
 
-bool TfrmMain::ShowForm(const QString& className, const QString& caption, std::source_location where)
+bool TfrmMain::ShowForm(const QString& className, const QString& caption, tarn::CodePlace where)
 {
     dm_.GlobalParams().FormHostable("ShellServices::ShowForm", className, where);
     if (!caption.isEmpty())

@@ -86,7 +86,7 @@ bool TfrmMain::OpenFunction(const QString& code, const QString& caption)
 }
 
 bool TfrmMain::OpenChild(const QString& className, const QString& code, int width, int height, int mode,
-                         std::source_location where)
+                         tarn::CodePlace where)
 {
     const FormEntry* form = registry_->FindClass(className);
     if (!form) {

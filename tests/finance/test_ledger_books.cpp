@@ -51,8 +51,8 @@ public:
     void ShowExportDialog(const QAbstractItemModel&, const QString& title) override { exports << title; }
     void ShowChartExport(QWidget&) override {}
     bool OpenFunction(const QString&, const QString&) override { return false; }
-    bool OpenChild(const QString&, const QString&, int, int, int, std::source_location) override { return false; }
-    bool ShowForm(const QString&, const QString&, std::source_location) override { return false; }
+    bool OpenChild(const QString&, const QString&, int, int, int, tarn::CodePlace) override { return false; }
+    bool ShowForm(const QString&, const QString&, tarn::CodePlace) override { return false; }
     QWidget* FormInstance(const QString&) const override { return nullptr; }
     bool FindFormInstance(const QString&) const override { return false; }
     void ShowHelp(const QString&) override {}

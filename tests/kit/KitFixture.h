@@ -56,7 +56,7 @@ public:
     // Called inside an opening (the dispatcher's, or the FunctionOpening of the form that opens
     // a window of its function), which ends it: outside one the test fails.
     bool OpenChild(const QString& className, const QString& code, int, int, int,
-                   std::source_location where = std::source_location::current()) override
+                   tarn::CodePlace where = tarn::CodePlace::current()) override
     {
         dm_.GlobalParams().FormHostable("ShellServices::OpenChild", className, where);
         childCodes << code;
@@ -64,7 +64,7 @@ public:
         return entry && Host(*entry);
     }
     bool ShowForm(const QString& className, const QString& = {},
-                  std::source_location where = std::source_location::current()) override
+                  tarn::CodePlace where = tarn::CodePlace::current()) override
     {
         dm_.GlobalParams().FormHostable("ShellServices::ShowForm", className, where);
         const FormEntry* entry = forms_.FindClass(className);

@@ -8,6 +8,7 @@
 #include "ExampleListOptions.h"
 #include "KitFixture.h"
 #include "platform/ui/DataSetModel.h"
+#include "shared/FormKit.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PageHolder.h"
 #include "platform/ui/PagedQueryModel.h"

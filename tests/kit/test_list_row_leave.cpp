@@ -6,6 +6,7 @@
 #include "KitFixture.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
+#include "shared/FormKit.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"

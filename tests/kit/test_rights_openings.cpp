@@ -129,7 +129,7 @@ TEST_F(RightsOpenings, TheFakeShellEndsTheOpeningAndHostsByClassOnlyInsideOne)
     places.clear();
     const TGlobalParams::RightsReadHandler testHandler = TGlobalParams::RightsReadOutsideOpening();
     TGlobalParams::SetRightsReadOutsideOpening(
-        [](const char*, const std::source_location& where) { places.emplace_back(where.file_name()); });
+        [](const char*, const tarn::CodePlace& where) { places.emplace_back(where.file_name()); });
     dm->Shell().ShowForm(QStringLiteral("TfrmNotRegistered"));
     dm->Shell().OpenChild(QStringLiteral("TfrmNotRegistered"), QStringLiteral("INDOCS"), 0, 0, 0);
     TGlobalParams::SetRightsReadOutsideOpening(testHandler);

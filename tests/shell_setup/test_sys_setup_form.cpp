@@ -35,8 +35,8 @@ namespace {
 class ExportShell final : public ShellServices {
 public:
     bool OpenFunction(const QString&, const QString&) override { return false; }
-    bool OpenChild(const QString&, const QString&, int, int, int, std::source_location) override { return false; }
-    bool ShowForm(const QString&, const QString&, std::source_location) override { return false; }
+    bool OpenChild(const QString&, const QString&, int, int, int, tarn::CodePlace) override { return false; }
+    bool ShowForm(const QString&, const QString&, tarn::CodePlace) override { return false; }
     QWidget* FormInstance(const QString&) const override { return nullptr; }
     bool FindFormInstance(const QString&) const override { return false; }
     void ShowReport(const db::DataSet&, const QString&, int) override {}

@@ -13,7 +13,7 @@ namespace {
 
 // A window built after its function opened (on a click) must not take the session's rights: by
 // then they are another function's, or none. Every test with a data module fails there.
-void FailRightsReadOutsideOpening(const char* what, const std::source_location& where)
+void FailRightsReadOutsideOpening(const char* what, const tarn::CodePlace& where)
 {
     if (QLatin1String(what).startsWith(QLatin1String("ShellServices::")))
         ADD_FAILURE_AT(where.file_name(), int(where.line()))

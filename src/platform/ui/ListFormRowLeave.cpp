@@ -7,6 +7,7 @@
 // nothing, and its answer is applied to the row current when it returns: left, the pages follow
 // that row; kept, the cursor goes back to the row shown. Putting the cursor back asks nothing,
 // also when it reads the rows anew (a paged list re-anchored at the row shown).
+#include "platform/os/Operator.h"
 #include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListForm.h"

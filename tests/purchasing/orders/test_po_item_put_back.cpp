@@ -52,7 +52,9 @@ TEST_F(PoItemPutBack, AnItemCodeRefusedKeepsItsCellForWhatIsTypedNext)
     TfrmPoNewOrder* dialog = form.btnNewOrderClick();
     ASSERT_NE(dialog, nullptr);
     dialog->show();
-    QApplication::processEvents();   // the dialog's window is activated once shown
+    // The window is activated once shown; a later activation would close the editor typed into.
+    QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, 5000);
+    QApplication::processEvents();
     ASSERT_TRUE(dialog->inspector()->setFieldText(QStringLiteral("VENDOR_CODE"), QStringLiteral("VA")));
     ASSERT_TRUE(dialog->inspector()->setFieldText(QStringLiteral("AGENT_NAME"), QStringLiteral("李采购")));
     ASSERT_TRUE(dialog->inspector()->setFieldText(QStringLiteral("COMMENTS"), QStringLiteral("样品")));

@@ -39,7 +39,9 @@ TEST_F(OrderQuantityPutBack, AQuantityBelowTheShippedOneKeepsItsCellForWhatIsTyp
     TfrmOm_OrderInput* form = entry();
     ASSERT_NE(form, nullptr);
     form->show();
-    QApplication::processEvents();   // the form's window is activated once shown
+    // The window is activated once shown; a later activation would close the editor typed into.
+    QTest::qWaitFor([&] { return form->isActiveWindow(); }, 5000);
+    QApplication::processEvents();
     ui::GridView& grid = *form->linesGrid();
     const int quantityColumn = form->linesModel()->columnOf(QStringLiteral("ORDER_QUANTITY"));
     ASSERT_GE(quantityColumn, 0);
