@@ -53,7 +53,7 @@ TEST_F(PoItemPutBack, AnItemCodeRefusedKeepsItsCellForWhatIsTypedNext)
     ASSERT_NE(dialog, nullptr);
     dialog->show();
     // The window is activated once shown; a later activation would close the editor typed into.
-    QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, 5000);
+    (void)QTest::qWaitFor([&] { return dialog->isActiveWindow(); }, 5000);
     QApplication::processEvents();
     ASSERT_TRUE(dialog->inspector()->setFieldText(QStringLiteral("VENDOR_CODE"), QStringLiteral("VA")));
     ASSERT_TRUE(dialog->inspector()->setFieldText(QStringLiteral("AGENT_NAME"), QStringLiteral("李采购")));

@@ -40,7 +40,7 @@ TEST_F(OrderQuantityPutBack, AQuantityBelowTheShippedOneKeepsItsCellForWhatIsTyp
     ASSERT_NE(form, nullptr);
     form->show();
     // The window is activated once shown; a later activation would close the editor typed into.
-    QTest::qWaitFor([&] { return form->isActiveWindow(); }, 5000);
+    (void)QTest::qWaitFor([&] { return form->isActiveWindow(); }, 5000);
     QApplication::processEvents();
     ui::GridView& grid = *form->linesGrid();
     const int quantityColumn = form->linesModel()->columnOf(QStringLiteral("ORDER_QUANTITY"));
