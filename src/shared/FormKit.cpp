@@ -50,6 +50,13 @@ bool ShowFormWithRights(TdmUpdata& dm, const ui::FormContext& opener, const QStr
     return dm.Shell().ShowForm(className, caption);
 }
 
+bool OpenChildWithRights(TdmUpdata& dm, const ui::FormContext& opener, const QString& className, const QString& code,
+                         int width, int height, int mode)
+{
+    const FunctionOpening opening(dm, opener.rights, code);
+    return dm.Shell().OpenChild(className, code, width, height, mode);
+}
+
 QString FunctionCodeOf(const ui::FormContext& ctx)
 {
     const auto* services = dynamic_cast<const ShellFormServices*>(ctx.services.get());

@@ -57,6 +57,10 @@ void ShowNoRight(TdmUpdata& dm);
 // since. What ShowForm answers.
 bool ShowFormWithRights(TdmUpdata& dm, const ui::FormContext& opener, const QString& className,
                         const QString& caption = {});
+// The same for a registered class hosted as the shell hosts a function (ShellServices::OpenChild:
+// a tab, or a window of its own) under `code`; what OpenChild answers.
+bool OpenChildWithRights(TdmUpdata& dm, const ui::FormContext& opener, const QString& className, const QString& code,
+                         int width, int height, int mode);
 
 // The function code a context was made for (FormContextOf); empty for a context made elsewhere.
 QString FunctionCodeOf(const ui::FormContext& ctx);

@@ -287,6 +287,10 @@ protected:
     // editing mode. Forms with rules of their own override it and call updateActions().
     virtual bool actionAllowed(DocumentAction action) const;
     void updateActions();
+    // A line's rule on the value just written in `field` of `row` (its checks say their own
+    // words): kept, the row is shown anew; refused (false), the value is put back and the cell
+    // keeps its editor for what the operator types next.
+    void applyLineRule(int row, const QString& field, const std::function<bool()>& rule);
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -103,4 +103,14 @@ bool DocumentForm::showLine(const QVariant& key, const QVariant& lineKey, const 
     return false;
 }
 
+void DocumentForm::applyLineRule(int row, const QString& field, const std::function<bool()>& rule)
+{
+    bool kept = true;
+    guarded([&] { kept = rule(); });
+    if (kept)
+        linesModel()->refreshRow(row);
+    else
+        linesModel()->putBack(row, field);
+}
+
 } // namespace tarn::ui

@@ -426,13 +426,19 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     return editing;
 }
 
-bool GridView::endTyping()
+QWidget* GridView::typingEditor() const
 {
     if (state() != EditingState || InTeardown(this))
-        return true;
+        return nullptr;
     // The grid opens no persistent editors: an editor of the current cell is the one being typed.
     const QModelIndex cell = currentIndex();
-    QWidget* editor = cell.isValid() ? indexWidget(model()->buddy(cell)) : nullptr;
+    return cell.isValid() ? indexWidget(model()->buddy(cell)) : nullptr;
+}
+
+bool GridView::endTyping()
+{
+    const QModelIndex cell = currentIndex();
+    QWidget* editor = typingEditor();
     if (!editor)
         return true;
     const QPointer<QWidget> alive(editor);
@@ -465,10 +471,8 @@ bool GridView::endTyping()
 GridView::DroppedTyping GridView::dropTyping()
 {
     DroppedTyping dropped;
-    if (state() != EditingState || InTeardown(this))
-        return dropped;
     const QModelIndex cell = currentIndex();
-    QWidget* editor = cell.isValid() ? indexWidget(model()->buddy(cell)) : nullptr;
+    QWidget* editor = typingEditor();
     if (!editor)
         return dropped;
     dropped.sourceRow = sourceRow(cell.row());

@@ -225,6 +225,8 @@ protected:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
+    // The editor of the cell being typed (the current one), nullptr when none is open.
+    QWidget* typingEditor() const;
     void modelRowsArrived(bool first);
     void layoutTouched();
     void totalsChanged();

@@ -436,12 +436,9 @@ void TWipIssueDocPage::edtTqtyExit(int row)
 {
     if (row < 0 || row >= issue_.Lines().rowCount())
         return;
-    bool kept = true;
-    guarded([&] { kept = issue_.SetQuantity(row, issue_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble()); });
-    if (kept)
-        linesModel()->refreshRow(row);
-    else
-        linesModel()->putBack(row, QStringLiteral("Trans_QUANTITY"));
+    applyLineRule(row, QStringLiteral("Trans_QUANTITY"), [&] {
+        return issue_.SetQuantity(row, issue_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble());
+    });
 }
 
 void TWipIssueDocPage::lineChanged()

@@ -11,6 +11,24 @@
 
 namespace tarn::purchasing {
 
+void RefuseNegativeLines(db::Connection& conn, TdmUpdata& dm, const char* headers, const char* lines,
+                         const QList<int>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    QVariantList values;
+    for (const int id : ids)
+        values << id;
+    db::Query q = conn.query(QStringLiteral("SELECT h.PO_CODE FROM %1 h WHERE h.ID IN (%3) AND EXISTS "
+                                            "(SELECT 1 FROM %2 l WHERE l.HEADER_ID = h.ID AND l.QUANTITY_COMMITTED < 0) "
+                                            "ORDER BY h.ID")
+                                 .arg(QLatin1String(headers), QLatin1String(lines), db::Placeholders(ids.size())),
+                             values);
+    if (q.next())
+        throw db::DbError(dm.GetMsg(QString::fromLatin1(PoPrepare::Section), QStringLiteral("MSG08")) + QLatin1Char(' ')
+                          + q.value(0).toString().trimmed());
+}
+
 void PoPrepare::OrderLineEdits::checkQuantity(const QString& field, const QVariant& value) const
 {
     if (field.compare(QLatin1String("QUANTITY_COMMITTED"), Qt::CaseInsensitive) != 0 || value.isNull())
@@ -100,22 +118,7 @@ int PoPrepare::Continue(db::Connection& conn)
     }
     // A line ordered below zero (stored by an earlier version, where the entries took it) is
     // passed on by none: the whole step is refused, naming the order, and nothing moves.
-    if (!ticked.isEmpty()) {
-        QStringList marks;
-        QVariantList ids;
-        for (const int id : ticked) {
-            marks << QStringLiteral("?");
-            ids << id;
-        }
-        db::Query q = conn.query(QStringLiteral("SELECT h.PO_CODE FROM PO_HEADERS_ALL h WHERE h.ID IN (%1) AND EXISTS "
-                                                "(SELECT 1 FROM PO_LINE_ALL l WHERE l.HEADER_ID = h.ID AND l.QUANTITY_COMMITTED < 0) "
-                                                "ORDER BY h.ID")
-                                     .arg(marks.join(QStringLiteral(", "))),
-                                 ids);
-        if (q.next())
-            throw db::DbError(dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG08")) + QLatin1Char(' ')
-                              + q.value(0).toString().trimmed());
-    }
+    RefuseNegativeLines(conn, dm_, "PO_HEADERS_ALL", "PO_LINE_ALL", ticked);
     const QString name = dm_.GlobalParams().GetUserName();
     int moved = 0;
     for (const int id : ticked) {

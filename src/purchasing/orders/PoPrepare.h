@@ -12,6 +12,12 @@ namespace tarn::db { class Connection; }
 
 namespace tarn::purchasing {
 
+// Refuses (a DbError of frmPO_Prepare MSG08 naming the order) when one of the orders `ids` of the
+// header table `headers` holds a line of `lines` ordered below zero: an order an earlier version
+// stored, where the entries took such a quantity, is passed on by no step.
+void RefuseNegativeLines(db::Connection& conn, TdmUpdata& dm, const char* headers, const char* lines,
+                         const QList<int>& ids);
+
 class PoPrepare {
 public:
     static constexpr const char* Section = "frmPO_Prepare";

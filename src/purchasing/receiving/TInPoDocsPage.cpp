@@ -152,12 +152,9 @@ void TInPoDocsPage::EdtInQtyExit(int row)
 {
     if (row < 0 || row >= receipt_.Lines().rowCount())
         return;
-    bool kept = true;
-    guarded([&] { kept = receipt_.SetQuantity(row, receipt_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble()); });
-    if (kept)
-        linesModel()->refreshRow(row);
-    else
-        linesModel()->putBack(row, QStringLiteral("Trans_QUANTITY"));
+    applyLineRule(row, QStringLiteral("Trans_QUANTITY"), [&] {
+        return receipt_.SetQuantity(row, receipt_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble());
+    });
 }
 
 } // namespace tarn::purchasing

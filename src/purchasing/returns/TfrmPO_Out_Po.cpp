@@ -345,12 +345,9 @@ void TReturnDocPage::EdtInQtyExit(int row)
 {
     if (row < 0 || row >= data_.Lines().rowCount())
         return;
-    bool kept = true;
-    guarded([&] { kept = data_.SetQuantity(row, data_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble()); });
-    if (kept)
-        linesModel()->refreshRow(row);
-    else
-        linesModel()->putBack(row, QStringLiteral("Trans_QUANTITY"));
+    applyLineRule(row, QStringLiteral("Trans_QUANTITY"), [&] {
+        return data_.SetQuantity(row, data_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble());
+    });
 }
 
 int TReturnDocPage::btn_OKClick()

@@ -5,6 +5,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "purchasing/orders/PoPrepare.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
@@ -214,8 +215,13 @@ ScStepResult ScFlow::RunStep(ScStep step, const QList<int>& shown)
         while (q.next())
             ticked << q.integer(QStringLiteral("id"));
     }
-    if (step == ScStep::PassOn)
-        RefuseNegativeLines(ticked, shown);
+    if (step == ScStep::PassOn) {
+        QList<int> passed;
+        for (const int id : ticked)
+            if (shown.contains(id))
+                passed << id;
+        RefuseNegativeLines(conn_, dm_, "SC_HEADERS_ALL", "SC_LINE_ALL", passed);
+    }
     const QString from = QString(state.sql).replace(QStringLiteral("h."), QString());
     for (const int id : ticked) {
         if (!shown.contains(id))
@@ -233,27 +239,6 @@ ScStepResult ScFlow::RunStep(ScStep step, const QList<int>& shown)
     }
     tx.commit();
     return result;
-}
-
-void ScFlow::RefuseNegativeLines(const QList<int>& ticked, const QList<int>& shown)
-{
-    QStringList marks;
-    QVariantList ids;
-    for (const int id : ticked)
-        if (shown.contains(id)) {
-            marks << QStringLiteral("?");
-            ids << id;
-        }
-    if (ids.isEmpty())
-        return;
-    db::Query q = conn_.query(QStringLiteral("SELECT h.PO_CODE FROM SC_HEADERS_ALL h WHERE h.id IN (%1) AND EXISTS "
-                                             "(SELECT 1 FROM SC_LINE_ALL l WHERE l.HEADER_ID = h.id AND l.QUANTITY_COMMITTED < 0) "
-                                             "ORDER BY h.id")
-                                  .arg(marks.join(QStringLiteral(", "))),
-                              ids);
-    if (q.next())
-        throw db::DbError(dm_.GetMsg(QStringLiteral("frmPO_Prepare"), QStringLiteral("MSG08")) + QLatin1Char(' ')
-                          + q.value(0).toString().trimmed());
 }
 
 int ScFlow::DeleteEmptyOrders()

@@ -100,9 +100,6 @@ public:
     int CleanUpForConfirmation();
 
 private:
-    // Throws when one of the ticked orders shown has a line ordered below zero.
-    void RefuseNegativeLines(const QList<int>& ticked, const QList<int>& shown);
-
     TdmUpdata& dm_;
     db::Connection& conn_;
 };

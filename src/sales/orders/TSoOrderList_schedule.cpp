@@ -205,11 +205,8 @@ void TSoOrderList_schedule::setEntering(bool entering)
 bool TSoOrderList_schedule::openEntry()
 {
     const QString entry = QString::fromLatin1(EntryClass);
-    {
-        // Hosted as a window of this list's function, with the rights the list opened with.
-        const FunctionOpening opening(dm_, rights(), QString::fromLatin1(MenuCode));
-        dm_.Shell().OpenChild(entry, QString::fromLatin1(MenuCode), 800, 600, 2);
-    }
+    // Hosted as a window of this list's function, with the rights the list opened with.
+    OpenChildWithRights(dm_, context(), entry, QString::fromLatin1(MenuCode), 800, 600, 2);
     QWidget* form = dm_.Shell().FormInstance(entry);
     if (form)
         ShowOrderPageCaption(form, QStringLiteral("订单录入与维护"));
