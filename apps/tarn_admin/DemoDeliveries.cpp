@@ -66,8 +66,9 @@ void AddDemoDeliveries(db::Connection& conn)
         return;
 
     {
-        // The assembly shop's receipt: each line's goods a lot made for that line, the item's
-        // first lot with a margin for the next orders, every lot of an item on its location.
+        // The assembly shop's receipt: each line's goods a lot made for that line, and for each
+        // item a margin of 10 made for stock (a lot of no order line, which an order for none,
+        // a repair, may take), every lot of an item on its location.
         db::Transaction tx(c);
         const int doc = dm.GetNextID(QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"));
         c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
@@ -78,10 +79,12 @@ void AddDemoDeliveries(db::Connection& conn)
         int previous = 0;
         for (const Need& n : needs) {
             const int place = int(items.indexOf(n.item));
-            const double quantity = std::ceil(n.open) + (n.item != previous ? 10 : 0);
-            AddDemoLotLine(dm, lots, {doc, n.item, free.at(place), quantity,
+            AddDemoLotLine(dm, lots, {doc, n.item, free.at(place), std::ceil(n.open),
                                       QStringLiteral("L%1-%2-%3").arg(days.digits(-5)).arg(n.item).arg(n.line), n.line,
                                       days.at(-5, 16)});
+            if (n.item != previous)
+                AddDemoLotLine(dm, lots, {doc, n.item, free.at(place), 10,
+                                          QStringLiteral("L%1-%2-0").arg(days.digits(-5)).arg(n.item), 0, days.at(-5, 16)});
             previous = n.item;
         }
         PostDemoLots(dm, lots);

@@ -7,6 +7,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/KitForm.h"
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -101,14 +102,20 @@ TDeclDocPage::TDeclDocPage(TdmUpdata& dm, DeclarationFromOrder& data, ui::FormCo
     ui::DocumentActionRule submit;
     submit.text = QStringLiteral("提交报关处理");
     submit.mode = ui::ActionMode::Editing;
-    submit.question = dm.GetMsg(data.source().section, QStringLiteral("MSG03"));
-    submit.run = [this] { saveDocument(); };
+    // A value typed in the header and refused (a date that names no day) is said before the
+    // question: the operator is not asked to submit what cannot be saved.
+    submit.run = [this, question = dm.GetMsg(data.source().section, QStringLiteral("MSG03"))] {
+        if (!inspector()->acceptPending() || !op().confirm(question))
+            return;
+        saveDocument();
+    };
     submit_ = addAction(submit);
     if (QToolButton* b = button(submit_))
         b->setObjectName(QStringLiteral("btnSubmit"));
     cancel_ = new QToolButton(this);
     cancel_->setObjectName(QStringLiteral("btnCancel"));
     cancel_->setText(QStringLiteral("取消并退出"));
+    ui::SetDropsTyping(cancel_);   // the declaration goes, and what is being typed with it
     connect(cancel_, &QToolButton::clicked, this, [this] { btnCancelClick(); });
     addToolWidget(cancel_);
     // Only a generated declaration is shown, edited and submitted; no stored one is walked.

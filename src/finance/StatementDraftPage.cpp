@@ -1,5 +1,6 @@
 #include "finance/StatementDraftPage.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/KitForm.h"
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@ StatementDraftPage::StatementDraftPage(ui::FormContext ctx, QList<ui::InspectorR
     auto* cancelButton = new QToolButton(this);
     cancelButton->setObjectName(QStringLiteral("btnCancel"));
     cancelButton->setText(QStringLiteral("取消"));
+    ui::SetDropsTyping(cancelButton);
     buttons->addWidget(applyButton);
     buttons->addWidget(cancelButton);
     buttons->addStretch();

@@ -4,6 +4,7 @@
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/KitForm.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -61,6 +62,7 @@ TfrmInv_MoveOp::TfrmInv_MoveOp(TdmUpdata& dm, QWidget* parent)
     complete_->setObjectName(QStringLiteral("BitBtn1"));
     cancel_ = new QPushButton(QStringLiteral("取消"));
     cancel_->setObjectName(QStringLiteral("BitBtn2"));
+    ui::SetDropsTyping(cancel_);
     auto* groups = new QHBoxLayout;
     // Source and target share the width: the target's choices read as whole as the source's.
     groups->addWidget(source, 1);

@@ -39,10 +39,13 @@ QString KitStatement(TdmUpdata& dm, const KitSource& s, const QString& condition
                                        KitSmaller(outstanding, onHand));
         kit = QStringLiteral("CASE WHEN MAX(CASE WHEN %1 THEN 1 ELSE 0 END) = 1 THEN %2 ELSE %3 END")
                   .arg(made, KitSmaller(byLot, byStock), byStock);
-        lots = QStringLiteral("LEFT JOIN (SELECT d.ITEM_ID, d.SoLineID, SUM(d.Qty_LotCanUse) AS qty "
+        // An order for no sales-order line (a repair, an addition) counts the lots made for none:
+        // "none" is stored as null or 0 on either side.
+        lots = QStringLiteral("LEFT JOIN (SELECT d.ITEM_ID, COALESCE(d.SoLineID, 0) AS SoLineID, SUM(d.Qty_LotCanUse) AS qty "
                               "FROM inv_material_transactions_Detail d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
                               "WHERE %1 AND m.OPERATE_TYPE IN ('WIP', 'SC') AND d.Qty_LotCanUse > 0 "
-                              "GROUP BY d.ITEM_ID, d.SoLineID) t ON t.ITEM_ID = w.INV_ITEM_ID AND t.SoLineID = %2 ")
+                              "GROUP BY d.ITEM_ID, COALESCE(d.SoLineID, 0)) t ON t.ITEM_ID = w.INV_ITEM_ID "
+                              "AND t.SoLineID = COALESCE(%2, 0) ")
                    .arg(PostedStockIn(QStringLiteral("m")), s.soLine);
     }
     // Whole sets, a thousandth short of one counting as one; the value is never negative.

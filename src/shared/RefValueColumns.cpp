@@ -1,5 +1,6 @@
 #include "shared/RefValueColumns.h"
 #include "platform/db/Connection.h"
+#include "platform/os/Operator.h"
 #include "shared/RefValueColumnList.h"
 #include "shared/TdmUpdata.h"
 #include <cmath>
@@ -35,15 +36,32 @@ void TdmUpdata::SetupRefValueColumns(RefValueGrid& grid)
     ApplyRefValueLayout(grid, layout, titles);
 }
 
-QList<ui::GridColumn> RefValueColumnsInUse(TdmUpdata& dm, bool editable,
-                                           const std::function<bool(const std::function<void()>&)>& guarded)
+bool ApplyRefValueSetUp(TdmUpdata& dm, QList<ui::GridColumn>& columns, const RefValueGuard& guarded)
+{
+    RefValueColumnList grid(columns);
+    const auto read = [&] { dm.SetupRefValueColumns(grid); };
+    bool done = false;
+    if (guarded) {
+        done = guarded(read);
+    } else {
+        try {
+            read();
+            done = true;
+        } catch (const db::DbError& e) {
+            dm.Op().showError(e.message());
+        }
+    }
+    if (!done)
+        DropRefValueColumns(columns);
+    return done;
+}
+
+QList<ui::GridColumn> RefValueColumnsInUse(TdmUpdata& dm, bool editable, const RefValueGuard& guarded)
 {
     QList<ui::GridColumn> columns;
     for (const QString& field : RefValueFields())
         columns << ui::GridColumn::number(field, field, editable);
-    RefValueColumnList grid(columns);
-    if (!guarded([&] { dm.SetupRefValueColumns(grid); }))
-        columns.clear();
+    ApplyRefValueSetUp(dm, columns, guarded);
     return columns;
 }
 

@@ -41,10 +41,19 @@ inline const std::array<QString, 6>& RefValueFields()
 // to be titled is missing from the grid's dataset.
 void ApplyRefValueLayout(RefValueGrid& grid, int layout, const QStringList& titles);
 
+// Runs the read of the set-up and shows its error to the operator: false then (a kit form's
+// guarded).
+using RefValueGuard = std::function<bool(const std::function<void()>&)>;
+
+// The set-up applied to the columns a grid is built with, for every grid that shows reference
+// values: those not in use taken out, the others titled as the company calls them. A set-up
+// that cannot be read is shown to the operator (through `guarded`; none: the data module's
+// operator) and takes all six out, so that the grid opens with its other columns rather than
+// with them under their field names, or not at all. False then.
+bool ApplyRefValueSetUp(TdmUpdata& dm, QList<ui::GridColumn>& columns, const RefValueGuard& guarded = {});
+
 // The reference values a company uses as number columns of a grid (editable or not), titled
-// as it calls them. `guarded` runs the read of the set-up and shows its error to the operator
-// (false then); a read that fails gives no column, rather than all six under their field names.
-QList<ui::GridColumn> RefValueColumnsInUse(TdmUpdata& dm, bool editable,
-                                           const std::function<bool(const std::function<void()>&)>& guarded);
+// as it calls them; a read that fails gives no column (ApplyRefValueSetUp).
+QList<ui::GridColumn> RefValueColumnsInUse(TdmUpdata& dm, bool editable, const RefValueGuard& guarded = {});
 
 } // namespace tarn

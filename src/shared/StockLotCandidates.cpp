@@ -28,7 +28,8 @@ std::vector<StockLotCandidate> StockLotCandidates(TdmUpdata& dm, int itemId, int
         dm.GetItemSourceTypeOrPOByID(itemId, sourceType);
         sourceType = sourceType.trimmed();
         if (sourceType == QLatin1String("WIP") || sourceType == QLatin1String("SC")) {
-            lotFilter = QStringLiteral(" AND d.SoLineID = ?");
+            // 0 asks for the lots made for no order line, which may keep it as null.
+            lotFilter = QStringLiteral(" AND COALESCE(d.SoLineID, 0) = ?");
             values << soLineId;
         }
     }

@@ -232,6 +232,14 @@ void TdmUpdata::AddWipExtraQty(int itemId, int wipId, double quantity)
     conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Qty_add = COALESCE(Qty_add, 0) + ? "
                              "WHERE WIP_ID = ? AND INV_ITEM_ID = ? AND dept_id <> -9"),
               {quantity, wipId, itemId});
+    // Reopened from a state that released its allocation, it holds its open need again.
+    if (quantity > 0
+        && conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '5' WHERE id = ? AND (CUR_State IS NULL OR "
+                                    "CUR_State NOT IN ('4', '5'))"),
+                     {wipId})
+               == 1
+        && !RaiseWipOpenAllocation(wipId))
+        throw db::DbError(QStringLiteral("inv_items: MRP_ALLOCATED_NUM"));
     if (quantity > 0)
         conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '5' WHERE id = ?"), {wipId});
     tx.commit();
@@ -455,6 +463,31 @@ int TdmUpdata::AddMrpAllocated(const QHash<int, double>& byItem)
     return changed;
 }
 
+bool TdmUpdata::RaiseWipOpenAllocation(int wipId)
+{
+    QHash<int, double> open;
+    db::Query q = Data_01().query(QStringLiteral("SELECT INV_ITEM_ID, SUM(COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0)) AS q "
+                                                 "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND COALESCE(dept_id, 0) <> -9 "
+                                                 "AND COALESCE(CLOSEFLAG, 'N') <> 'Y' "
+                                                 "AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) GROUP BY INV_ITEM_ID"),
+                                  {wipId});
+    while (q.next())
+        open[q.integer(QStringLiteral("INV_ITEM_ID"))] += q.number(QStringLiteral("q"));
+    return AddMrpAllocated(open) == open.size();
+}
+
+bool TdmUpdata::ReleaseScLineAllocation(int scLineId)
+{
+    QHash<int, double> held;
+    db::Query q = Data_01().query(QStringLiteral("SELECT INV_ITEM_ID, SUM(COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0)) AS q "
+                                                 "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9 "
+                                                 "AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) GROUP BY INV_ITEM_ID"),
+                                  {scLineId});
+    while (q.next())
+        held[q.integer(QStringLiteral("INV_ITEM_ID"))] -= q.number(QStringLiteral("q"));
+    return AddMrpAllocated(held) == held.size();
+}
+
 int TdmUpdata::LastMrpID()
 {
     return Data_01().scalar(QStringLiteral("SELECT MAX(id) AS maxID FROM MRP_MAIN")).toInt();
@@ -464,10 +497,11 @@ int TdmUpdata::LastMrpID()
 
 namespace {
 
-// Closed work orders of which nothing was ever issued to their own component lines; an order
-// the shop floor worked on (ticket lines or completion records) keeps its history.
+// Closed work orders of which nothing was ever issued to their own component lines (a row an
+// older version stored without a department is one of them); an order the shop floor worked on
+// (ticket lines or completion records) keeps its history.
 const QString ClosedUnissuedOrders = QStringLiteral(
-    "DELETE FROM WIP_Main WHERE CUR_State = '8' AND id IN (SELECT WIP_ID FROM WIP_SubItems_ALL WHERE dept_id <> -9 "
+    "DELETE FROM WIP_Main WHERE CUR_State = '8' AND id IN (SELECT WIP_ID FROM WIP_SubItems_ALL WHERE COALESCE(dept_id, 0) <> -9 "
     "GROUP BY WIP_ID HAVING SUM(COALESCE(QTY_ALLOTED, 0)) = 0) "
     "AND NOT EXISTS (SELECT 1 FROM WIP_TECH_OPOR t WHERE t.WIP_ID = WIP_Main.id) "
     "AND NOT EXISTS (SELECT 1 FROM WIP_TECH_OPOR_Detail f JOIN WIP_LINES l ON l.ID = f.WIP_LINE_ID WHERE l.MAIN_ID = WIP_Main.id)");
@@ -493,7 +527,7 @@ void TdmUpdata::PurgeOrphanWipRows()
     db::Transaction tx(conn);
     conn.exec(ClosedUnissuedOrders);
     conn.exec(OrphanRoutingLines);
-    conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE dept_id <> -9 AND NOT EXISTS "
+    conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE COALESCE(dept_id, 0) <> -9 AND NOT EXISTS "
                              "(SELECT 1 FROM WIP_Main m WHERE m.id = WIP_SubItems_ALL.WIP_ID)"));
     conn.exec(QStringLiteral("DELETE FROM WIP_TECH_OPOR WHERE NOT EXISTS "
                              "(SELECT 1 FROM WIP_Main m WHERE m.id = WIP_TECH_OPOR.WIP_ID)"));

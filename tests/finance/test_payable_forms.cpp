@@ -241,7 +241,7 @@ TEST_F(PayableForms, TheStatementTakesTheListedReceipts)
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                       QPoint(titles->sectionViewportPosition(code) + titles->sectionSize(code) / 2, titles->height() / 3));
     ASSERT_EQ(titles->sortIndicatorSection(), code);
-    EXPECT_GE(list->rowOfKey(8), 0); // the list read again shows it
+    EXPECT_LT(list->rowOfKey(8), 0); // the list read again shows what 查询 listed
     ASSERT_TRUE(form.btnSendNewClick());
     EXPECT_EQ(receipts(), (QStringList{QStringLiteral("RV3"), QStringLiteral("RV4"), QStringLiteral("RV5"),
                                        QStringLiteral("RV6"), QStringLiteral("RV7")}));

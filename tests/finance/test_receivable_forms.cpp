@@ -9,6 +9,7 @@
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/RowInspector.h"
+#include "shared/TdmUpdata.h"
 #include "shared/FormRegistry.h"
 #include <QApplication>
 #include <QDateEdit>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace tarn;
 using namespace tarn::finance;
@@ -111,7 +113,7 @@ TEST_F(ReceivableForms, TheStatementTakesTheListedDeliveries)
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                       QPoint(titles->sectionViewportPosition(code) + titles->sectionSize(code) / 2, titles->height() / 3));
     ASSERT_EQ(titles->sortIndicatorSection(), code);
-    EXPECT_GE(list->rowOfKey(6), 0);
+    EXPECT_LT(list->rowOfKey(6), 0); // the list read again shows what 查询 listed
     ASSERT_TRUE(form.edtVencode()->commitText(QStringLiteral("C02")));
     form.DateTimePicker1()->setDate(day.date().addDays(1));
     ASSERT_TRUE(form.btnSendNewClick());
@@ -133,6 +135,195 @@ TEST_F(ReceivableForms, TheStatementTakesTheListedDeliveries)
     EXPECT_FALSE(form.btnSendNewClick());
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmFNINVINPUT"), QStringLiteral("MSG10")));
     EXPECT_FALSE(form.statement().IsBuilt());
+}
+
+// A statement window as its operator works it: the buttons and the ticks clicked, the ticks
+// it shows, and what its statement took.
+struct ReceivableListWindow {
+    explicit ReceivableListWindow(TdmUpdata& dm) : form(dm), list(form.deliveriesPage())
+    {
+        form.show();
+    }
+    void click(const char* name)
+    {
+        auto* button = list->findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(button->isEnabled()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void query(const char* code)
+    {
+        ASSERT_TRUE(form.edtVencode()->commitText(QString::fromLatin1(code)));
+        click("btnQry");
+    }
+    // The tick box of a delivery: its cell made current by a click, then Space.
+    void clickTick(int id)
+    {
+        ui::GridView* grid = list->grid();
+        const int row = list->rowOfKey(id);
+        ASSERT_GE(row, 0) << id;
+        const QModelIndex cell =
+            grid->model()->index(grid->viewRow(row), list->listRows()->columnOf(QStringLiteral("listedTick")));
+        const QRect at = grid->visualRect(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(at.right() - 2, at.center().y()));
+        QTest::keyClick(grid, Qt::Key_Space);
+    }
+    // "Y" / "N" as the window shows the tick; empty when the delivery is not shown.
+    QString shownTick(int id)
+    {
+        const int row = list->rowOfKey(id);
+        if (row < 0)
+            return {};
+        const QModelIndex cell = list->listRows()->index(row, list->listRows()->columnOf(QStringLiteral("listedTick")));
+        return cell.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("Y") : QStringLiteral("N");
+    }
+    // A click on a column's title (a sort, the next click the other way round).
+    void clickTitle(const char* field)
+    {
+        const int column = list->listRows()->columnOf(QString::fromLatin1(field));
+        QHeaderView* titles = list->grid()->horizontalHeader();
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2,
+                                 titles->height() / 3));
+    }
+    // Sorted by a column in `order`, by clicks on its title.
+    void sortBy(const char* field, Qt::SortOrder order)
+    {
+        QHeaderView* titles = list->grid()->horizontalHeader();
+        const int column = list->listRows()->columnOf(QString::fromLatin1(field));
+        for (int i = 0; i < 3 && (titles->sortIndicatorSection() != column || titles->sortIndicatorOrder() != order); ++i)
+            clickTitle(field);
+        ASSERT_EQ(titles->sortIndicatorSection(), column);
+        ASSERT_EQ(titles->sortIndicatorOrder(), order);
+    }
+    QStringList taken()
+    {
+        QStringList out;
+        db::DataSet& lines = form.statement().Lines();
+        for (int r = 0; r < lines.rowCount(); ++r)
+            out << lines.value(r, QStringLiteral("DelNo")).toString().trimmed();
+        return out;
+    }
+    TfrmFNRINVIN form;
+    ui::ListForm* list;
+};
+
+TEST_F(ReceivableForms, TheTicksActOnTheListedDeliveries)
+{
+    // Delivery 3 the earliest, confirmed by another client after 查询 with no tick.
+    delivery(1, 1, day, {{11, 1, 113, 0, 13}});
+    delivery(2, 1, day, {{21, 1, 113, 0, 13}});
+    delivery(3, 1, day.addDays(-1), {{31, 1, 113, 0, 13}}, "4");
+    const std::unique_ptr<db::Connection> other = db->connect();
+    const auto tick = [&](int id) {
+        return text(QStringLiteral("SELECT opState FROM inv_material_transactions_main WHERE ID = ?"), {id});
+    };
+    ReceivableListWindow a(*dm);
+    a.query("C01");
+    ASSERT_EQ(a.list->rowCount(), 2);
+    other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '5' WHERE ID = 3"));
+
+    // 全选/全不选 clears the two listed (the first of them is ticked) and leaves the new one.
+    a.click("SpeedButton1");
+    EXPECT_EQ(tick(1), QStringLiteral("N"));
+    EXPECT_EQ(tick(2), QStringLiteral("N"));
+    EXPECT_TRUE(tick(3).isEmpty());
+    EXPECT_LT(a.list->rowOfKey(3), 0);
+    EXPECT_EQ(a.list->rowCount(), 2);
+    a.click("SpeedButton1");
+    EXPECT_EQ(tick(1), QStringLiteral("Y"));
+    EXPECT_EQ(tick(2), QStringLiteral("Y"));
+    EXPECT_TRUE(tick(3).isEmpty());
+
+    // The operator unticks delivery 2; another client then ticks it and takes it on its
+    // statement: the statement is built without it.
+    a.clickTick(2);
+    EXPECT_EQ(a.shownTick(2), QStringLiteral("N"));
+    EXPECT_EQ(tick(2), QStringLiteral("N"));
+    other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET nextDocCreateed = 'Y', opState = 'Y' WHERE ID = 2"));
+    a.click("btnSendNew");
+    ASSERT_TRUE(a.form.statement().IsBuilt());
+    EXPECT_EQ(a.taken(), QStringList{QStringLiteral("DL1")});
+}
+
+TEST_F(ReceivableForms, TheStatementTakesWhatThisWindowShowsTicked)
+{
+    for (int id = 1; id <= 3; ++id)
+        delivery(id, 1, day, {{id * 10 + 1, 1, 113, 0, 13}});
+    const std::unique_ptr<db::Connection> other = db->connect();
+    ReceivableListWindow a(*dm);
+    a.query("C01");
+    a.clickTick(2);
+    ASSERT_EQ(a.shownTick(2), QStringLiteral("N"));
+
+    // A second window queries the same customer (ticking every delivery as stored), another
+    // client ticks them too; a sort reads A's list again: it shows A's own ticks.
+    ReceivableListWindow b(*dm);
+    b.query("C01");
+    EXPECT_EQ(b.shownTick(2), QStringLiteral("Y"));
+    other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET opState = 'Y'"));
+    a.clickTitle("INV_DOC_CODE");
+    EXPECT_EQ(a.shownTick(1), QStringLiteral("Y"));
+    EXPECT_EQ(a.shownTick(2), QStringLiteral("N"));
+    a.click("btnSendNew");
+    ASSERT_TRUE(a.form.statement().IsBuilt());
+    EXPECT_EQ(a.taken(), (QStringList{QStringLiteral("DL1"), QStringLiteral("DL3")}));
+    a.form.btnCancelClick();
+
+    // The other way round: B clears everything (its first row is ticked) and another client
+    // clears the stored marks; A still sees 1 and 3 ticked, and takes them.
+    b.click("SpeedButton1");
+    EXPECT_EQ(b.shownTick(1), QStringLiteral("N"));
+    other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET opState = 'N'"));
+    a.click("btnSendNew");
+    ASSERT_TRUE(a.form.statement().IsBuilt());
+    EXPECT_EQ(a.taken(), (QStringList{QStringLiteral("DL1"), QStringLiteral("DL3")}));
+    ASSERT_TRUE(a.form.btnAplyClick());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FnArInvoiceDetail")), 2);
+    // B's list still holds delivery 2 as B sees it: cleared.
+    b.list->readAgain();
+    EXPECT_EQ(b.list->rowCount(), 1);
+    EXPECT_EQ(b.shownTick(2), QStringLiteral("N"));
+}
+
+TEST_F(ReceivableForms, NothingTickedLeftIsSaid)
+{
+    // Every listed delivery unticked, then all of them taken elsewhere.
+    delivery(1, 1, day, {{11, 1, 113, 0, 13}});
+    delivery(2, 1, day, {{21, 1, 113, 0, 13}});
+    const std::unique_ptr<db::Connection> other = db->connect();
+    ReceivableListWindow a(*dm);
+    a.query("C01");
+    a.click("SpeedButton1");
+    ASSERT_EQ(a.shownTick(1), QStringLiteral("N"));
+    other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET nextDocCreateed = 'Y'"));
+    op.clear();
+    a.click("btnSendNew");
+    EXPECT_FALSE(a.form.statement().IsBuilt());
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmFNRINVIN"), QStringLiteral("MSG02")));
+}
+
+TEST_F(ReceivableForms, TheToggleFollowsTheFirstRowShown)
+{
+    // Delivery 2 the earliest; sorted by code, the grid shows delivery 1 first.
+    delivery(1, 1, day, {{11, 1, 113, 0, 13}});
+    delivery(2, 1, day.addDays(-1), {{21, 1, 113, 0, 13}});
+    ReceivableListWindow a(*dm);
+    a.query("C01");
+    a.sortBy("INV_DOC_CODE", Qt::AscendingOrder);
+    a.clickTick(2);
+    ASSERT_EQ(a.list->keysShown().value(0).toInt(), 1);
+    a.click("SpeedButton1"); // 1 is ticked: every one cleared
+    EXPECT_EQ(a.shownTick(1), QStringLiteral("N"));
+    EXPECT_EQ(a.shownTick(2), QStringLiteral("N"));
+
+    // The other way round: delivery 2 (cleared) shows first, 1 is ticked.
+    a.clickTick(1);
+    a.sortBy("INV_DOC_CODE", Qt::DescendingOrder);
+    ASSERT_EQ(a.list->keysShown().value(0).toInt(), 2);
+    a.click("SpeedButton1");
+    EXPECT_EQ(a.shownTick(1), QStringLiteral("Y"));
+    EXPECT_EQ(a.shownTick(2), QStringLiteral("Y"));
 }
 
 TEST_F(ReceivableForms, ReceiptsAreEnteredInTheInvoiceCurrencyAndWrittenOff)

@@ -2,7 +2,9 @@
 // databases: the buttons take no focus, so a click alone would leave the typed text in its
 // editor while the action works with the old value. Clicked with the mouse on each base: the
 // document form's 增行, the list's 保存 and the tree + grid's 输出. A text the cell refuses
-// stops the action with its word and keeps the editor.
+// stops the action with its word and keeps the editor. A button a form builds itself and
+// connects plainly does the same, whether it takes the focus or not and whether the press
+// reaches it through its window (as the operator's does) or straight.
 #include "KitFixture.h"
 #include "ExampleListOptions.h"
 #include "platform/db/DataSet.h"
@@ -14,9 +16,13 @@
 #include "shared/FormKit.h"
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace tarn;
 
@@ -93,8 +99,10 @@ TEST_F(ActionEndsTyping, TheDocumentFormsButtonTakesTheLineBeingTyped)
     ASSERT_TRUE(form.editDocument());
     ui::DataSetModel* lines = form.linesModel();
     const int name = lines->columnOf(QStringLiteral("ITEM_NAME"));
+    EXPECT_FALSE(form.hasUnsavedWork());
     QPointer<QLineEdit> editor = typeInto(form.linesGrid(), 0, name, QStringLiteral("bolt"));
     ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(form.hasUnsavedWork()) << "a cell typed and not yet written is work the quit names";
     QToolButton* addLine = form.button(ui::DocumentAction::AddLine);
     ASSERT_NE(addLine, nullptr);
     EXPECT_EQ(addLine->focusPolicy() & Qt::ClickFocus, 0) << "the button takes no focus";
@@ -153,4 +161,101 @@ TEST_F(ActionEndsTyping, TheTreeGridsButtonTakesTheRowBeingTyped)
     EXPECT_DOUBLE_EQ(form.data_.rows().value(1, QStringLiteral("QTY")).toDouble(), 9) << "exported with the typed quantity";
 }
 
+// A form's own buttons, connected to nothing but their action: one that takes the focus on a
+// click, one that does not (as on a tool bar). Each action notes the quantity of row 2 then.
+TEST_F(ActionEndsTyping, AFormsOwnButtonActsOnTheTypedValueOrNotAtAll)
+{
+    TypedRowsForm form(*dm);
+    auto* takesFocus = new QPushButton(QStringLiteral("计算"), &form);
+    auto* noFocus = new QToolButton(&form);
+    noFocus->setText(QStringLiteral("汇总"));
+    noFocus->setFocusPolicy(Qt::NoFocus);
+    form.resize(900, 600);
+    takesFocus->move(600, 5);
+    noFocus->move(700, 5);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QList<double> seen;
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(takesFocus), static_cast<QAbstractButton*>(noFocus)})
+        QObject::connect(b, &QAbstractButton::clicked, &form,
+                         [&] { seen << form.data_.rows().value(1, QStringLiteral("QTY")).toDouble(); });
+    const int quantity = form.gridModel()->columnOf(QStringLiteral("QTY"));
+
+    struct Press {
+        QAbstractButton* button;
+        bool throughWindow;
+    };
+    double typed = 2;
+    // A press that reaches a button straight (only a test sends one) finds the focus taken by
+    // a button that takes it; the operator's press goes through the window.
+    for (const Press& press : {Press{takesFocus, true}, Press{noFocus, true}, Press{noFocus, false}}) {
+        SCOPED_TRACE(QString(press.button->text() + (press.throughWindow ? QStringLiteral(" by its window") : QStringLiteral(" straight"))).toStdString());
+        auto click = [&] {
+            if (press.throughWindow)
+                QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, press.button->mapTo(&form, press.button->rect().center()));
+            else
+                QTest::mouseClick(press.button, Qt::LeftButton);
+        };
+        // A refused text: said once, the action does not run, the editor keeps it.
+        QPointer<QLineEdit> editor = typeInto(form.grid(), 1, quantity, QStringLiteral("abc"));
+        ASSERT_NE(editor, nullptr);
+        seen.clear();
+        op.clear();
+        click();
+        EXPECT_TRUE(seen.isEmpty()) << "the action ran over a refused text";
+        EXPECT_EQ(op.texts().size(), 1) << op.texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(editor) << "the refused cell keeps its editor";
+        EXPECT_EQ(editor->text(), QStringLiteral("abc"));
+        // Corrected, the same press acts on the value typed.
+        typed += 1;
+        QApplication::setActiveWindow(&form);
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::number(typed));
+        click();
+        EXPECT_EQ(seen, QList<double>{typed});
+    }
+}
+
+// A question asked as the typed cell is written, answered yes, lets the click go on: the
+// operator's release, which comes while the question is open, is not lost with it.
+TEST_F(ActionEndsTyping, AQuestionAskedAsTheCellIsWrittenKeepsTheClick)
+{
+    TypedRowsForm form(*dm);
+    auto* button = new QPushButton(QStringLiteral("计算"), &form);
+    form.resize(900, 600);
+    button->move(600, 5);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QList<double> seen;
+    QObject::connect(button, &QAbstractButton::clicked, &form,
+                     [&] { seen << form.data_.rows().value(1, QStringLiteral("QTY")).toDouble(); });
+    const QPoint at = button->mapTo(&form, button->rect().center());
+    bool released = false;
+    auto release = [&] {
+        if (!released) {
+            released = true;
+            QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, {}, at);
+        }
+    };
+    int asked = 0;
+    QObject::connect(form.gridModel(), &ui::DataSetModel::rowEdited, &form, [&] {
+        ++asked;
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Tarn"), QStringLiteral("继续？"), QMessageBox::Yes | QMessageBox::No, &form);
+        QTimer::singleShot(0, &box, [&] {
+            release();   // the mouse button let go while the question shows
+            box.button(QMessageBox::Yes)->click();
+        });
+        box.exec();
+    });
+    QPointer<QLineEdit> editor = typeInto(form.grid(), 1, form.gridModel()->columnOf(QStringLiteral("QTY")), QStringLiteral("6"));
+    ASSERT_NE(editor, nullptr);
+    QTest::mousePress(form.windowHandle(), Qt::LeftButton, {}, at);
+    release();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(seen, QList<double>{6}) << "the click ran once, with the typed value";
+    EXPECT_FALSE(button->isDown());
+}
+
 } // namespace
+

@@ -145,6 +145,8 @@ TEST_F(Orders, AWorkOrderClosesWithinOnePercentOfItsPlan)
 TEST_F(Orders, AnExtraQuantityReopensIssuing)
 {
     const std::pair<double, const char*> cases[] = {{3, "5"}, {0, "8"}, {-2, "8"}};
+    // Reopened, an order holds its open need of the item again.
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, MRP_ALLOCATED_NUM) VALUES (5, 'A', 0)"));
     int id = 0;
     for (const auto& [extra, state] : cases) {
         SCOPED_TRACE(extra);

@@ -2,6 +2,7 @@
 #include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/KitForm.h"
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,6 +38,7 @@ Tfrm_BomTechCal_Qty::Tfrm_BomTechCal_Qty(TdmUpdata& dm, QWidget* parent) : QDial
     BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    ui::SetDropsTyping(BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, &Tfrm_BomTechCal_Qty::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrm_BomTechCal_Qty::BitBtn2Click);
     auto* buttons = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
+#include "platform/ui/KitForm.h"
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -122,6 +123,7 @@ void TfrmHRPSNINF::FormCreate()
     btnNew = button("btnNew", QStringLiteral("新建"));
     btnSave = button("btnSave", QStringLiteral("保存"));
     btnCancel = button("btnCancel", QStringLiteral("放弃"));
+    ui::SetDropsTyping(btnCancel);
     sbtnIns = button("sbtnIns", QStringLiteral("导入"), QStringLiteral("使用EXCEL导入"));
     btnDel = button("btnDel", QStringLiteral("删除"), QStringLiteral("删除当前员工"));
     btnExit = button("btnExit", QStringLiteral("退出"));

@@ -1,4 +1,5 @@
 #include "finance/payables/PayableForms.h"
+#include "finance/ListedDocs.h"
 #include "finance/payables/FinConfirm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -622,7 +623,10 @@ TfrmFNINVINPUT::TfrmFNINVINPUT(TdmUpdata& dm, QWidget* parent)
     build();
     btnQryClick();
     queried_ = false; // the opening list does not enable building
-    setCloseWork([this] { dm_.RecountWorkNum(QString::fromLatin1(MenuCode)); });
+    setCloseWork([this] {
+        guarded([&] { kept_.forget(dm_.Data_01()); });
+        dm_.RecountWorkNum(QString::fromLatin1(MenuCode));
+    });
 }
 
 TfrmFNINVINPUT::~TfrmFNINVINPUT()
@@ -698,13 +702,14 @@ bool TfrmFNINVINPUT::sendNewAllowed() const
 void TfrmFNINVINPUT::btnQryClick()
 {
     listed_ = {from_->date(), to_->date(), vendor_->text(), {}};
-    // A statement takes the receipts this query lists, whatever the list reads later (a sort
-    // or a page reads the query again): with a supplier typed, the one case it is built,
-    // their keys are kept now.
-    if (!listed_.vendor.trimmed().isEmpty())
-        guarded([&] { listed_.keys = PayableStatement::ListedKeys(dm_, listed_.from, listed_.to, listed_.vendor); });
+    // The keys of the receipts this query lists are kept now: the list shows those however
+    // often it reads again (a sort or a page reads the query again), and a statement takes
+    // those; a receipt confirmed since is none of them.
     const auto list = PayableStatement::ReceiptList(dm_, listed_.from, listed_.to, listed_.vendor);
-    receipts_->setListQuery(list.first, list.second, QStringLiteral("ID"));
+    if (!guarded([&] { listed_.keys = kept_.keep(dm_.Data_01(), list.first, list.second, false); }))
+        listed_.keys.clear();
+    const auto only = kept_.only(list.first, list.second);
+    receipts_->setListQuery(only.first, only.second, QStringLiteral("ID"));
     receipts_->runQuery();
     queried_ = true;
     receipts_->readAgain();
@@ -739,6 +744,7 @@ bool TfrmFNINVINPUT::btnAplyClick()
     vendor_->clear();
     queried_ = false;
     listed_.keys.clear();
+    guarded([&] { kept_.forget(dm_.Data_01()); });
     receipts_->setListQuery(QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"), {}, QStringLiteral("ID"));
     receipts_->runQuery();
     showPage(receipts_);

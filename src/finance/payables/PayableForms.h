@@ -2,6 +2,7 @@
 // statements built from confirmed receipts (FNPINVIN) and their transfer to the ledger
 // (FNPINVADT), supplier payments (FNPREVIN) and their transfer and write-off (FNPREVTOGL).
 #pragma once
+#include "finance/ListedDocs.h"
 #include "finance/MoneyDocument.h"
 #include "finance/MoneyTransferForm.h"
 #include "finance/StatementDraftPage.h"
@@ -149,6 +150,8 @@ private:
         QString vendor;
         QVariantList keys;
     } listed_;
+    // What 查询 listed: the list shows those.
+    ListedDocSet kept_;
 };
 
 class TfrmFNPINVADT : public StatementTransferForm {

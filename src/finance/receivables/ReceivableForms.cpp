@@ -1,4 +1,5 @@
 #include "finance/receivables/ReceivableForms.h"
+#include "finance/ListedDocs.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -103,6 +104,31 @@ QList<GridColumn> ReceiptColumns(bool tick)
 
 // --- Statements -----------------------------------------------------------------------------
 
+void DeliveryTickEdits::writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value)
+{
+    if (field.compare(QLatin1String("listedTick"), Qt::CaseInsensitive) != 0)
+        throw db::DbError(QStringLiteral("not a tick of the delivery list: %1").arg(field));
+    const bool ticked = value.toString().trimmed() == QLatin1String("Y");
+    conn.exec(QStringLiteral("UPDATE inv_material_transactions_main SET opState = ? WHERE ID = ?"),
+              {ticked ? QStringLiteral("Y") : QStringLiteral("N"), key});
+    kept_.setTicked(conn, key, ticked);
+}
+
+int DeliveryTickEdits::writeAll(db::Connection& conn, const ui::ListSelection& rows, const QString& field, const QVariant& value)
+{
+    // Every row the list shows is a kept one: the same as one by one.
+    int changed = 0;
+    db::Query q = conn.query(rows.listedKeys(), rows.values);
+    QVariantList keys;
+    while (q.next())
+        keys << q.value(0);
+    for (const QVariant& key : keys) {
+        writeValue(conn, key, field, value);
+        ++changed;
+    }
+    return changed;
+}
+
 TfrmFNRINVIN::TfrmFNRINVIN(TdmUpdata& dm, QWidget* parent)
     : ui::PageHolder(FormContextOf(dm), parent), dm_(dm), statement_(dm)
 {
@@ -110,10 +136,11 @@ TfrmFNRINVIN::TfrmFNRINVIN(TdmUpdata& dm, QWidget* parent)
     setWindowTitle(QStringLiteral("应收结账单"));
     build();
     listed_ = {from_->date(), to_->date(), QString(), {}};
-    const auto list = ReceivableStatement::DeliveryList(dm_, listed_.from, listed_.to, listed_.code);
-    deliveries_->setListQuery(list.first, list.second, QStringLiteral("ID"));
-    deliveries_->runQuery();
-    setCloseWork([this] { dm_.RecountWorkNum(QString::fromLatin1(MenuCode)); });
+    listDeliveries();
+    setCloseWork([this] {
+        guarded([&] { kept_.forget(dm_.Data_01()); });
+        dm_.RecountWorkNum(QString::fromLatin1(MenuCode));
+    });
 }
 
 TfrmFNRINVIN::~TfrmFNRINVIN()
@@ -128,7 +155,8 @@ void TfrmFNRINVIN::build()
     deliveries_->setObjectName(QStringLiteral("TReceivableDeliveriesPage"));
     deliveries_->filterBar()->hide();
     deliveries_->grid()->setObjectName(QStringLiteral("Grid1"));
-    deliveries_->setColumns({GridColumn::flag(QStringLiteral("opState"), QStringLiteral("选择"), true),
+    // The tick this window keeps (DeliveryTickEdits), not the stored one other windows write too.
+    deliveries_->setColumns({GridColumn::flag(QStringLiteral("listedTick"), QStringLiteral("选择"), true),
                              GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("出库单号")),
                              GridColumn::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("订单号")),
                              GridColumn::text(QStringLiteral("WipOutDocCode"), QStringLiteral("客户订单号")),
@@ -138,7 +166,7 @@ void TfrmFNRINVIN::build()
                              GridColumn::number(QStringLiteral("PAY_TIME_LONG"), QStringLiteral("收款天数")),
                              GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"))});
     deliveries_->setEdits(&edits_);
-    deliveries_->setEditable(QStringLiteral("opState"), ui::ListWrite::AtOnce);
+    deliveries_->setEditable(QStringLiteral("listedTick"), ui::ListWrite::AtOnce);
     QList<GridColumn> lines{GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
                             GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
                             GridColumn::text(QStringLiteral("CstItemCode"), QStringLiteral("客户物料编码")),
@@ -203,37 +231,54 @@ bool TfrmFNRINVIN::sendNewAllowed() const
     return queried_ && !statement_.IsBuilt() && !listed_.code.isEmpty() && !listed_.keys.isEmpty();
 }
 
+bool TfrmFNRINVIN::listDeliveries()
+{
+    const auto list = ReceivableStatement::DeliveryList(dm_, listed_.from, listed_.to, listed_.code);
+    const bool read = guarded([&] {
+        // What the query lists now is kept: the list shows those however often it reads again
+        // (a sort, a page), its ticks act on those, and the statement takes those; a delivery
+        // confirmed since is none of them. With a code typed (the one case a statement is
+        // built) every one of them is ticked.
+        db::Connection& conn = dm_.Data_01();
+        listed_.keys = kept_.keep(conn, list.first, list.second, !listed_.code.isEmpty());
+        if (!listed_.code.isEmpty())
+            ReceivableStatement::MarkListed(dm_, listed_.keys, true);
+    });
+    if (!read)
+        listed_.keys.clear();
+    const auto only = kept_.only(list.first, list.second);
+    deliveries_->setListQuery(only.first, only.second, QStringLiteral("ID"));
+    deliveries_->runQuery();
+    return read;
+}
+
 void TfrmFNRINVIN::btnQryClick()
 {
     listed_ = {from_->date(), to_->date(), code(), {}};
-    guarded([&] {
-        // With a code typed (the one case a statement is built) every listed delivery is
-        // ticked, and their keys are kept now: the statement takes those, whatever the list
-        // reads later (a sort or a page reads the query again).
-        if (!listed_.code.isEmpty()) {
-            listed_.keys = ReceivableStatement::ListedKeys(dm_, listed_.from, listed_.to, listed_.code);
-            ReceivableStatement::MarkAll(dm_, listed_.from, listed_.to, listed_.code, true);
-        }
-        const auto list = ReceivableStatement::DeliveryList(dm_, listed_.from, listed_.to, listed_.code);
-        deliveries_->setListQuery(list.first, list.second, QStringLiteral("ID"));
-        deliveries_->runQuery();
-    });
+    listDeliveries();
     queried_ = true;
     deliveries_->readAgain();
 }
 
 void TfrmFNRINVIN::SpeedButton1Click()
 {
-    // The deliveries listed, whatever the boxes hold since the query.
-    guarded([&] { ReceivableStatement::ToggleAll(dm_, listed_.from, listed_.to, listed_.code); });
+    // The direction follows the first row the operator sees, in the grid's order as it stands
+    // (a sort by a title included), with the tick it shows.
+    const QVariantList shown = deliveries_->keysShown();
+    if (shown.isEmpty())
+        return;
+    const int first = deliveries_->rowOfKey(shown.first());
+    const bool tick = deliveries_->valueOfRow(first, QStringLiteral("listedTick")).toString().trimmed() != QLatin1String("Y");
+    guarded([&] { ReceivableStatement::MarkKept(dm_, kept_, listed_.keys, tick); });
     deliveries_->readAgain();
 }
 
 bool TfrmFNRINVIN::btnSendNewClick()
 {
     bool built = false;
-    // The deliveries listed, whatever the boxes hold or the database has confirmed since the query.
-    guarded([&] { built = statement_.Take(listed_.keys) && statement_.Build(listed_.code); });
+    // The deliveries listed, as this window ticked them, whatever the boxes hold or the
+    // database has confirmed or marked since the query.
+    guarded([&] { built = statement_.Take(listed_.keys, kept_.ticked(dm_.Data_01())) && statement_.Build(listed_.code); });
     if (!built)
         return false;
     showStatement();
@@ -258,7 +303,9 @@ bool TfrmFNRINVIN::btnAplyClick()
     customer_->clear();
     queried_ = false;
     listed_.keys.clear();
-    deliveries_->setListQuery(QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"), {}, QStringLiteral("ID"));
+    guarded([&] { kept_.forget(dm_.Data_01()); });
+    const auto none = kept_.only(QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"), {});
+    deliveries_->setListQuery(none.first, none.second, QStringLiteral("ID"));
     deliveries_->runQuery();
     showPage(deliveries_);
     return true;

@@ -2,6 +2,7 @@
 // their transfer to the ledger (FNRINVADT), customer receipts (FNRREVIN) and their transfer
 // and write-off (FNRREVTOGL).
 #pragma once
+#include "finance/ListedDocs.h"
 #include "finance/MoneyDocument.h"
 #include "finance/MoneyTransferForm.h"
 #include "finance/StatementDraftPage.h"
@@ -19,6 +20,19 @@ namespace tarn { class TdmUpdata; class FormRegistry; }
 namespace tarn::ui { class ListForm; class GridView; class DataSetModel; class RowInspector; class KitForm; class LookupCombo; }
 
 namespace tarn::finance {
+
+// The ticks of the deliveries a window listed, written at once: the window's own (what its
+// operator sees and its statement takes) and the stored mark `opState`.
+class DeliveryTickEdits : public ui::ListEdits {
+public:
+    explicit DeliveryTickEdits(ListedDocSet& kept) : kept_(kept) {}
+    QString table() const override { return QStringLiteral("inv_material_transactions_main"); }
+    void writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value) override;
+    int writeAll(db::Connection& conn, const ui::ListSelection& rows, const QString& field, const QVariant& value) override;
+
+private:
+    ListedDocSet& kept_;
+};
 
 class TfrmFNRINVIN : public ui::PageHolder {
     Q_OBJECT
@@ -44,19 +58,25 @@ public:
 
 private:
     void build();
+    // Lists the deliveries of the dates and code of listed_: their keys kept, with a code every
+    // one of them ticked; false (said) when the list could not be read (nothing listed).
+    bool listDeliveries();
     void showStatement();
     QString code() const;
 
     TdmUpdata& dm_;
     ReceivableStatement statement_;
-    ui::TableListEdits edits_{QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID")};
+    // What 查询 listed, with this window's ticks.
+    ListedDocSet kept_;
+    DeliveryTickEdits edits_{kept_};
     ui::ListForm* deliveries_ = nullptr;
     StatementDraftPage* statementPage_ = nullptr;
     ui::LookupCombo* customer_ = nullptr;
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
     bool queried_ = false;
-    // What the deliveries listed were queried with, and their keys: the statement takes those.
+    // What the deliveries listed were queried with, and their keys (by day, then key): the
+    // list shows those, its ticks act on those and the statement takes those.
     struct Listed {
         QDate from, to;
         QString code;

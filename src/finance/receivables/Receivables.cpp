@@ -3,6 +3,7 @@
 #include "finance/Statements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
@@ -19,6 +20,10 @@ namespace tarn::finance {
 namespace {
 
 const char* const ReceivableSection = "frmFNRINVIN";
+
+// A delivery that may still be put on a statement (the list's and the submit's condition).
+const char* const StillListable =
+    "OPERATE_TYPE = 'SO' AND CUR_STATE IN ('5','6','7','8','9') AND COALESCE(nextDocCreateed, 'N') <> 'Y'";
 
 // Counter-account roles of the receivable postings.
 enum ReceivableRoles { Receivable = 40, ReceiptBank = 50, Revenue = 60, OutputVat = 70, ExchangeDifference = 600 };
@@ -85,31 +90,20 @@ QPair<QString, QVariantList> ReceivableStatement::DeliveryList(TdmUpdata& dm, co
 
 int ReceivableStatement::MarkAll(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& customerCode, bool tick)
 {
-    const auto list = DeliveryList(dm, from, to, customerCode);
-    QVariantList values{tick ? QStringLiteral("Y") : QStringLiteral("N")};
-    values << list.second;
-    return dm.Data_01().exec(QStringLiteral("UPDATE inv_material_transactions_main SET opState = ? WHERE ID IN (SELECT ID FROM (")
-                                 + list.first + QStringLiteral(") listed)"),
-                             values);
+    return MarkListed(dm, ListedKeys(dm, from, to, customerCode), tick);
 }
 
 bool ReceivableStatement::ToggleAll(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& customerCode)
 {
-    const auto list = DeliveryList(dm, from, to, customerCode);
-    db::Query q = dm.Data_01().query(list.first + QStringLiteral(" ORDER BY DOC_CREATED_DATE, ID"), list.second);
-    if (!q.next())
-        return false;
-    const bool tick = q.value(QStringLiteral("opState")).toString().trimmed() != QLatin1String("Y");
-    MarkAll(dm, from, to, customerCode, tick);
-    return tick;
+    return ToggleListed(dm, ListedKeys(dm, from, to, customerCode));
 }
 
 void ReceivableStatement::Query(const QDate& from, const QDate& to, const QString& customerCode, bool tickWithCode)
 {
+    const QVariantList keys = ListedKeys(dm_, from, to, customerCode);
     if (tickWithCode && !customerCode.trimmed().isEmpty())
-        MarkAll(dm_, from, to, customerCode, true);
-    const auto list = DeliveryList(dm_, from, to, customerCode);
-    deliveries_.load(dm_.Data_01(), list.first + QStringLiteral(" ORDER BY DOC_CREATED_DATE, ID"), list.second);
+        MarkListed(dm_, keys, true);
+    ReadListedDocs(dm_.Data_01(), QString::fromLatin1(StillListable), keys, deliveries_);
 }
 
 QVariantList ReceivableStatement::ListedKeys(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& customerCode)
@@ -118,15 +112,81 @@ QVariantList ReceivableStatement::ListedKeys(TdmUpdata& dm, const QDate& from, c
     return ListedDocKeys(dm.Data_01(), list.first, list.second);
 }
 
-bool ReceivableStatement::Take(const QVariantList& keys)
+int ReceivableStatement::MarkListed(TdmUpdata& dm, const QVariantList& keys, bool tick)
 {
-    // Only while they may still be listed (the submit's own condition): a statement without a
-    // listed delivery another took meanwhile would not be what was listed.
-    if (TakeListedDocs(dm_.Data_01(),
-                       QStringLiteral("OPERATE_TYPE = 'SO' AND CUR_STATE IN ('5','6','7','8','9') "
-                                      "AND COALESCE(nextDocCreateed, 'N') <> 'Y'"),
-                       keys, deliveries_))
+    // 500 keys a statement, as a statement binds only so many values.
+    constexpr qsizetype KeysPerWrite = 500;
+    int marked = 0;
+    for (qsizetype at = 0; at < keys.size(); at += KeysPerWrite) {
+        const QVariantList part = keys.mid(at, KeysPerWrite);
+        QVariantList values{tick ? QStringLiteral("Y") : QStringLiteral("N")};
+        values << part;
+        marked += dm.Data_01().exec(QStringLiteral("UPDATE inv_material_transactions_main SET opState = ? WHERE ID IN (%1) AND %2")
+                                        .arg(db::Placeholders(part.size()), QString::fromLatin1(StillListable)),
+                                    values);
+    }
+    return marked;
+}
+
+bool ReceivableStatement::ToggleListed(TdmUpdata& dm, const QVariantList& keys)
+{
+    const QVariantList still = StillListedDocKeys(dm.Data_01(), QString::fromLatin1(StillListable), keys);
+    if (still.isEmpty())
+        return false;
+    db::Query q = dm.Data_01().query(QStringLiteral("SELECT opState FROM inv_material_transactions_main WHERE ID = ?"),
+                                     {still.first()});
+    const bool tick = !q.next() || q.value(0).toString().trimmed() != QLatin1String("Y");
+    MarkListed(dm, still, tick);
+    return tick;
+}
+
+QSet<qint64> ReceivableStatement::TickedKeys(TdmUpdata& dm, const QVariantList& keys)
+{
+    QSet<qint64> ticked;
+    for (const QVariant& key : StillListedDocKeys(dm.Data_01(),
+                                                  QString::fromLatin1(StillListable) + QStringLiteral(" AND opState = 'Y'"), keys))
+        ticked.insert(key.toLongLong());
+    return ticked;
+}
+
+int ReceivableStatement::MarkKept(TdmUpdata& dm, ListedDocSet& kept, const QVariantList& keys, bool tick)
+{
+    kept.setAllTicked(dm.Data_01(), tick, QString::fromLatin1(StillListable));
+    return MarkListed(dm, keys, tick);
+}
+
+bool ReceivableStatement::Take(const QVariantList& keys, const QSet<qint64>& ticked)
+{
+    // Only while they may still be listed (the submit's own condition). A listed delivery
+    // another took meanwhile is left out when the operator had it unticked; ticked, the
+    // statement would not be what was ticked.
+    db::Connection& conn = dm_.Data_01();
+    const QVariantList still = StillListedDocKeys(conn, QString::fromLatin1(StillListable), keys);
+    bool gone = false;
+    if (still.size() != keys.size()) {
+        QSet<qint64> kept;
+        for (const QVariant& key : still)
+            kept.insert(key.toLongLong());
+        for (const QVariant& key : keys)
+            if (!kept.contains(key.toLongLong()) && ticked.contains(key.toLongLong()))
+                gone = true;
+    }
+    if (!gone && TakeListedDocs(conn, QString::fromLatin1(StillListable), still, deliveries_)) {
+        if (deliveries_.rowCount() == 0 && !keys.isEmpty()) {
+            // Every one listed is gone, none of them ticked.
+            ShowReceivable(dm_, "MSG02");
+            return false;
+        }
+        // Marked as the operator ticked them, whatever is stored now: another window or client
+        // writes the stored marks too.
+        for (int r = 0; r < deliveries_.rowCount(); ++r)
+            deliveries_.setValue(r, QStringLiteral("opState"),
+                                 ticked.contains(deliveries_.value(r, QStringLiteral("ID")).toLongLong()) ? QStringLiteral("Y")
+                                                                                                          : QStringLiteral("N"));
+        deliveries_.mergeChangeLog();
         return true;
+    }
+    deliveries_ = db::DataSet();
     dm_.Op().showError(HandledElsewhere(dm_), TdmUpdata::ProgramTitle());
     return false;
 }

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 
@@ -15,6 +16,8 @@ class TdmUpdata;
 }
 
 namespace tarn::finance {
+
+class ListedDocSet;
 
 // Building and submitting one receivable statement of one customer's confirmed deliveries.
 // Building only fills the buffers; submitting writes them in one transaction.
@@ -27,21 +30,35 @@ public:
     // statement and its bound values.
     static QPair<QString, QVariantList> DeliveryList(TdmUpdata& dm, const QDate& from, const QDate& to,
                                                      const QString& customerCode);
-    // Sets the selection mark of every delivery of the list; the number marked.
+    // The deliveries of the list: their keys read now (ListedKeys), marked (MarkListed) or
+    // toggled (ToggleListed) as below; the number marked, the new mark of the first.
     static int MarkAll(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& customerCode, bool tick);
-    // "全选/全不选": every listed delivery ticked when the first is not, else every one cleared;
-    // the new mark of the first.
     static bool ToggleAll(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& customerCode);
 
-    // Reads the list into Deliveries(); with a code typed every delivery of it is ticked.
+    // Reads the list into Deliveries(): the keys first, then, with a code typed, every delivery
+    // of them ticked, then the deliveries of those keys.
     void Query(const QDate& from, const QDate& to, const QString& customerCode, bool tickWithCode = true);
     // The keys of the deliveries DeliveryList lists, in a statement's order (by day, then key):
     // one read of the keys only.
     static QVariantList ListedKeys(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& customerCode);
-    // The deliveries of `keys` (those a query listed) into Deliveries(), in that order, with
-    // their marks as they stand now; false with a message (nothing taken) when one of them is
-    // no longer to be listed: put on another statement, its confirmation undone, or removed.
-    bool Take(const QVariantList& keys);
+    // Sets the selection mark of the deliveries of `keys` (those a query listed) that may still
+    // be listed; the number marked. A delivery that came into the list since is not touched.
+    static int MarkListed(TdmUpdata& dm, const QVariantList& keys, bool tick);
+    // "全选/全不选" over the deliveries of `keys` that may still be listed: every one ticked when
+    // the first of them (in the order of `keys`) is not, else every one cleared; the new mark
+    // of the first (false when none is left).
+    static bool ToggleListed(TdmUpdata& dm, const QVariantList& keys);
+    // The keys of `keys` that may still be listed and are ticked now.
+    static QSet<qint64> TickedKeys(TdmUpdata& dm, const QVariantList& keys);
+    // "全选/全不选" of a window: the deliveries `kept` (those of `keys`, its query's) that may
+    // still be listed ticked or cleared in the window, and their stored marks; the number marked.
+    static int MarkKept(TdmUpdata& dm, ListedDocSet& kept, const QVariantList& keys, bool tick);
+    // The deliveries of `keys` (those a query listed) into Deliveries(), in that order, marked
+    // as `ticked` (the ticks the operator sees), whatever marks are stored now. One that is no
+    // longer to be listed (put on another statement, its confirmation undone, removed) is left
+    // out when it is not ticked; a ticked one refuses with a message (nothing taken), as the
+    // statement would not be what was ticked. None left of those listed: MSG02 (nothing ticked).
+    bool Take(const QVariantList& keys, const QSet<qint64>& ticked);
     db::DataSet& Deliveries() { return deliveries_; }
     // The lines of one delivery document, with `itemKnown` 1 when the item is in the item master.
     db::DataSet LinesOf(int docId) const;

@@ -79,9 +79,7 @@ TfrmInvItemLongTimeQry::TfrmInvItemLongTimeQry(TdmUpdata& dm, QWidget* parent)
     // The reference values the company uses, titled as it calls them; a failed read of their
     // set-up is shown and leaves the other columns.
     QList<ui::GridColumn> stockColumns = SlowStockColumns(money);
-    RefValueColumnList refGrid(stockColumns);
-    if (!guarded([&] { dm_.SetupRefValueColumns(refGrid); }))
-        DropRefValueColumns(stockColumns);
+    ApplyRefValueSetUp(dm_, stockColumns, [this](const std::function<void()>& read) { return guarded(read); });
     setColumns(stockColumns);
     grid()->setObjectName(QStringLiteral("Grid1"));
     grid()->setReadOnly(true);

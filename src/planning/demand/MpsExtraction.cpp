@@ -5,6 +5,7 @@
 #include "planning/mrp/MrpSupply.h"
 #include "planning/mrp/RunInput.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -14,6 +15,7 @@
 #include "shared/TdmUpdata.h"
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tarn::planning {
 
@@ -42,6 +44,33 @@ const QString ScNotOpen = QStringLiteral(
 int CountOf(db::Connection& conn, const QString& sql, const QVariantList& values = {})
 {
     return conn.scalar(sql, values).toInt();
+}
+
+// The keys a select gives, its rows locked as they are read (PostgreSQL): a client changing one
+// meanwhile is waited for.
+QList<int> LockedIds(db::Connection& conn, const QString& select)
+{
+    QList<int> ids;
+    db::Query q = conn.query(select + conn.dialect().forUpdate());
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
+// Takes off the items' allocation what the rows of `held` (a FROM clause over WIP_SubItems_ALL s,
+// with its placeholders for `ids`) still need, the items locked in ID order first, as the
+// postings lock them.
+void ReleaseHeldNeed(db::Connection& conn, const QString& held, const QVariantList& ids)
+{
+    if (conn.dialect().isPostgres())
+        conn.exec(QStringLiteral("SELECT ID FROM inv_items WHERE ID IN (SELECT s.INV_ITEM_ID ") + held
+                      + QStringLiteral(") ORDER BY ID") + conn.dialect().forUpdate(),
+                  ids);
+    conn.exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = COALESCE(MRP_ALLOCATED_NUM, 0) - (SELECT "
+                             "SUM(COALESCE(s.NEED_QTY, 0) - COALESCE(s.QTY_ALLOTED, 0)) ")
+                  + held + QStringLiteral(" AND s.INV_ITEM_ID = inv_items.ID) WHERE ID IN (SELECT s.INV_ITEM_ID ") + held
+                  + QStringLiteral(")"),
+              ids + ids);
 }
 
 } // namespace
@@ -110,12 +139,37 @@ OpenPlanWork MpsExtraction::CountOpenPlanWork()
 int MpsExtraction::PurgeUnstartedOrders()
 {
     // Work orders with open supply, nothing received and no material issued are planned anew.
-    const int n = conn_.exec(QStringLiteral(
-        "DELETE FROM WIP_Main WHERE COALESCE(QTY_RECEIVED, 0) = 0 "
-        "AND EXISTS (SELECT 1 FROM INV_ITEMS_SUPPLY s WHERE s.SUPPLY_LINE_ID = WIP_Main.id AND s.SUPPLY_KIND = 'WIP' "
-        "AND s.QUANTITY - s.QTY_RECEIVED > 0) "
+    const QString unstarted = QStringLiteral(
+        "COALESCE(QTY_RECEIVED, 0) = 0 "
+        "AND EXISTS (SELECT 1 FROM INV_ITEMS_SUPPLY sp WHERE sp.SUPPLY_LINE_ID = WIP_Main.id AND sp.SUPPLY_KIND = 'WIP' "
+        "AND sp.QUANTITY - sp.QTY_RECEIVED > 0) "
         "AND id IN (SELECT WIP_ID FROM WIP_SubItems_ALL WHERE COALESCE(dept_id, 0) <> -9 GROUP BY WIP_ID "
-        "HAVING SUM(QTY_ALLOTED) = 0)"));
+        "HAVING SUM(QTY_ALLOTED) = 0)");
+    // The orders are taken under their rows' locks, and what an approved or firmed one ('4',
+    // '5') still holds of its items goes back before its rows go: each run would leave the
+    // figure higher otherwise. The lock may have waited for an issue to the order: the release
+    // and the delete ask again that nothing was issued, so a started order is neither.
+    const QList<int> orders =
+        LockedIds(conn_, QStringLiteral("SELECT id FROM WIP_Main WHERE ") + unstarted + QStringLiteral(" ORDER BY id"));
+    int n = 0;
+    constexpr qsizetype Slice = 300;
+    for (qsizetype first = 0; first < orders.size(); first += Slice) {
+        const QList<int> slice = orders.mid(first, Slice);
+        QVariantList ids;
+        for (int id : slice)
+            ids << id;
+        const QString in = db::Placeholders(ids.size());
+        // On the run's own connection (the extraction may run off the window's thread); the
+        // items locked in ID order first, as the postings lock them.
+        const QString held = QStringLiteral("FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID WHERE s.WIP_ID IN (%1) "
+                                            "AND w.CUR_State IN ('4', '5') AND COALESCE(s.dept_id, 0) <> -9 "
+                                            "AND COALESCE(s.CLOSEFLAG, 'N') <> 'Y' "
+                                            "AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) "
+                                            "AND s.WIP_ID IN (SELECT WIP_Main.id FROM WIP_Main WHERE %2)")
+                                 .arg(in, unstarted);
+        ReleaseHeldNeed(conn_, held, ids);
+        n += conn_.exec(QStringLiteral("DELETE FROM WIP_Main WHERE id IN (%1) AND ").arg(in) + unstarted, ids);
+    }
     return n + conn_.exec(QStringLiteral("DELETE FROM WIP_LINES WHERE NOT EXISTS "
                                          "(SELECT 1 FROM WIP_Main m WHERE m.id = WIP_LINES.MAIN_ID)"));
 }
@@ -164,6 +218,32 @@ int MpsExtraction::ReconcileSupply()
 
 int MpsExtraction::CopyMpsToDemand(int scheduleId)
 {
+    // The day of each line is read as the database adds days to it. A day an older version kept
+    // as typed ("2026/12/20") gets the stored form first; a text that names no day would give
+    // no requirement day, a demand the MRP never plans: the extraction stops and names it.
+    QStringList undated;
+    std::vector<std::pair<int, QDateTime>> typed;
+    {
+        db::Query q = conn_.query(QStringLiteral("SELECT ID, PRODUCT_CODE, SCHEDULE_DATE FROM MPS_MAIN_PLAN_ITEMS "
+                                                 "WHERE MAIN_ID = ? AND PLAN_QUANTITY + CHANGE_QUANTITY > 0 ORDER BY ID"),
+                                  {scheduleId});
+        while (q.next()) {
+            const QVariant day = q.value(2);
+            if (day.isNull() || db::ToDateTime(day).isValid())
+                continue;
+            const QDateTime read = db::ReadTypedDateTime(day.toString());
+            if (read.isValid())
+                typed.emplace_back(q.value(0).toInt(), read);
+            else
+                undated << q.text(QStringLiteral("PRODUCT_CODE")) + QStringLiteral(" \"") + day.toString().trimmed()
+                               + QLatin1Char('"');
+        }
+    }
+    if (!undated.isEmpty())
+        throw MrpStop(dm_.GetMsg(ExtractSection, QStringLiteral("MSG_UndatedLines")).arg(undated.join(QStringLiteral("，"))));
+    for (const auto& [lineId, day] : typed)
+        conn_.exec(QStringLiteral("UPDATE MPS_MAIN_PLAN_ITEMS SET SCHEDULE_DATE = ? WHERE MAIN_ID = ? AND ID = ?"),
+                   {day, scheduleId, lineId});
     const QString due = conn_.dialect().addDays(QStringLiteral("SCHEDULE_DATE"), QStringLiteral("COALESCE(DATE_CHANGE_QUANTITY, 0)"));
     return conn_.exec(
         QStringLiteral("INSERT INTO INV_ITEMS_DEMAND (DEMAND_SOURCE_TYPE, DEMAND_SOURCE_HEADER_ID, DEMAND_SOURCE_LINE_id, "
@@ -185,6 +265,73 @@ int MpsExtraction::RecountItemChanges()
         "WHERE EXISTS (SELECT 1 FROM OM_SCHEDULE_ITEMS p WHERE p.SOURCE_line_ID = OM_So_Lines_Item_Changes.SOLINEID)"));
 }
 
+int MpsExtraction::PurgeUnstartedScLines()
+{
+    // Subcontract lines from order planning that have not started: material rows, none of them
+    // issued, and no issue document waiting to be submitted. A line with anything at the
+    // subcontractor, or on its way there, stays whole. The lines are taken under their locks
+    // (an add or a document being generated for one is waited for), and what their rows still
+    // hold of their items goes back with them, as does their expected supply.
+    const QString notStarted = QStringLiteral(
+        "NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL c WHERE c.WIP_ID = %1 AND c.dept_id = -9 "
+        "AND COALESCE(c.QTY_ALLOTED, 0) <> 0) "
+        "AND NOT EXISTS (SELECT 1 FROM inv_material_transactions_main d WHERE d.SOURCE_LINE_ID = %1 "
+        "AND d.Transaction_type = 'O' AND d.OPERATE_TYPE = 'SC' AND d.CUR_STATE = 'NEW')");
+    QString line = QStringLiteral("b.HEADER_ID IN (SELECT a.id FROM SC_HEADERS_ALL a WHERE a.STATUS_CODE IN ('5', '6')) "
+                                  "AND EXISTS (SELECT 1 FROM WIP_SubItems_ALL c WHERE c.WIP_ID = b.id AND c.dept_id = -9) AND ")
+                   + notStarted.arg(QStringLiteral("b.id"));
+    const bool stated = conn_.columnExists(QStringLiteral("SC_LINE_ALL"), QStringLiteral("CUR_STATE"));
+    if (stated)
+        line += QStringLiteral(" AND b.CUR_STATE = 'NEW'");
+    if (conn_.columnExists(QStringLiteral("SC_LINE_ALL"), QStringLiteral("SOURCE_TYPE")))
+        line += QStringLiteral(" AND b.SOURCE_TYPE = 'OM'");
+    const QList<int> locked =
+        LockedIds(conn_, QStringLiteral("SELECT b.id FROM SC_LINE_ALL b WHERE ") + line + QStringLiteral(" ORDER BY b.id"));
+    int n = 0;
+    constexpr qsizetype ScSlice = 300;
+    for (qsizetype first = 0; first < locked.size(); first += ScSlice) {
+        // The lock may have waited for a client that generated a document for the line or
+        // issued to it: asked again in a statement of its own, which sees what that client
+        // committed. Once the lines are held no document can be generated for them, so the
+        // release and the deletes below act on the same lines; each still carries the condition.
+        QVariantList ids;
+        {
+            QVariantList candidates;
+            for (int id : locked.mid(first, ScSlice))
+                candidates << id;
+            db::Query q = conn_.query(QStringLiteral("SELECT b.id FROM SC_LINE_ALL b WHERE b.id IN (%1) AND ")
+                                              .arg(db::Placeholders(candidates.size()))
+                                          + notStarted.arg(QStringLiteral("b.id")) + QStringLiteral(" ORDER BY b.id"),
+                                      candidates);
+            while (q.next())
+                ids << q.integer(QStringLiteral("id"));
+        }
+        if (ids.isEmpty())
+            continue;
+        const QString in = db::Placeholders(ids.size());
+        // An open line's rows hold their unissued need (a line ended or issued released it).
+        if (stated) {
+            const QString held = QStringLiteral("FROM WIP_SubItems_ALL s WHERE s.WIP_ID IN (%1) AND s.dept_id = -9 "
+                                                "AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) AND ")
+                                     .arg(in)
+                                 + notStarted.arg(QStringLiteral("s.WIP_ID"));
+            ReleaseHeldNeed(conn_, held, ids);
+        }
+        conn_.exec(QStringLiteral("DELETE FROM INV_ITEMS_SUPPLY WHERE SUPPLY_KIND = 'SC' AND SUPPLY_LINE_ID IN (%1) AND ").arg(in)
+                       + notStarted.arg(QStringLiteral("INV_ITEMS_SUPPLY.SUPPLY_LINE_ID")),
+                   ids);
+        conn_.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE dept_id = -9 AND COALESCE(QTY_ALLOTED, 0) = 0 "
+                                  "AND WIP_ID IN (%1) AND ")
+                           .arg(in)
+                       + notStarted.arg(QStringLiteral("WIP_SubItems_ALL.WIP_ID")),
+                   ids);
+        n += conn_.exec(QStringLiteral("DELETE FROM SC_LINE_ALL WHERE id IN (%1) AND ").arg(in)
+                            + notStarted.arg(QStringLiteral("SC_LINE_ALL.id")),
+                        ids);
+    }
+    return n;
+}
+
 int MpsExtraction::CleanUp(MpsExtractionResult& result)
 {
     TGlobalParams& p = dm_.GlobalParams();
@@ -199,16 +346,7 @@ int MpsExtraction::CleanUp(MpsExtractionResult& result)
             result.showIssuePage = true;
             return -1;
         }
-        // Subcontract lines from order planning that have not started.
-        QString line = QStringLiteral("b.HEADER_ID = a.id AND a.STATUS_CODE IN ('5', '6') AND c.WIP_ID = b.id "
-                                      "AND c.dept_id = -9 AND c.QTY_ALLOTED = 0");
-        if (conn_.columnExists(QStringLiteral("SC_LINE_ALL"), QStringLiteral("CUR_STATE")))
-            line += QStringLiteral(" AND b.CUR_STATE = 'NEW'");
-        if (conn_.columnExists(QStringLiteral("SC_LINE_ALL"), QStringLiteral("SOURCE_TYPE")))
-            line += QStringLiteral(" AND b.SOURCE_TYPE = 'OM'");
-        n += conn_.exec(QStringLiteral("DELETE FROM SC_LINE_ALL WHERE id IN (SELECT DISTINCT b.id FROM SC_HEADERS_ALL a, "
-                                       "SC_LINE_ALL b, WIP_SubItems_ALL c WHERE ")
-                        + line + QStringLiteral(")"));
+        n += PurgeUnstartedScLines();
         n += conn_.exec(QStringLiteral("DELETE FROM SC_HEADERS_ALL WHERE NOT EXISTS "
                                        "(SELECT 1 FROM SC_LINE_ALL b WHERE b.HEADER_ID = SC_HEADERS_ALL.id)"));
     }

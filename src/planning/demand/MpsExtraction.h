@@ -74,7 +74,12 @@ public:
     // Step by step (each on the connection, inside the caller's transaction when there is one).
     OpenPlanWork CountOpenPlanWork();
     int PurgeUnstartedOrders();
+    // With 302003: the subcontract lines from order planning none of whose material was
+    // issued, with their material rows and expected supply; what the rows held goes back.
+    int PurgeUnstartedScLines();
     int ReconcileSupply();
+    // The schedule's lines into INV_ITEMS_DEMAND; a line whose day is a text naming no day
+    // stops the extraction (MrpStop, MSG_UndatedLines) rather than lose its demand.
     int CopyMpsToDemand(int scheduleId);
     int RecountItemChanges();
 

@@ -1,6 +1,7 @@
 #include "planning/demand/TMpsPlanData.h"
 #include "planning/mrp/WorkDays.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -209,7 +210,10 @@ TMpsPlanData::Creation TMpsPlanData::Create(db::Connection& conn)
         result.message = Msg(dm_, "MSG03");
         return result;
     }
-    MoveOntoWorkingDays(conn, id, flags, exceptions);
+    QStringList undated;
+    MoveOntoWorkingDays(conn, id, flags, exceptions, undated);
+    if (!undated.isEmpty())
+        result.message = Msg(dm_, "MSG_UndatedLines").arg(undated.join(QStringLiteral("，")));
     ApplyLotSizing(conn, id);
     dm_.LogOperation(conn, 10102, Msg(dm_, "MSG04"));
     tx.commit();
@@ -218,17 +222,29 @@ TMpsPlanData::Creation TMpsPlanData::Create(db::Connection& conn)
 }
 
 void TMpsPlanData::MoveOntoWorkingDays(db::Connection& conn, int scheduleId, const TdmUpdata::WeekFlags& flags,
-                                       const TdmUpdata::CalendarExceptions& exceptions)
+                                       const TdmUpdata::CalendarExceptions& exceptions, QStringList& undated)
 {
     const QDateTime now = dm_.SessionNow();
     const int push = dm_.GlobalParams().GetSys302020();
     std::vector<std::pair<int, QDate>> lines;
     QDate last = now.date();
     {
-        db::Query q = conn.query(QStringLiteral("SELECT ID, SCHEDULE_DATE FROM MPS_MAIN_PLAN_ITEMS WHERE MAIN_ID = ?"),
+        db::Query q = conn.query(QStringLiteral("SELECT ID, SCHEDULE_DATE, PRODUCT_CODE FROM MPS_MAIN_PLAN_ITEMS "
+                                                "WHERE MAIN_ID = ? ORDER BY ID"),
                                  {scheduleId});
         while (q.next()) {
-            const QDate d = db::ToDateTime(q.value(1)).date();
+            const QVariant stored = q.value(1);
+            QDate d = db::ToDateTime(stored).date();
+            // A day an older version kept as typed is read as the grid reads it; a text that
+            // names no day keeps its line where it is, and the operator is told.
+            if (!d.isValid() && !stored.isNull() && !stored.toString().trimmed().isEmpty()) {
+                d = db::ReadTypedDateTime(stored.toString()).date();
+                if (!d.isValid()) {
+                    undated << q.text(QStringLiteral("PRODUCT_CODE")) + QStringLiteral(" \"") + stored.toString().trimmed()
+                                   + QLatin1Char('"');
+                    continue;
+                }
+            }
             lines.emplace_back(q.value(0).toInt(), d);
             if (d.isValid() && d > last)
                 last = d;

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace tarn::db { class Connection; }
@@ -33,7 +34,9 @@ public:
         Created state = Created::Done;
         int scheduleId = 0;
         int lines = 0;
-        QString message; // for the operator when not done
+        // For the operator when not done; when done, the lines whose planned day names no day
+        // (left where they were, MSG_UndatedLines), or empty.
+        QString message;
     };
     // Creates a schedule of the newest submitted plan in one transaction: the schedule row,
     // its lines, the plan taken (one conditional update), dates on working days, economic
@@ -78,7 +81,7 @@ public:
 
 private:
     void MoveOntoWorkingDays(db::Connection& conn, int scheduleId, const TdmUpdata::WeekFlags& flags,
-                             const TdmUpdata::CalendarExceptions& exceptions);
+                             const TdmUpdata::CalendarExceptions& exceptions, QStringList& undated);
     TdmUpdata& dm_;
 };
 

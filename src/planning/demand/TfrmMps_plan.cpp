@@ -383,6 +383,9 @@ void TfrmMps_plan::RunEnded(ui::RunOutcome outcome)
     }
     sendEnabled_ = true;
     showNewest();
+    // Lines whose planned day names no day stayed where they were: the planner mends them.
+    if (!created_.message.isEmpty())
+        op().showMessage(created_.message);
 }
 
 bool TfrmMps_plan::actionAllowed(ui::DocumentAction action) const

@@ -135,8 +135,7 @@ QWidget* TfrmQryItem_1::CodePage()
                                   Number("refValue21", "refValue21"), Number("refValue22", "refValue22"),
                                   Number("refValue31", "refValue31"), Number("refValue32", "refValue32"),
                                   Text("REMARK", "备注")};
-    RefValueColumnList refs(columns);
-    dm_.SetupRefValueColumns(refs);
+    ApplyRefValueSetUp(dm_, columns, [this](const std::function<void()>& read) { return guarded(read); });
     GridInv = NewReadGrid(*this, page, QStringLiteral("GridInv"), stock_, columns);
     const int rest = GridInv.model->columnOf(QStringLiteral("Qty_LotCanUse"));
     GridInv.grid->setColumnFormat(rest, ui::ColumnFormat::number(2, false));

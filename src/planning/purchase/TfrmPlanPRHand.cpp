@@ -11,6 +11,7 @@
 #include "shared/SetupRuns.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/KitForm.h"
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QPushButton>
@@ -78,6 +79,7 @@ TfrmPlanPRHand::TfrmPlanPRHand(TdmUpdata& dm, const PlanKind& kind, int runId, c
     btnSave_->setObjectName(QStringLiteral("BitBtn1"));
     btnCancel_ = new QPushButton(QStringLiteral("取消"), this);
     btnCancel_->setObjectName(QStringLiteral("BitBtn2"));
+    ui::SetDropsTyping(btnCancel_);
     connect(btnSave_, &QPushButton::clicked, this, [this] { save(); });
     connect(btnCancel_, &QPushButton::clicked, this, [this] { cancel(); });
     auto* buttons = new QHBoxLayout;

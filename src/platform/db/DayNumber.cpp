@@ -1,4 +1,5 @@
 #include "platform/db/DayNumber.h"
+#include <QRegularExpression>
 #include <cmath>
 
 namespace tarn::db {
@@ -62,6 +63,22 @@ QDateTime FromDayNumber(double day)
 QString SqlDateTimeText(const QDateTime& dt)
 {
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime ReadTypedDateTime(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})(?:(?:\\s+|T)(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.\\d{1,3})?)?)?$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const QDate day(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    // A fraction of a second is dropped: the stored form keeps whole seconds.
+    const QTime time = m.captured(5).isEmpty() ? QTime(0, 0)
+                                               : QTime(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt());
+    if (!day.isValid() || !time.isValid())
+        return {};
+    return QDateTime(day, time);
 }
 
 } // namespace tarn::db

@@ -15,5 +15,12 @@ double ToDayNumber(const QVariant& v);
 QDateTime FromDayNumber(double day);
 // The text form used in SQL and in the SQLite store: "yyyy-MM-dd HH:mm:ss".
 QString SqlDateTimeText(const QDateTime& dt);
+// A day with an optional time of day as an operator types it: a year of four digits, month and
+// day of one or two, parted by '-', '/' or '.' (the same twice); then, after blanks or a 'T',
+// hours and minutes with optional seconds and up to three decimals of a second (dropped):
+// "2026/12/1 6:30", "2026-12-16 09:45:00", "2026-12-03T06:30:00.000". A text that names no
+// day and time that exists gives an invalid QDateTime. The one reading of typed dates: the
+// grid's date cells and the upgrade of texts an older version stored.
+QDateTime ReadTypedDateTime(const QString& text);
 
 } // namespace tarn::db

@@ -1,6 +1,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include <QDirIterator>
@@ -8,6 +9,8 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
@@ -15,13 +18,114 @@ namespace tarn::db {
 
 namespace {
 
+const QLatin1String TypedDatesSuffix(".dates.sql");
+
+bool IsTypedDatesStep(const SchemaStep& step)
+{
+    return step.resource.endsWith(TypedDatesSuffix, Qt::CaseInsensitive);
+}
+
 // A step named NNN_<name>.postgres.sql is PostgreSQL's alone (e.g. a function in PL/pgSQL), one
 // named NNN_<name>.sqlite.sql SQLite's alone (e.g. mending texts SQLite kept in a typed column,
-// which PostgreSQL never stored): elsewhere it is recorded as applied with nothing run.
+// which PostgreSQL never stored): elsewhere it is recorded as applied with nothing run. A
+// typed-dates step (NNN_<name>.dates.sql) is SQLite's: PostgreSQL types those columns and never
+// kept a text in them.
 bool RunsOn(const SchemaStep& step, const Dialect& dialect)
 {
+    if (IsTypedDatesStep(step))
+        return dialect.isSQLite();
     const QLatin1String other(dialect.isPostgres() ? ".sqlite.sql" : ".postgres.sql");
     return !step.resource.endsWith(other, Qt::CaseInsensitive);
+}
+
+// The (table, column) pairs a typed-dates step lists, a pair a line ("TABLE COLUMN"); blank
+// lines and "--" comments aside.
+QList<QPair<QString, QString>> TypedDateColumns(const SchemaStep& step, const QString& script)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QList<QPair<QString, QString>> columns;
+    for (QString line : script.split(u'\n')) {
+        const qsizetype comment = line.indexOf(QLatin1String("--"));
+        if (comment >= 0)
+            line.truncate(comment);
+        const QStringList parts = line.split(blanks, Qt::SkipEmptyParts);
+        if (parts.isEmpty())
+            continue;
+        if (parts.size() != 2 || !identifier.match(parts[0]).hasMatch() || !identifier.match(parts[1]).hasMatch())
+            throw DbError(QStringLiteral("schema step %1: \"%2\" is not a table and a column").arg(step.resource, line.trimmed()));
+        columns.append({parts[0], parts[1]});
+    }
+    return columns;
+}
+
+// The days an older version kept in a date column as the operator typed them ("2026/12/1 6:30",
+// "2026-12-1", an ISO "2026-12-03T06:30:00.000"), or as an empty text for a cleared cell, get the
+// one stored form, yyyy-MM-dd HH:mm:ss (a day alone at midnight), read as the grid reads a typed
+// day; an empty text becomes NULL where the column takes one. A text that names no day and time
+// that exists is left as it is. Returns how many values were rewritten.
+int RewriteTypedDates(Connection& conn, const SchemaStep& step, const QString& script)
+{
+    int rewritten = 0;
+    for (const auto& [table, column] : TypedDateColumns(step, script)) {
+        bool found = false, notNull = false;
+        {
+            Query info = conn.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+            while (info.next())
+                if (info.text(QStringLiteral("name")).compare(column, Qt::CaseInsensitive) == 0) {
+                    found = true;
+                    notNull = info.integer(QStringLiteral("notnull")) != 0;
+                }
+        }
+        if (!found)
+            throw DbError(QStringLiteral("schema step %1: no column %2.%3").arg(step.resource, table, column));
+        std::vector<std::pair<qint64, QString>> texts;
+        {
+            Query q = conn.query(QStringLiteral("SELECT rowid, %2 FROM %1 WHERE typeof(%2) = 'text' AND %2 NOT GLOB "
+                                                "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'")
+                                     .arg(table, column));
+            while (q.next())
+                texts.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
+        }
+        const QString write = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, column);
+        for (const auto& [row, text] : texts) {
+            QVariant stored;
+            if (text.trimmed().isEmpty()) {
+                if (notNull)
+                    continue;
+                stored = QVariant(QMetaType(QMetaType::QString));
+            } else {
+                const QDateTime day = ReadTypedDateTime(text);
+                if (!day.isValid())
+                    continue;
+                stored = SqlDateTimeText(day);
+            }
+            // A day whose stored form another row of a unique key already holds (an exception
+            // typed twice, once as text) stays as it was typed: the step refuses no upgrade.
+            try {
+                rewritten += conn.exec(write, {stored, row});
+            } catch (const DbError& e) {
+                if (!e.isUniqueViolation())
+                    throw;
+            }
+        }
+    }
+    return rewritten;
+}
+
+// A step that reads tables of a module its own does not link names them on a line of its own,
+// "-- needs: TABLE TABLE": where one of them is missing (a database of programs without that
+// module, which holds no rows of it to mend) the step is recorded without running.
+bool HasNeededTables(Connection& conn, const QString& script)
+{
+    static const QRegularExpression needs(QStringLiteral("^--\\s*needs:(.*)$"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = needs.match(script);
+    if (!m.hasMatch())
+        return true;
+    for (const QString& table : m.captured(1).split(u' ', Qt::SkipEmptyParts))
+        if (!conn.tableExists(table))
+            return false;
+    return true;
 }
 
 QString ReadStep(const SchemaStep& step)
@@ -164,7 +268,7 @@ bool SchemaInstaller::isInstalled(const SchemaStep& step)
 void SchemaInstaller::checkUniqueIndexes(const QList<SchemaStep>& pending)
 {
     for (const SchemaStep& step : pending) {
-        if (!RunsOn(step, conn_.dialect()))
+        if (!RunsOn(step, conn_.dialect()) || IsTypedDatesStep(step))
             continue;
         for (const UniqueIndex& index : UniqueIndexesOf(ReadStep(step))) {
             const QStringList clashes = Clashes(conn_, index);
@@ -192,8 +296,12 @@ int SchemaInstaller::upgrade()
     for (const SchemaStep& step : pending) {
         const QString script = ReadStep(step);
         Transaction tx(conn_);
-        if (RunsOn(step, conn_.dialect()))
-            conn_.execScript(script);
+        if (RunsOn(step, conn_.dialect()) && HasNeededTables(conn_, script)) {
+            if (IsTypedDatesStep(step))
+                RewriteTypedDates(conn_, step, script);
+            else
+                conn_.execScript(script);
+        }
         conn_.exec(QStringLiteral("INSERT INTO tarn_schema_version(module, step, applied_at) VALUES (?,?,?)"),
                    {step.module, step.number, QDateTime::currentDateTime()});
         tx.commit();

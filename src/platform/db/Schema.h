@@ -4,6 +4,12 @@
 // embedded as resources under :/schema/<order>_<library>/. A new database gets every step, in the
 // order of building; an existing one gets the steps it has not had yet. Nothing is dropped.
 // A step named NNN_<name>.postgres.sql runs on PostgreSQL only, NNN_<name>.sqlite.sql on SQLite only.
+// A step named NNN_<name>.dates.sql is no script but a list of date columns, "TABLE COLUMN" a line
+// ("--" comments): on SQLite each text kept there that names a day as the grid reads a typed day
+// gets the stored form (an empty text NULL where the column takes it), any other text stays as it
+// is; PostgreSQL, whose columns are typed, records the step without running it. A step that
+// reads another module's tables names them on a line "-- needs: TABLE TABLE": where one is
+// missing (programs without that module), it is recorded without running.
 #pragma once
 #include <QString>
 #include <QStringList>

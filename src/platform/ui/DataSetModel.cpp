@@ -397,6 +397,27 @@ QVariant DelegateEditorValue(const QWidget* editor)
 
 } // namespace
 
+// An editor's value, else the text of its line (a lookup's drop-down has no value of its own).
+static QVariant EditorShown(const QWidget* editor)
+{
+    QVariant v = DelegateEditorValue(editor);
+    if (!v.isValid())
+        if (const auto* line = editor->findChild<QLineEdit*>())
+            v = line->text();
+    return v;
+}
+
+void NoteEditorOpened(QWidget* editor)
+{
+    editor->setProperty(DelegateOpenedValue, EditorShown(editor));
+}
+
+bool EditorChanged(const QWidget* editor)
+{
+    const QVariant opened = editor->property(DelegateOpenedValue);
+    return !opened.isValid() || opened != EditorShown(editor);
+}
+
 QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const
 {
@@ -414,7 +435,7 @@ QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
 void DataSetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     fillEditor(editor, index);
-    editor->setProperty(DelegateOpenedValue, DelegateEditorValue(editor));
+    NoteEditorOpened(editor);
 }
 
 void DataSetDelegate::fillEditor(QWidget* editor, const QModelIndex& index) const
@@ -456,8 +477,7 @@ void DataSetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
 {
     // Only what the operator changed is written (a value held as the database gave it, one the
     // column would refuse, or a text cut to the editor's length, stays as it is).
-    const QVariant opened = editor->property(DelegateOpenedValue);
-    if (opened.isValid() && opened == DelegateEditorValue(editor))
+    if (!EditorChanged(editor))
         return;
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (!edit || !TypedAsText(index)) {

@@ -183,6 +183,11 @@ private:
 // whatever type the database gave its value, and what is typed goes to the model, which
 // refuses what is no number of the column's kind or no day and time. An editor left as it
 // was opened writes nothing: a stored value the cell would refuse is not refused untouched.
+// A delegate notes what its editor showed when it was given its cell's value; the editor has
+// been changed when it shows other than that (one never noted counts as changed once open).
+void NoteEditorOpened(QWidget* editor);
+bool EditorChanged(const QWidget* editor);
+
 class DataSetDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

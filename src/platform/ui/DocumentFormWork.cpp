@@ -14,7 +14,7 @@ bool DocumentForm::hasUnsavedWork()
     if (closeAction_ == CloseAction::Save || !editing_)
         return false;
     inspector_->commitPending();
-    return data_.hasChanges();
+    return data_.hasChanges() || hasTypedCell();
 }
 
 bool DocumentForm::holdsClose(QString* why)

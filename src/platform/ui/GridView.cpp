@@ -435,6 +435,12 @@ QWidget* GridView::typingEditor() const
     return cell.isValid() ? indexWidget(model()->buddy(cell)) : nullptr;
 }
 
+bool GridView::hasTypedText() const
+{
+    const QWidget* editor = typingEditor();
+    return editor && EditorChanged(editor);
+}
+
 bool GridView::endTyping()
 {
     const QModelIndex cell = currentIndex();
@@ -660,8 +666,6 @@ void GridView::setReadOnly(bool readOnly)
 {
     proxy_->setReadOnly(readOnly);
     setEditTriggers(readOnly ? NoEditTriggers : DoubleClicked | EditKeyPressed | AnyKeyPressed);
-    if (frozen_)
-        frozen_->setEditTriggers(editTriggers());
 }
 
 bool GridView::isReadOnly() const
@@ -758,7 +762,9 @@ void GridView::setFrozenColumns(int count)
         frozen_->setAlternatingRowColors(alternatingRowColors());
         frozen_->setSelectionBehavior(selectionBehavior());
         frozen_->setSelectionMode(selectionMode());
-        frozen_->setEditTriggers(editTriggers());
+        // Frozen columns are read, not typed in: an editor there would be the overlay's own, outside
+        // the grid's guards of what is being written.
+        frozen_->setEditTriggers(NoEditTriggers);
         frozen_->setContextMenuPolicy(Qt::ActionsContextMenu);
         frozen_->addActions(actions());
         frozenHeader_->setSortIndicatorShown(true);

@@ -116,7 +116,8 @@ public:
     // column is in no group or hidden.
     QRect columnGroupRect(int column) const;
 
-    // The first `count` visible columns stay at the left while the others scroll.
+    // The first `count` visible columns stay at the left while the others scroll; they are
+    // not edited there (give them columns that are read: a code, a name).
     void setFrozenColumns(int count);
     int frozenColumns() const { return frozenCount_; }
     // The inner view that shows the frozen columns (nullptr when none are frozen).
@@ -177,6 +178,9 @@ public:
     // leaving was refused (said, the editor kept with the text selected, a value put back shown
     // in it): the action stops. True with no editor open.
     bool endTyping();
+    // A cell's editor is open with a text other than the one it opened with: work the
+    // window would lose, unwritten yet.
+    bool hasTypedText() const;
     using QTableView::edit;
     // Whether the grid is ending a typed cell (endTyping), its rules of leaving running.
     bool endingTyping() const { return leaving_; }

@@ -16,6 +16,7 @@ KitForm::KitForm(FormContext ctx, QWidget* parent) : TfmForm(parent), ctx_(std::
 {
     if (!ctx_.op)
         logOp_ = std::make_unique<LogOperator>();
+    InstallButtonEndsTyping();
 }
 
 // The grids are child widgets and die after the members, the settings store among them:
@@ -77,6 +78,20 @@ bool KitForm::endTyping()
             return inspector->acceptPending();
     }
     return true;
+}
+
+bool KitForm::hasTypedCell() const
+{
+    for (const GridView* grid : findChildren<GridView*>())
+        if (grid->window() == window() && grid->hasTypedText())
+            return true;
+    return false;
+}
+
+bool KitForm::endTypingGuarded()
+{
+    bool ended = false;
+    return guarded([&] { ended = endTyping(); }) && ended;
 }
 
 bool KitForm::endTypingToClose()

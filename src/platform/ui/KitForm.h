@@ -50,6 +50,9 @@ public:
     // focus, so nothing else would end it). False when a text was refused (said once, its
     // editor kept): the action does not run. The bases' buttons ask it first.
     bool endTyping();
+    // endTyping for a press on a button of the form: a database error of a rule of leaving
+    // the cell is said and stops the press as a refusal does.
+    bool endTypingGuarded();
     // The same before the form closes, whether or not its window is the active one (a window
     // its list closes, a tab closed from the main window's bar): the cell still open in any grid
     // of the form's window and the inspector field typed last are written. False when a text was
@@ -92,6 +95,8 @@ protected:
     // A form whose function is opened again (the dispatcher's afterOpen) takes the rights
     // loaded for it then; between openings it keeps those it has.
     void setRights(const FormRights& rights) { ctx_.rights = rights; }
+    // A grid of the form's window holds a cell typed and not written yet.
+    bool hasTypedCell() const;
     // Runs a step of an action; a database error is shown to the operator: false then.
     bool guarded(const std::function<void()>& body);
 
@@ -115,6 +120,9 @@ bool DropsTyping(const QAbstractButton* button);
 // KitForm::endTyping of the innermost kit form around `widget` that holds the focus; true when
 // there is none or nothing is typed.
 bool EndTypingAround(QWidget* widget);
+// Once per program (the first kit form does it): a press on any button of a kit form, or its
+// mnemonic, ends what is being typed in that form first, and a refused text drops the press.
+void InstallButtonEndsTyping();
 
 // The grids of a page built by a class of its own (a tab that a form hosts) keep their
 // layouts as a kit form's grids do: per form (the page's name given), grid name and operator,

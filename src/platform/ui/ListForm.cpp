@@ -654,6 +654,9 @@ bool ListForm::writeAtOnce(int row, const QString& field, const QVariant& value)
         return false;
     } catch (const db::DbError& e) {
         op().showError(kitMessage(QStringLiteral("MSG04"), QStringLiteral("保存失败：")) + e.message());
+        // The cell keeps the text refused, to be corrected, as for a number it cannot read.
+        if (grid_)
+            grid_->refuseTyped();
         return false;
     }
     // The row as the database holds it now, with what others changed meanwhile.

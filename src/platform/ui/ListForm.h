@@ -192,7 +192,7 @@ public:
     // Held values are asked about as on closing (FormKit MSG01), also when the list is a page
     // of a window that closes: yes saves them, no keeps the window open.
     bool mayClose() override;
-    bool hasUnsavedWork() override { return hasHeldEdits(); }
+    bool hasUnsavedWork() override { return hasHeldEdits() || hasTypedCell(); }
     QToolButton* saveButton() const { return save_; }
     ListRowsModel* listRows() const { return paged_; }
 

@@ -59,6 +59,9 @@ bool ListForm::writeDetailAtOnce(int row, const QString& field, const QVariant& 
         return false;
     } catch (const db::DbError& e) {
         op().showError(kitMessage(QStringLiteral("MSG04"), QStringLiteral("保存失败：")) + e.message());
+        // The cell keeps the text refused, to be corrected, as for a number it cannot read.
+        if (detail_)
+            detail_->refuseTyped();
         return false;
     }
     // The line as the database holds it now (the data object may have written it otherwise

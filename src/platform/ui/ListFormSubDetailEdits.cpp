@@ -37,6 +37,9 @@ bool ListForm::writeSubDetailAtOnce(int row, const QString& field, const QVarian
         return false;
     } catch (const db::DbError& e) {
         op().showError(kitMessage(QStringLiteral("MSG04"), QStringLiteral("保存失败：")) + e.message());
+        // The cell keeps the text refused, to be corrected, as for a number it cannot read.
+        if (subDetail_)
+            subDetail_->refuseTyped();
         return false;
     }
     // The row as the database holds it now: the data object may have written it otherwise.

@@ -1,4 +1,5 @@
 #include "platform/ui/LookupCombo.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
@@ -403,6 +404,7 @@ void LookupDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
     else
         combo->setCode(v.toString());
     combo->lineEdit()->selectAll();
+    NoteEditorOpened(editor);
 }
 
 void LookupDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const

@@ -1,4 +1,5 @@
 #include "platform/ui/RowNavigator.h"
+#include "platform/ui/KitForm.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/FlowLayout.h"
 #include "platform/ui/GridView.h"
@@ -81,6 +82,9 @@ void RowNavigator::BuildButtons(const QList<Button>& buttons)
             case Button::Cancel: Cancel(); break;
             }
         });
+        // 取消 reads the rows again: what is being typed goes with the row's other changes.
+        if (which == Button::Cancel)
+            SetDropsTyping(b);
         layout_->addWidget(b);
         *members[int(which)] = b;
     }

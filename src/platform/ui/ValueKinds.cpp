@@ -1,4 +1,5 @@
 #include "platform/ui/ValueKinds.h"
+#include "platform/db/DayNumber.h"
 #include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/FormContext.h"
@@ -40,18 +41,10 @@ NumberRead ReadDateTime(const QVariant& typed)
     const QString text = typed.toString().trimmed();
     if (text.isEmpty())
         return {QVariant()};
-    static const QRegularExpression form(QStringLiteral(
-        "^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})(?:(?:\\s+|T)(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.\\d{1,3})?)?)?$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
+    const QDateTime read = db::ReadTypedDateTime(text);
+    if (!read.isValid())
         return {QVariant(), ValueRefusal::NotADate};
-    const QDate day(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
-    // A fraction of a second is dropped: the stored form keeps whole seconds.
-    const QTime time = m.captured(5).isEmpty() ? QTime(0, 0)
-                                               : QTime(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt());
-    if (!day.isValid() || !time.isValid())
-        return {QVariant(), ValueRefusal::NotADate};
-    return {QVariant(QDateTime(day, time))};
+    return {QVariant(read)};
 }
 
 NumberRead ReadNumber(const QVariant& typed, NumberKind kind)

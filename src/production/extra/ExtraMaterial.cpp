@@ -1,5 +1,6 @@
 #include "production/extra/ExtraMaterial.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -272,11 +273,21 @@ ExtraMaterial::Approval ExtraMaterial::Approve(int id)
                                  "WHERE WIP_ID = ? AND dept_id <> -9 AND INV_ITEM_ID IN (SELECT d.ITEM_ID FROM "
                                  "WIP_item_change_detail d WHERE d.Main_id = ? AND d.QUANTITY <> 0)"),
                   {id, wipId, id});
-        reopened = conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '5' WHERE id = ? AND (CUR_State <> '5' OR CUR_State "
-                                            "IS NULL) AND EXISTS (SELECT 1 FROM WIP_item_change_detail d WHERE d.Main_id = ? AND "
-                                            "d.QUANTITY > 0)"),
+        // An order reopened from a state that released its allocation ('6' by 出库完成, '7', '8')
+        // holds its open need again; one approved or firmed ('4') held it all along.
+        const QString positive = QStringLiteral(" AND EXISTS (SELECT 1 FROM WIP_item_change_detail d WHERE d.Main_id = ? AND "
+                                                "d.QUANTITY > 0)");
+        reopened = conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '5' WHERE id = ? AND (CUR_State IS NULL OR CUR_State "
+                                            "NOT IN ('4', '5'))")
+                                 + positive,
                              {wipId, id})
                    > 0;
+        if (reopened && !dm_.RaiseWipOpenAllocation(wipId))
+            throw db::DbError(QStringLiteral("inv_items: MRP_ALLOCATED_NUM"));
+        reopened = conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '5' WHERE id = ? AND CUR_State = '4'") + positive,
+                             {wipId, id})
+                       > 0
+                   || reopened;
         // The new lines raise the reply counters of their kinds by one statement each, as their
         // recount would find them.
         for (ReplyKind kind : {ReplyKind::Purchase, ReplyKind::Production, ReplyKind::Subcontract}) {

@@ -7,6 +7,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/KitForm.h"
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -146,6 +147,7 @@ TfrmWipItemAddInput::TfrmWipItemAddInput(TdmUpdata& dm, int requestId, QWidget* 
     BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
     btnClose = new QPushButton(QStringLiteral("取消"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
+    ui::SetDropsTyping(btnClose);
     btnClose->setToolTip(QStringLiteral("取消此订单"));
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });

@@ -830,6 +830,20 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
     // statement (the items locked in ID order, so that postings sharing items never wait for
     // each other crosswise); a workshop line's holding and a surplus line's department stock
     // row by row, in item order.
+    // What the order still holds of each item, read under the order's row: an issue lowers the
+    // allocation by that much at most, for what it gives beyond its need no allocation held.
+    conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = CUR_State WHERE id = ?"), {orderId});
+    QHash<int, double> held;
+    {
+        db::Query q = conn.query(QStringLiteral("SELECT s.INV_ITEM_ID, SUM(COALESCE(s.NEED_QTY, 0) - COALESCE(s.QTY_ALLOTED, 0)) AS q "
+                                                "FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID WHERE s.WIP_ID = ? "
+                                                "AND w.CUR_State IN ('4', '5') AND COALESCE(s.dept_id, 0) <> -9 "
+                                                "AND COALESCE(s.CLOSEFLAG, 'N') <> 'Y' "
+                                                "AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) GROUP BY s.INV_ITEM_ID"),
+                                 {orderId});
+        while (q.next())
+            held[q.integer(QStringLiteral("INV_ITEM_ID"))] += q.number(QStringLiteral("q"));
+    }
     std::vector<int> sequence(static_cast<size_t>(rowCount));
     std::iota(sequence.begin(), sequence.end(), 0);
     std::stable_sort(sequence.begin(), sequence.end(), [&](int a, int b) { return itemOf[size_t(a)] < itemOf[size_t(b)]; });
@@ -851,10 +865,19 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
                 failure = lines.value(r, c.code).toString().trimmed() + QStringLiteral(" 部门物料不足");
                 return false;
             }
-            allotted.Add(lines.value(r, QStringLiteral("SoLineID")).toInt(), itemId, -q);
+            const int fromOrder = lines.value(r, QStringLiteral("SoLineID")).toInt();
+            allotted.Add(fromOrder, itemId, -q);
+            // What the workshop hands on covers this order's need as stock would.
+            if (const double take = std::min(q, held.value(itemId, 0.0)); take > 0 && fromOrder != orderId) {
+                held[itemId] -= take;
+                allocated[itemId] -= take;
+            }
             continue;
         }
-        allocated[itemId] -= q;
+        if (const double take = std::min(q, held.value(itemId, 0.0)); take > 0) {
+            held[itemId] -= take;
+            allocated[itemId] -= take;
+        }
         const double need = lines.value(r, c.need).toDouble();
         if (q > need + 1e-9) {
             // The surplus stays with the department that received it.
@@ -896,12 +919,19 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
     SetCell(header, 0, "CUR_STATE", QStringLiteral("3"));
     header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
     // Fully issued when the document covered its needs and no line is left open.
-    if (complete)
-        conn.exec(QStringLiteral("UPDATE WIP_Main SET DATE_ACTUAL_START = %1, CUR_State = '6' WHERE id = ? AND CUR_State = '5' "
-                                 "AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = WIP_Main.id AND "
-                                 "COALESCE(w.dept_id, 0) <> -9 AND %2 > ?)")
-                      .arg(conn.dialect().now(), QString::fromLatin1(WipIssueRest)),
-                  {orderId, OpenThreshold()});
+    // What a fully issued order still held (a rest below the threshold, a need lowered by a
+    // negative addition) goes back with it.
+    if (complete
+        && conn.exec(QStringLiteral("UPDATE WIP_Main SET DATE_ACTUAL_START = %1, CUR_State = '6' WHERE id = ? AND CUR_State = '5' "
+                                    "AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = WIP_Main.id AND "
+                                    "COALESCE(w.dept_id, 0) <> -9 AND %2 > ?)")
+                         .arg(conn.dialect().now(), QString::fromLatin1(WipIssueRest)),
+                     {orderId, OpenThreshold()})
+               == 1
+        && !ReleaseOpenAllocations(orderId)) {
+        failure = CellText(order, 0, "WIP_CODE") + QStringLiteral(" MRP_ALLOCATED_NUM");
+        return false;
+    }
     conn.exec(QStringLiteral("UPDATE WIP_Main SET Qty_CanDo = COALESCE((SELECT MIN(WIP_Main.PLAN_POR / w.NEED_QTY * "
                              "(COALESCE(w.QTY_ALLOTED, 0) - COALESCE(w.QTY_used, 0))) FROM WIP_SubItems_ALL w WHERE "
                              "w.WIP_ID = WIP_Main.id AND COALESCE(w.dept_id, 0) <> -9 AND w.NEED_QTY > 0), 0) WHERE id = ?"),
@@ -986,8 +1016,8 @@ bool WipIssue::ReleaseOpenAllocations(int orderId)
     db::DataSet open;
     open.load(dm_.Data_01(),
               QStringLiteral("SELECT INV_ITEM_ID, COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0) AS rest FROM WIP_SubItems_ALL "
-                             "WHERE WIP_ID = ? AND COALESCE(dept_id, 0) <> -9 AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) "
-                             "ORDER BY INV_ITEM_ID"),
+                             "WHERE WIP_ID = ? AND COALESCE(dept_id, 0) <> -9 AND COALESCE(CLOSEFLAG, 'N') <> 'Y' "
+                             "AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) ORDER BY INV_ITEM_ID"),
               {orderId});
     QHash<int, double> released;
     for (int r = 0; r < open.rowCount(); ++r)
@@ -1076,12 +1106,38 @@ int WipIssue::SweepFullyIssued(const QString& searchColumn, const QString& text)
     QVariantList values{OpenThreshold()};
     const QString condition = text.trimmed().isEmpty() ? QString() : SearchCondition(searchColumn, text, values);
     db::Connection& conn = dm_.Data_01();
-    return conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '6' WHERE id IN (SELECT b.id FROM WIP_Main b WHERE %1 AND "
-                                    "EXISTS (SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = b.id AND COALESCE(w.dept_id, 0) <> -9) "
-                                    "AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = b.id AND "
-                                    "COALESCE(w.dept_id, 0) <> -9 AND %2 > ?)%3) AND CUR_State = '5'")
-                         .arg(QString::fromLatin1(WipIssueOffered), QString::fromLatin1(WipIssueRest), condition),
-                     values);
+    const QString fullyIssued = QStringLiteral("EXISTS (SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = b.id AND "
+                                               "COALESCE(w.dept_id, 0) <> -9) AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL w "
+                                               "WHERE w.WIP_ID = b.id AND COALESCE(w.dept_id, 0) <> -9 AND %1 > ?)")
+                                    .arg(QString::fromLatin1(WipIssueRest));
+    QList<int> swept;
+    {
+        db::Query q = conn.query(QStringLiteral("SELECT b.id FROM WIP_Main b WHERE %1 AND b.CUR_State = '5' AND %2%3 ORDER BY b.id")
+                                     .arg(QString::fromLatin1(WipIssueOffered), fullyIssued, condition),
+                                 values);
+        while (q.next())
+            swept << q.integer(QStringLiteral("id"));
+    }
+    // Each order moves with the release of what it still held (a rest below the threshold), as
+    // a posting that completes it does; one that changed meanwhile is passed by.
+    int n = 0;
+    for (int id : swept) {
+        try {
+            db::Transaction tx(conn);
+            if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '6' WHERE id = ? AND CUR_State = '5' AND id IN "
+                                         "(SELECT b.id FROM WIP_Main b WHERE b.id = ? AND %1)")
+                              .arg(fullyIssued),
+                          {id, id, OpenThreshold()})
+                    != 1
+                || !ReleaseOpenAllocations(id))
+                continue; // rolled back
+            tx.commit();
+            ++n;
+        } catch (const db::DbError&) {
+            continue; // the order stays '5'; the next sweep tries it again
+        }
+    }
+    return n;
 }
 
 void WipIssue::StampRoutingPrices(int productItemId, int orderId)

@@ -13,6 +13,7 @@
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include "shared/WorkshopReturnColumns.h"
+#include "platform/ui/KitForm.h"
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -252,6 +253,7 @@ TfrmWipSubItemBkInput::TfrmWipSubItemBkInput(TdmUpdata& dm, int requestId, QWidg
     btnSubmit = new QPushButton(QStringLiteral("提交审批"), this);
     btnSubmit->setObjectName(QStringLiteral("btnSubmit"));
     btnCancel = new QPushButton(QStringLiteral("取消退库"), this);
+    ui::SetDropsTyping(btnCancel);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnSubmit, &QPushButton::clicked, this, [this] { btnSubmitClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });

@@ -9,6 +9,7 @@
 #include "platform/ui/LookupSource.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/KitForm.h"
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QPushButton>
@@ -125,6 +126,7 @@ TfrmWip_Input::TfrmWip_Input(TdmUpdata& dm, bool canAdd, QWidget* parent) : TfdF
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    ui::SetDropsTyping(BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { save(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { cancel(); });
     // Enter ends a code typed in the item field or a cell; as a dialog's default button, the

@@ -276,8 +276,10 @@ WipApprove::Result WipApprove::Approve()
             RaiseWipWork(dm_, QStringLiteral("WIPFirm"), row.dept);
         }
     }
-    // Raised once, the items locked in ID order as the postings lock them.
-    dm_.AddMrpAllocated(allocation);
+    // Raised once, the items locked in ID order as the postings lock them. An item gone since
+    // its line was written raises nothing: the approval is refused whole (rolled back).
+    if (dm_.AddMrpAllocated(allocation) != allocation.size())
+        throw db::DbError(QStringLiteral("inv_items: MRP_ALLOCATED_NUM"));
     dm_.IncMenuWorkNum(conn, QStringLiteral("WIPCTRL"));
     tx.commit();
     if (result.toFive > 0)
@@ -560,7 +562,7 @@ WipFirm::Result WipFirm::Run()
         dm_.RecountWorkNum(QStringLiteral("InvOutWIP"));
         dm_.RecountWorkNum(QStringLiteral("MESEQPWKSCH"));
         conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '6' WHERE CUR_State = '5' AND id NOT IN "
-                                 "(SELECT WIP_ID FROM WIP_SubItems_ALL WHERE dept_id <> -9 AND WIP_ID IS NOT NULL)"));
+                                 "(SELECT WIP_ID FROM WIP_SubItems_ALL WHERE COALESCE(dept_id, 0) <> -9 AND WIP_ID IS NOT NULL)"));
         dm_.RecountWorkNum(QStringLiteral("InvInWIP"));
     }
     return result;
@@ -572,6 +574,19 @@ bool WipFirm::CloseAtFirming(int wipId)
     db::Transaction tx(conn);
     if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = ? AND CUR_State = '4'"), {wipId}) != 1)
         return false;
+    // What the approval raised for the order's lines goes back with it (claimed above: once).
+    {
+        QHash<int, double> released;
+        db::Query open = conn.query(QStringLiteral("SELECT INV_ITEM_ID, COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0) AS q "
+                                                   "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND COALESCE(dept_id, 0) <> -9 "
+                                                   "AND COALESCE(CLOSEFLAG, 'N') <> 'Y' "
+                                                   "AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0)"),
+                                    {wipId});
+        while (open.next())
+            released[open.integer(QStringLiteral("INV_ITEM_ID"))] -= open.number(QStringLiteral("q"));
+        if (dm_.AddMrpAllocated(released) != released.size())
+            throw db::DbError(QStringLiteral("inv_items: MRP_ALLOCATED_NUM"));
+    }
     conn.exec(QStringLiteral("UPDATE INV_ITEMS_SUPPLY SET QUANTITY = 0 WHERE SUPPLY_KIND = 'WIP' AND SUPPLY_HEADER_ID = ?"), {wipId});
     conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND dept_id <> -9 AND dept_id = "
                              "(SELECT COALESCE(w.InvOutDeptid, 0) FROM WIP_Main w WHERE w.id = ?)"),

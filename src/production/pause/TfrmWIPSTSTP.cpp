@@ -8,6 +8,7 @@
 #include "platform/ui/LookupSource.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/KitForm.h"
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
@@ -163,6 +164,7 @@ TfrmWIPSTSTP::TfrmWIPSTSTP(TdmUpdata& dm, QWidget* parent)
     connect(save, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     auto* cancel = new QPushButton(QStringLiteral("取消"), pausePage);
     cancel->setObjectName(QStringLiteral("btnCancel"));
+    ui::SetDropsTyping(cancel);
     connect(cancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     auto* entry = new QHBoxLayout;
     entry->addWidget(dblkTech, 2);

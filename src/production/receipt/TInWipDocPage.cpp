@@ -71,9 +71,7 @@ TInWipDocPage::TInWipDocPage(TdmUpdata& dm, WipReceipt& receipt, ui::FormContext
     // The reference values the company uses, titled as it calls them; a failed read of their
     // set-up is shown and leaves the other columns.
     QList<ui::GridColumn> lineColumns = WipLineColumns(dm_.GlobalParams());
-    RefValueColumnList refGrid(lineColumns);
-    if (!guarded([&] { dm_.SetupRefValueColumns(refGrid); }))
-        DropRefValueColumns(lineColumns);
+    ApplyRefValueSetUp(dm_, lineColumns, [this](const std::function<void()>& read) { return guarded(read); });
     setLineColumns(lineColumns);
     setStateTexts({{QStringLiteral("NEW"), QStringLiteral("未入库")}});
     linesGrid()->setObjectName(QStringLiteral("Grid4"));

@@ -38,7 +38,8 @@ QVariantMap ReceiptRow(db::Connection& conn, const QString& sql, const QVariantL
     return out;
 }
 
-// Component allocation not yet issued goes back to planning when an order is closed.
+// Component allocation not yet issued goes back to planning when an order is closed. Only an
+// order approved or firmed ('4', '5') still holds it: finishing the issue ('6') released it.
 bool ReleaseUnissued(TdmUpdata& dm, int wipId)
 {
     db::DataSet open;
@@ -803,6 +804,11 @@ bool WipReceipt::PostLines(const PostingFacts& facts, QString& failure, bool& co
     const QString state = o.value(QStringLiteral("CUR_STATE")).toString().trimmed();
     counted = completed || state == QLatin1String("7") || state == QLatin1String("8");
     if (completed) {
+        // A firmed order received in full before its issue ended gives back what it still held.
+        if ((state == QLatin1String("5") || state == QLatin1String("4")) && !ReleaseUnissued(dm_, wipId_)) {
+            failure = QStringLiteral("MRP_ALLOCATED_NUM");
+            return false;
+        }
         conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = ?, ACT_ACCEPT_DATE = %1, DATE_ACTUAL_END = %1 WHERE id = ?")
                       .arg(conn.dialect().now()),
                   {lastInspected ? QStringLiteral("7") : QStringLiteral("8"), wipId_});
@@ -923,7 +929,12 @@ void WipReceipt::CloseOrder(int wipId, double received, bool deptOnly)
     db::Connection& conn = dm_.Data_01();
     conn.exec(QStringLiteral("UPDATE INV_ITEMS_SUPPLY SET QUANTITY = ?, QTY_RECEIVED = ? WHERE SUPPLY_KIND = 'WIP' AND SUPPLY_HEADER_ID = ?"),
               {received, received, wipId});
-    if (!ReleaseUnissued(dm_, wipId))
+    // Claimed in the state that still holds the allocation, so that it is released once: an
+    // order whose issue was finished ('6') gave it back then.
+    const bool held = conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = ? AND CUR_State IN ('4', '5')"),
+                                {wipId})
+                      == 1;
+    if (held && !ReleaseUnissued(dm_, wipId))
         throw db::DbError(QStringLiteral("MRP_ALLOCATED_NUM"));
     // The issuing department's lines, and a repair order's line while no department was chosen (-3).
     if (deptOnly)
@@ -1056,12 +1067,34 @@ int WipReceipt::CloseZero(const QList<int>& listed)
 void WipReceipt::SweepFullyReceived(TdmUpdata& dm)
 {
     db::Connection& conn = dm.Data_01();
-    conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE CUR_State IN ('5', '6') AND QTY_RECEIVED >= PLAN_POR "
+    // Orders the sweep closes while they still hold an allocation ('4', '5') are closed one by
+    // one first, each with its release; the statements below then pass them by.
+    db::DataSet holding;
+    holding.load(conn, QStringLiteral("SELECT id FROM WIP_Main WHERE CUR_State IN ('4', '5') AND ((QTY_RECEIVED >= PLAN_POR "
+                                      "AND QTY_RECEIVED >= COALESCE(Qty_CanDo, 0) AND CUR_State = '5') OR (id IN (SELECT a.id "
+                                      "FROM WIP_Main a JOIN WIP_LINES b ON b.MAIN_ID = a.id GROUP BY a.id, a.PLAN_POR, a.QTY_RECEIVED "
+                                      "HAVING COALESCE(a.PLAN_POR, 0) - SUM(COALESCE(b.QtyChkErrSelf, 0) + COALESCE(b.QtyChkErr, 0)) - "
+                                      "COALESCE(a.QTY_RECEIVED, 0) < 0.001) AND QTY_RECEIVED >= COALESCE(Qty_CanDo, 0))) ORDER BY id"));
+    for (int r = 0; r < holding.rowCount(); ++r) {
+        const int id = holding.value(r, QStringLiteral("id")).toInt();
+        try {
+            db::Transaction tx(conn);
+            if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = ? AND CUR_State IN ('4', '5')"), {id}) != 1
+                || !ReleaseUnissued(dm, id))
+                continue; // taken by another client meanwhile, or the release failed: rolled back
+            tx.commit();
+        } catch (const db::DbError&) {
+            continue; // the order stays as it was; the next sweep tries it again
+        }
+    }
+    // Orders still holding ('4', '5') close only above, with their release: one whose release
+    // failed stays open for the next sweep.
+    conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE CUR_State = '6' AND QTY_RECEIVED >= PLAN_POR "
                              "AND QTY_RECEIVED >= COALESCE(Qty_CanDo, 0)"));
     conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id IN (SELECT a.id FROM WIP_Main a JOIN WIP_LINES b "
                              "ON b.MAIN_ID = a.id GROUP BY a.id, a.PLAN_POR, a.QTY_RECEIVED HAVING COALESCE(a.PLAN_POR, 0) - "
                              "SUM(COALESCE(b.QtyChkErrSelf, 0) + COALESCE(b.QtyChkErr, 0)) - COALESCE(a.QTY_RECEIVED, 0) < 0.001) "
-                             "AND QTY_RECEIVED >= COALESCE(Qty_CanDo, 0) AND CUR_State <> '8'"));
+                             "AND QTY_RECEIVED >= COALESCE(Qty_CanDo, 0) AND CUR_State NOT IN ('4', '5', '8')"));
 }
 
 void WipReceipt::DropAbandoned(TdmUpdata& dm)

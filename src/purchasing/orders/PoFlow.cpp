@@ -1,4 +1,5 @@
 #include "purchasing/orders/PoFlow.h"
+#include "purchasing/orders/PoPrepare.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -166,6 +167,15 @@ PoStepResult PoFlow::RunStep(PoStep step, const QString& fromState, const QList<
                                   QVariantList{fromState} + run.values + dept.values);
         while (q.next())
             ticked << q.integer(QStringLiteral("id"));
+    }
+    // An order holding a line below zero (an earlier version's) goes no further than back for
+    // mending: every other step is refused whole, naming it.
+    if (step != PoStep::Return) {
+        QList<int> passed;
+        for (const int id : ticked)
+            if (shown.contains(id))
+                passed << id;
+        RefuseNegativeLines(conn_, dm_, "PO_HEADERS_ALL", "PO_LINE_ALL", passed);
     }
     for (const int id : ticked) {
         if (!shown.contains(id))

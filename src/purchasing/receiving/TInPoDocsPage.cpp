@@ -74,9 +74,7 @@ TInPoDocsPage::TInPoDocsPage(TdmUpdata& dm, PoReceipt& receipt, ui::FormContext 
     // The reference values the company uses, titled as it calls them; a failed read of their
     // set-up is shown and leaves the other columns.
     QList<ui::GridColumn> lineColumns = ReceiptLineColumns(dm_.GlobalParams());
-    RefValueColumnList refGrid(lineColumns);
-    if (!guarded([&] { dm_.SetupRefValueColumns(refGrid); }))
-        DropRefValueColumns(lineColumns);
+    ApplyRefValueSetUp(dm_, lineColumns, [this](const std::function<void()>& read) { return guarded(read); });
     setLineColumns(lineColumns);
     setStateTexts({{QStringLiteral("NEW"), QStringLiteral("未提交")}});
     ui::GridView* lines = linesGrid();

@@ -215,7 +215,8 @@ ScStepResult ScFlow::RunStep(ScStep step, const QList<int>& shown)
         while (q.next())
             ticked << q.integer(QStringLiteral("id"));
     }
-    if (step == ScStep::PassOn) {
+    // Sent back, such an order can be mended; passed on or approved, it is refused whole.
+    if (step != ScStep::Return) {
         QList<int> passed;
         for (const int id : ticked)
             if (shown.contains(id))

@@ -17,6 +17,7 @@
 #include "shared/PictureCodec.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/KitForm.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -562,6 +563,7 @@ TRecordInput::TRecordInput(TdmUpdata& dm, const ui::FormContext& ctx, const QLis
     auto* cancel = new QToolButton(this);
     cancel->setObjectName(QStringLiteral("BitBtn2"));
     cancel->setText(QStringLiteral("取消"));
+    ui::SetDropsTyping(cancel);   // drops the record being entered, and its typing
     buttons->addWidget(save);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);

@@ -7,6 +7,7 @@
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/KitForm.h"
 #include <QPushButton>
 
 namespace tarn::quality {
@@ -105,6 +106,7 @@ TfrmRS_CheckInput::TfrmRS_CheckInput(TdmUpdata& dm, QWidget* parent)
     submit->setObjectName(QStringLiteral("BitBtn4"));
     auto* cancel = new QPushButton(QStringLiteral("取消"), sheetPage_);
     cancel->setObjectName(QStringLiteral("BitBtn5"));
+    ui::SetDropsTyping(cancel);
     sheetPage_->addToolWidget(submit);
     sheetPage_->addToolWidget(cancel);
     connect(submit, &QPushButton::clicked, this, [this] { BitBtn4Click(); });

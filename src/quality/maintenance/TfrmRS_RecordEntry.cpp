@@ -6,6 +6,7 @@
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/KitForm.h"
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -122,6 +123,7 @@ TRecordEntryPage::TRecordEntryPage(MaintenanceRecord& record, const QList<ui::In
     BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
     BitBtn5 = new QPushButton(QStringLiteral("取消"), this);
     BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
+    ui::SetDropsTyping(BitBtn5);
     buttons_->addStretch(1);
     buttons_->addWidget(BitBtn4);
     buttons_->addWidget(BitBtn5);

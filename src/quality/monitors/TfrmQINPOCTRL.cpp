@@ -269,8 +269,11 @@ void TIncomingMonitor::showTrend(int sourceRow)
     QString title = variant_.trendCaption();
     if (context().conn && sourceRow >= 0) {
         guarded([&] {
+            // The first reading row: a row that holds only a serial, a note or a tick names no
+            // characteristic and has no trend.
             db::Query first = dm_.Data_01().query(QStringLiteral("SELECT CODE, STD_VALUE, LEFT_VALUE, RIGHT_VALUE FROM Qlt_Check_inWH_detail "
-                                                                 "WHERE MAIN_ID = ? ORDER BY id"),
+                                                                 "WHERE MAIN_ID = ? AND TRIM(COALESCE(CODE, '')) <> '' "
+                                                                 "ORDER BY id LIMIT 1"),
                                                   {keyOfRow(sourceRow)});
             if (!first.next())
                 return;

@@ -15,6 +15,7 @@
 #include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/KitForm.h"
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -225,6 +226,7 @@ TfrmQlt_Tech_check_d::TfrmQlt_Tech_check_d(TdmUpdata& dm, ui::FormContext ctx, i
     cancel.run = [this] { btnCancelClick(); };
     cancel_ = addAction(cancel);
     button(cancel_)->setObjectName(QStringLiteral("btnCancel"));
+    ui::SetDropsTyping(button(cancel_));
     // What was entered is kept when the dialog is closed without submitting.
     setCloseAction(CloseAction::Save);
     connect(this, &ui::DocumentForm::documentShown, this, [this] { keepEditing(); });

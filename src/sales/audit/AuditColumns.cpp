@@ -117,8 +117,7 @@ QList<ui::GridColumn> AuditLineColumns(TdmUpdata& dm, AuditStep step)
 
 void AuditRefColumnsOf(TdmUpdata& dm, QList<ui::GridColumn>& columns)
 {
-    RefValueColumnList refs(columns);
-    dm.SetupRefValueColumns(refs);
+    ApplyRefValueSetUp(dm, columns);
 }
 
 } // namespace tarn::sales

@@ -16,7 +16,8 @@ QList<ui::GridColumn> AuditOrderColumns(AuditStep step);
 QList<ui::GridColumn> AuditLineColumnsOf(const QStringList& fields);
 // The lines of the current order, the reference values titled by parameter 511001.
 QList<ui::GridColumn> AuditLineColumns(TdmUpdata& dm, AuditStep step);
-// Titles the reference values of `columns` by parameter 511001 and drops those not in use.
+// Titles the reference values of `columns` by parameter 511001 and drops those not in use; a
+// set-up that cannot be read is shown and drops all six (ApplyRefValueSetUp).
 void AuditRefColumnsOf(TdmUpdata& dm, QList<ui::GridColumn>& columns);
 
 } // namespace tarn::sales

@@ -16,8 +16,7 @@ void AddRefColumns(TdmUpdata& dm, QList<GridColumn>& columns)
 {
     for (const QString& field : RefValueFields())
         columns << GridColumn::text(field, field, true);
-    RefValueColumnList grid(columns);
-    dm.SetupRefValueColumns(grid);
+    ApplyRefValueSetUp(dm, columns);
 }
 
 void DropColumns(QList<GridColumn>& columns, const QStringList& fields)

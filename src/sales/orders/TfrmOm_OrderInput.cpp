@@ -592,8 +592,9 @@ void TfrmOm_OrderInput::finish(bool done)
 bool TfrmOm_OrderInput::mayClose()
 {
     if (!orders_.NewOrderMode() && !dropsWorkOnClose()) {
-        // What the header's editor still holds is written first, so that the question sees it.
-        if (!inspector()->acceptPending())
+        // What the header's editor and a line's cell still hold is written first, so that the
+        // question sees it.
+        if (!endTypingToClose() || !inspector()->acceptPending())
             return false;
         if (orders_.hasChanges() && !op().confirm(msg("MSG36")))
             return false;

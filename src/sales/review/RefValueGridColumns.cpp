@@ -1,20 +1,12 @@
 #include "sales/review/RefValueGridColumns.h"
-#include "platform/db/DbError.h"
-#include "shared/RefValueColumnList.h"
 #include "shared/RefValueColumns.h"
 #include "shared/TdmUpdata.h"
-#include <QDebug>
 
 namespace tarn::sales {
 
 QList<ui::GridColumn> WithRefValueTitles(TdmUpdata& dm, QList<ui::GridColumn> columns)
 {
-    RefValueColumnList grid(columns);
-    try {
-        dm.SetupRefValueColumns(grid);
-    } catch (const db::DbError& e) {
-        qWarning() << "reference-value titles:" << e.message();
-    }
+    ApplyRefValueSetUp(dm, columns);
     return columns;
 }
 

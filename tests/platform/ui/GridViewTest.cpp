@@ -322,6 +322,9 @@ TEST_F(GridViewTest, FrozenColumnsStayWhileTheOthersScroll)
     grid.setColumnWidth(2, 90);
     EXPECT_EQ(frozen->columnWidth(2), 90);
     EXPECT_EQ(frozen->width(), 90);
+    // Typed in, a frozen cell would open an editor of the overlay, outside the grid's guards.
+    grid.setReadOnly(false);
+    EXPECT_EQ(frozen->editTriggers(), QAbstractItemView::NoEditTriggers);
     grid.setFrozenColumns(0);
     EXPECT_EQ(grid.frozenView(), nullptr);
 }

@@ -1,5 +1,6 @@
 // Material issue to work orders: kit quantities, building documents, lot choice, posting with
 // its voucher, finishing and closing orders and the form's close, on both databases.
+#include "AllocationCheck.h"
 #include "OtherFunction.h"
 #include "WipIssueFixture.h"
 #include "production/issue/WipIssue.h"
@@ -376,6 +377,7 @@ TEST_F(WipIssueFlow, PostingMovesStockOrderAndAllocationsAndFinishesTheOrder)
     EXPECT_TRUE(issue->CanClose());
     EXPECT_FALSE(issue->HasDocument());
     EXPECT_EQ(count(QStringLiteral("SELECT WORK_NUM FROM Menu WHERE Btn_lab = 'InvInWIP'")), 1);
+    test::ExpectAllocationsMatchRows(c());
 }
 
 // Two lines of one item: the order's line and the item's allocation change by their sum, once
@@ -388,6 +390,7 @@ TEST_F(WipIssueFlow, TwoLinesOfOneItemAddUpAndARefusalKeepsThemAsBefore)
     component(201, 2, 1, 8, 3);
     c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY, QTY_ALLOTED) "
                             "VALUES (109, 1, -9, 1, 50, 7)"));
+    const test::AllocationBaseline seeded(c());
     dm->GlobalParams().SetSys801005(true);
     ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
     ASSERT_EQ(docLines(), (QStringList{QStringLiteral("M1@L1=30"), QStringLiteral("M1@L2=20"), QStringLiteral("M2@L3=20")}));
@@ -416,6 +419,7 @@ TEST_F(WipIssueFlow, TwoLinesOfOneItemAddUpAndARefusalKeepsThemAsBefore)
     EXPECT_DOUBLE_EQ(allocated(2), 0);
     EXPECT_DOUBLE_EQ(allotted(201), 3);
     EXPECT_DOUBLE_EQ(allotted(109), 7);
+    seeded.ExpectUnchanged(c());
 }
 
 TEST_F(WipIssueFlow, ALotThatYieldsLessPostsWhatItGave)
@@ -468,6 +472,7 @@ TEST_F(WipIssueFlow, AnOverIssueStaysWithTheDepartment)
               QStringLiteral("3/1/1/L1"));
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT item_quantity FROM WIP_DEPT_ITEMS_content")), 12);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT qry_used FROM WIP_DEPT_ITEMS_content")), 10);
+    test::ExpectAllocationsMatchRows(c());
     // Without 712060 the quantity is held to the need.
     dm->GlobalParams().SetSys712060(false);
     order(2, 9, 10);
@@ -665,6 +670,7 @@ TEST_F(WipIssueFlow, ARepairOrdersLineIsAllocatedIssuedAndUsedUp)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_subitem_back_ITEMS_detail")), 0);
     EXPECT_DOUBLE_EQ(allocation(9), 0);
     EXPECT_DOUBLE_EQ(allocation(8), 0);
+    test::ExpectAllocationsMatchRows(c());
 }
 
 TEST_F(WipIssueFlow, TheVoucherCreditsRoundedLinesAndDebitsTheirSum)
@@ -748,6 +754,7 @@ TEST_F(WipIssueFlow, FinishAndCloseWaitForUnpostedDocuments)
     standard();
     order(2, 9, 4);
     component(201, 2, 1, 8, 3);
+    const test::AllocationBaseline seeded(c());
     ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
     WipIssue other(*dm);
     op.clear();
@@ -766,6 +773,7 @@ TEST_F(WipIssueFlow, FinishAndCloseWaitForUnpostedDocuments)
     op.clear();
     EXPECT_EQ(other.FinishIssue(2), WipIssue::Result::Refused);
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG17")));
+    seeded.ExpectUnchanged(c());
 }
 
 // Finishing an order releases the open rest of each of its lines, two lines of one item
@@ -776,10 +784,12 @@ TEST_F(WipIssueFlow, FinishingReleasesTheRestOfTwoLinesOfOneItem)
     order(2, 9, 4);
     component(201, 2, 1, 8, 3);
     component(202, 2, 1, 4);
+    const test::AllocationBaseline seeded(c());
     op.answerConfirm(true);
     ASSERT_EQ(issue->FinishIssue(2), WipIssue::Result::Done);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 41);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 2")), 20);
+    seeded.ExpectUnchanged(c());
 }
 
 TEST_F(WipIssueFlow, ClosingAnOrderExpectsWhatWasReceived)
@@ -789,6 +799,7 @@ TEST_F(WipIssueFlow, ClosingAnOrderExpectsWhatWasReceived)
     c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 10 WHERE id = 101"));
     c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, QUANTITY) "
                             "VALUES (1, 9, 'WIP', 1, 10)"));
+    const test::AllocationBaseline seeded(c());
     op.answerConfirm(false);
     EXPECT_EQ(issue->CloseOrder(1), WipIssue::Result::Refused);
     EXPECT_EQ(orderState(1), QStringLiteral("5"));
@@ -802,6 +813,7 @@ TEST_F(WipIssueFlow, ClosingAnOrderExpectsWhatWasReceived)
     op.clear();
     EXPECT_EQ(issue->CloseOrder(1), WipIssue::Result::Refused);
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG31")));
+    seeded.ExpectUnchanged(c());
 }
 
 // A closed order that never received material goes, unless the shop floor worked on it.

@@ -2,6 +2,7 @@
 // quantity, sales-order changes, rounding), the supply row, component lines and allocations
 // written once per order in one transaction, the end of the run, the opening's housekeeping
 // and the close at firming.
+#include "AllocationCheck.h"
 #include "WipFixture.h"
 #include "shared/FormKit.h"
 #include <QDir>
@@ -87,6 +88,7 @@ TEST_F(WipFirmTest, FirmingWritesSupplyLinesAndAllocationsOnce)
     order(3, QStringLiteral("4"), QStringLiteral("OM"), 1, 10, false);
     c().exec(QStringLiteral("INSERT INTO OM_so_items_comment (ID, so_lineID, inv_item_id, comment, refValue11) "
                             "VALUES (1, 900, 11, '镀锌', 2.5)"));
+    const test::AllocationBaseline seeded(c());
     const WipFirm::Result result = WipFirm(*dm, LoadedRights(*dm).canAdd).Run();
     EXPECT_EQ(result.firmed, 2);
     EXPECT_TRUE(result.failure.isEmpty());
@@ -108,6 +110,7 @@ TEST_F(WipFirmTest, FirmingWritesSupplyLinesAndAllocationsOnce)
     // A second run finds nothing in 4 ticked.
     EXPECT_EQ(WipFirm(*dm, LoadedRights(*dm).canAdd).Run().firmed, 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL")), 2);
+    seeded.ExpectUnchanged(c());
 }
 
 TEST_F(WipFirmTest, ToleranceOutsideOneToTenLeavesTheOrders)
@@ -246,6 +249,7 @@ TEST_F(WipFirmTest, CloseAtFirming)
                             "VALUES (500, 1, 'WIP', 1, 1, 10)"));
     c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID) VALUES (10, 1), (20, 2)"));
     c().exec(QStringLiteral("INSERT INTO WIP_LINES_TIE_ADD (WIP_LINE_ID, TIE_ID) VALUES (10, 1), (20, 1)"));
+    const test::AllocationBaseline seeded(c());
     EXPECT_TRUE(WipFirm(*dm, LoadedRights(*dm).canAdd).CloseAtFirming(1));
     EXPECT_EQ(states(), QStringLiteral("1=8 2=5"));
     EXPECT_EQ(rows(QStringLiteral("SELECT id, CLOSEFLAG FROM WIP_SubItems_ALL ORDER BY id")), QStringList({"1/Y", "2/N", "3/N"}));
@@ -258,6 +262,8 @@ TEST_F(WipFirmTest, CloseAtFirming)
     EXPECT_FALSE(WipFirm(*dm, LoadedRights(*dm).canAdd).CloseAtFirming(1));
     EXPECT_FALSE(WipFirm(*dm, LoadedRights(*dm).canAdd).CloseAtFirming(2));
     EXPECT_EQ(state(2), QStringLiteral("5"));
+    // What order 1's two lines held went back with it, once.
+    seeded.ExpectUnchanged(c());
 }
 
 } // namespace

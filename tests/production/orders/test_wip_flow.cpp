@@ -1,6 +1,7 @@
 // Preparation and approval of work orders on both databases: the states the flow letters
 // give with the counters raised, return to plan, manual orders, approval by origin and
 // refusal, each acting only on the ticked orders of the operator's list.
+#include "AllocationCheck.h"
 #include "WipFixture.h"
 #include "shared/FormKit.h"
 
@@ -188,11 +189,13 @@ TEST_F(WipFlowTest, ApprovalAllocatesTheLinesItMakesIssuable)
     c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY, "
                             "QTY_ALLOTED) VALUES (1, 2, 3, 2, 'M2', 4, 0), (2, 2, 3, 1, 'P1', 1.5, 0), "
                             "(3, 2, -9, 2, 'M2', 8, 0)"));
+    const test::AllocationBaseline seeded(c());
     const WipApprove::Result result = WipApprove(*dm, LoadedRights(*dm).canAdd).Approve();
     EXPECT_EQ(result.toFive, 2);
     EXPECT_EQ(result.toFour, 1);
     EXPECT_DOUBLE_EQ(allocated(1), 2 + 7 + 1.5);
     EXPECT_DOUBLE_EQ(allocated(2), 1 + 4);
+    seeded.ExpectUnchanged(c());
 }
 
 TEST_F(WipFlowTest, RefusalSendsTheTickedOrdersBack)

@@ -1,6 +1,7 @@
 // Completion receipts of work orders: receivable quantities, preparing the receipt under the
 // order's lock, posting into stock or inspection with completion, by-products and the receipt
 // voucher, forced and zero closes and the sweep on closing, on both databases.
+#include "AllocationCheck.h"
 #include "WipReceiptFixture.h"
 #include "quality/receipt/InwhInspection.h"
 #include "shared/StockLotCandidates.h"
@@ -367,29 +368,39 @@ TEST_F(WipReceiptFlow, ByProductsFollowTheReceivedQuantity)
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT STD_QTY FROM WIP_Remaining_Items_ALL WHERE WIP_ID = 1")), 3);
 }
 
+// A firmed order ('5', received while its issue goes on) releases its unissued 30 of M1; one
+// whose issue was finished ('6') released them then, and its close releases nothing again.
 TEST_F(WipReceiptFlow, ForcedCompletionReleasesUnissuedAllocation)
 {
     item(1, QStringLiteral("M1"), 1, QStringLiteral("PO"), 50);
     product(1, 10);
+    c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '5' WHERE id = 1"));
     component(101, 1, 1, 50, 20);
-    c().exec(QStringLiteral("UPDATE INV_ITEMS_SUPPLY SET QTY_RECEIVED = 4 WHERE ID = 1"));
+    product(2, 10);
+    component(201, 2, 1, 50, 20);
+    c().exec(QStringLiteral("UPDATE INV_ITEMS_SUPPLY SET QTY_RECEIVED = 4 WHERE ID IN (1, 2)"));
     op.clear();
     EXPECT_FALSE(receipt->ForceComplete(0));
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_in_Wip"), QStringLiteral("MSG12")));
     op.answerConfirm(false);
     EXPECT_FALSE(receipt->ForceComplete(1));
-    EXPECT_EQ(orderState(1), QStringLiteral("6"));
+    EXPECT_EQ(orderState(1), QStringLiteral("5"));
     op.answerConfirm(true);
     EXPECT_TRUE(receipt->ForceComplete(1));
     EXPECT_EQ(orderState(1), QStringLiteral("8"));
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT QUANTITY FROM INV_ITEMS_SUPPLY WHERE ID = 1")), 4);
     EXPECT_EQ(text(QStringLiteral("SELECT CLOSEFLAG FROM WIP_SubItems_ALL WHERE id = 101")), QStringLiteral("Y"));
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 20);
+    op.answerConfirm(true);
+    EXPECT_TRUE(receipt->ForceComplete(2));
+    EXPECT_EQ(orderState(2), QStringLiteral("8"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 20);
 }
 
 TEST_F(WipReceiptFlow, CloseZeroAndTheSweepOnClosing)
 {
-    item(1, QStringLiteral("M1"), 1, QStringLiteral("PO"), 10);
+    // Orders in work ('6') hold no allocation: finishing their issue released it.
+    item(1, QStringLiteral("M1"), 1, QStringLiteral("PO"), 0);
     product(1, 10);
     product(2, 10);
     product(3, 10);
@@ -404,6 +415,7 @@ TEST_F(WipReceiptFlow, CloseZeroAndTheSweepOnClosing)
     // Closed with nothing issued: purged with its rows.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = 3")), 0);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 0);
+    test::ExpectAllocationsMatchRows(c());
 
     // Sweep: '7' with plan - scrap - received below 0.001 and received reaching Qty_CanDo.
     product(4, 10);

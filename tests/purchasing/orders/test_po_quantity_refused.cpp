@@ -118,6 +118,27 @@ TEST_F(PoQuantityRefused, ThePreparationLineRefusesAQuantityBelowZeroBeforeWriti
     EXPECT_TRUE(op.lastText().endsWith(msg("frmPO_Prepare", "MSG08"))) << op.lastText().toStdString();
     EXPECT_EQ(stored(), QStringList({"3/3"})) << "nothing written";
     EXPECT_EQ(form.detailModel()->value(0, QStringLiteral("QUANTITY_COMMITTED")).toDouble(), 3.0);
+    const auto typing = [&form]() -> QLineEdit* {
+        for (QLineEdit* e : form.detailGrid()->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+    QLineEdit* kept = typing();
+    ASSERT_NE(kept, nullptr) << "the refused cell keeps its editor, with the quantity put back";
+    EXPECT_EQ(kept->text(), QStringLiteral("3"));
+
+    // Typed again and still in the cell, a click on 继续采购流程处理 (the operator's, through the
+    // window) says the refusal instead of passing anything on.
+    kept->selectAll();
+    QTest::keyClicks(kept, QStringLiteral("-3"));
+    op.clear();
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, form.btn_OK->mapTo(&form, form.btn_OK->rect().center()));
+    ASSERT_EQ(op.texts().size(), 1) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(op.lastText().endsWith(msg("frmPO_Prepare", "MSG08"))) << op.lastText().toStdString();
+    EXPECT_EQ(typing(), kept);
+    QTest::keyClick(kept, Qt::Key_Escape);
+    QApplication::processEvents();
 
     // Zero is an order the confirmation drops: taken, as any quantity above it.
     for (const char* typed : {"0", "7"}) {

@@ -2,6 +2,7 @@
 // department, signature and counters, and what a step takes (ticked, shown, in its state, run
 // and department).
 #include "PoFixture.h"
+#include "platform/db/DbError.h"
 
 using namespace tarn;
 using namespace tarn::purchasing;
@@ -104,6 +105,34 @@ TEST_F(PoStepTest, EachMoveGivesStateDepartmentSignatureAndCounters)
         for (const QString& code : counters)
             EXPECT_EQ(workNum(code) - before[code], raised.contains(code) ? 1 : 0) << code.toStdString();
         // Done with: out of the way of the next case.
+        c().exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET opState = 'N' WHERE id = ?"), {id});
+    }
+}
+
+// An order holding a line below zero (an earlier version's) is refused by every step but the
+// one that sends it back for mending; the refusal is whole, naming the order.
+TEST_F(PoStepTest, ALineBelowZeroGoesOnlyBack)
+{
+    dm->GlobalParams().SetSys401020Text(QStringLiteral("ABCD"));
+    const struct {
+        PoStep step;
+        const char* from;
+    } refused[] = {{PoStep::AuditContinue, "2"}, {PoStep::DirectApprove, "2"}, {PoStep::Approve, "3"}, {PoStep::Release, "31"}};
+    int id = 0;
+    for (const auto& k : refused) {
+        SCOPED_TRACE(k.from);
+        ticked(++id, QString::fromLatin1(k.from), -3);
+        c().exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET PO_CODE = ? WHERE id = ?"), {QStringLiteral("PO-%1").arg(id), id});
+        const QString before = state(id);
+        try {
+            PoFlow(*dm, c()).RunStep(k.step, QString::fromLatin1(k.from), {id});
+            ADD_FAILURE() << "the step ran";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), msg("frmPO_Prepare", "MSG08") + QStringLiteral(" PO-%1").arg(id));
+        }
+        EXPECT_EQ(state(id), before);
+        EXPECT_EQ(PoFlow(*dm, c()).RunStep(PoStep::Return, QString::fromLatin1(k.from), {id}).moved, 1);
+        EXPECT_EQ(state(id), QStringLiteral("PREPARE/INP"));
         c().exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET opState = 'N' WHERE id = ?"), {id});
     }
 }

@@ -1,6 +1,7 @@
 // Material issue to subcontractors: kit quantities, generating, lot choice, submission,
 // ending a line and closing, and the location kept on a line of an order-made item, on both
 // databases.
+#include "AllocationCheck.h"
 #include "ConcurrentClients.h"
 #include "ScIssueFixture.h"
 #include "platform/db/DbError.h"
@@ -306,6 +307,7 @@ TEST_F(ScIssueFlow, SubmitPostsEverythingTogether)
     EXPECT_EQ(work(QStringLiteral("InvInSO")), 1);
     EXPECT_TRUE(log().back().endsWith(msg(QStringLiteral("frmInv_out_SC"), QStringLiteral("MSG02")) + QStringLiteral("SC1")));
     EXPECT_TRUE(issue->CanClose());
+    test::ExpectAllocationsMatchRows(c());
 
     // The rest issued: the line is done, with its start date.
     location(QStringLiteral("L5"), 1, 2);
@@ -323,6 +325,7 @@ TEST_F(ScIssueFlow, SubmitPostsEverythingTogether)
     EXPECT_EQ(lineState(11), QStringLiteral("3"));
     EXPECT_FALSE(c().scalar(QStringLiteral("SELECT DATE_ACTUAL_START FROM SC_LINE_ALL WHERE id = 11")).isNull());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE SourceType = '21'")), 2);
+    test::ExpectAllocationsMatchRows(c());
 }
 
 // A failure anywhere in the posting leaves every row as it was and the document NEW.
@@ -703,6 +706,34 @@ TEST_F(ScIssueFlow, ALineIsIssuedInFullOnlyWhenEachMaterialIs)
     op.answerConfirm(true);
     ASSERT_EQ(issue->Submit(), ScIssue::Result::Done) << op.lastText().toStdString();
     EXPECT_EQ(lineState(11), QStringLiteral("3"));
+}
+
+// With 712075 off a material may go beyond its need: the allocation goes down by what the row
+// still held (3), not by all that left (12); line 12's hold on the item stays.
+TEST_F(ScIssueFlow, AnIssueBeyondTheNeedReleasesOnlyWhatTheRowHeld)
+{
+    item(1, QStringLiteral("M1"), 2);
+    item(2, QStringLiteral("P1"), 50, QStringLiteral("SC"));
+    location(QStringLiteral("L1"), 1, 20);
+    lot(1, QStringLiteral("L1"), 20);
+    order(1, 11, 2, 1);
+    material(101, 11, 1, 3);
+    order(1, 12, 2, 5);
+    material(102, 12, 1, 5);
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 8 WHERE ID = 1"));
+    test::ExpectAllocationsMatchRows(c());
+    dm->GlobalParams().SetSys712075(false);
+    ASSERT_EQ(issue->Generate(11), ScIssue::Result::Done);
+    ASSERT_EQ(issue->Lines().rowCount(), 1);
+    issue->SetQuantity(0, 12);
+    ASSERT_EQ(issue->Lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 12);
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->Submit(), ScIssue::Result::Done) << op.lastText().toStdString();
+    EXPECT_EQ(number(QStringLiteral("SELECT QTY_ALLOTED FROM WIP_SubItems_ALL WHERE id = 101")), 12);
+    EXPECT_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L1'")), 8);
+    EXPECT_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 5);
+    EXPECT_EQ(lineState(11), QStringLiteral("3"));
+    test::ExpectAllocationsMatchRows(c());
 }
 
 TEST_F(ScIssueFlow, ClosingDiscardsOnlyOwnAndLapsedDocuments)

@@ -1,4 +1,4 @@
-// "继续外协流程处理" never passes on a subcontract line ordered below zero, on both databases:
+// "继续外协流程处理" never passes on a subcontract line ordered below zero, nor does approval, on both databases:
 // such a line stored by an earlier version, in a ticked order the list shows, refuses the whole
 // pass-on with its word naming the order, and no order moves; through the form's button too.
 #include "ScFixture.h"
@@ -60,6 +60,24 @@ TEST_F(ScPassOnNegative, ALineBelowZeroRefusesTheWholePassOnNamingItsOrder)
     // Not shown (filtered away), it is not passed on and holds nothing back.
     EXPECT_EQ(ScFlow(*dm, c()).RunStep(ScStep::PassOn, {2}).moved, 1);
     EXPECT_EQ(scState(2), QStringLiteral("2"));
+    EXPECT_EQ(scState(1), QStringLiteral("PREPARE"));
+}
+
+// In approval (an order an earlier version passed on with such a line), approving is refused
+// the same way and sending it back for mending is not.
+TEST_F(ScPassOnNegative, InApprovalItGoesOnlyBack)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '2' WHERE id = 1"));
+    c().exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET opState = 'N' WHERE id = 2"));
+    try {
+        ScFlow(*dm, c()).RunStep(ScStep::Approve, {1});
+        ADD_FAILURE() << "the step ran";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), refusal());
+    }
+    EXPECT_EQ(scState(1), QStringLiteral("2"));
+    EXPECT_EQ(ScFlow(*dm, c()).RunStep(ScStep::Return, {1}).moved, 1);
     EXPECT_EQ(scState(1), QStringLiteral("PREPARE"));
 }
 

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 using namespace tarn;
@@ -351,6 +352,60 @@ TEST_F(OrderForms, LinesBelowCostPlusTheMarginAreRedAndTheSearchFollowsTheTitleC
     list->filterBar()->setText(QStringLiteral("南方"));
     list->runQuery();
     EXPECT_EQ(listed(*list), QStringList{QStringLiteral("SO2")});
+}
+
+} // namespace
+
+namespace {
+
+// Closing an edited order asks whether to drop its changes with the quantity still being typed
+// in its cell: the question sees the typed quantity (it is written first), and a "no" keeps it.
+TEST_F(OrderForms, ClosingAsksWithTheCellStillBeingTypedWrittenFirst)
+{
+    TARN_REQUIRE_DB();
+    TSoOrderList_schedule* list = openList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->NewOrder());
+    TfrmOm_OrderInput* form = entry();
+    ASSERT_NE(form, nullptr);
+    form->show();
+    ASSERT_TRUE(form->lkpCustomer->commitText(QStringLiteral("C01")));
+    ASSERT_TRUE(form->addLine());
+    const int row = form->linesGrid()->currentSourceRow();
+    type(*form, row, QStringLiteral("INV_ITEM_CODE"), QStringLiteral("P01"), QStringLiteral("ORDER_QUANTITY"));
+    type(*form, row, QStringLiteral("ORDER_QUANTITY"), 2, QStringLiteral("REQUESTED_DATE_CUR"));
+    form->Orders().lines().setValue(row, QStringLiteral("REQUESTED_DATE_CUR"), QDateTime(QDate(2024, 6, 10), QTime()));
+    ASSERT_TRUE(form->runAction(form->saveExitAction())) << op.texts().join(QLatin1Char('|')).toStdString();
+    settle();
+    ASSERT_TRUE(list->EditOrder());
+    form = entry();
+    ASSERT_NE(form, nullptr);
+    form->show();
+    QApplication::setActiveWindow(form->window());
+
+    ui::GridView* grid = form->linesGrid();
+    grid->setFocus();
+    grid->setCurrentSourceRow(0, form->linesModel()->columnOf(QStringLiteral("ORDER_QUANTITY")));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("5"));
+    EXPECT_TRUE(form->hasUnsavedWork());
+
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(op.texts().contains(msg("frmOm_OrderInput", "MSG36"))) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(form->Orders().lines().value(0, QStringLiteral("ORDER_QUANTITY")).toDouble(), 5);
+    ASSERT_EQ(entry(), form);
+    // Yes drops the change: the order stays as stored.
+    op.answerConfirm(true);
+    EXPECT_TRUE(form->close());
+    settle();
+    EXPECT_EQ(entry(), nullptr);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT ORDER_QUANTITY FROM OM_So_Lines")).toDouble(), 2);
+    EXPECT_TRUE(list->close());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "purchasing/subcontract/issue/ScVoucher.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <algorithm>
 #include <cmath>
 
 namespace tarn::purchasing {
@@ -136,14 +137,23 @@ db::DataSet ScIssue::Materials(int lineId)
 bool ScIssue::CheckOutstanding(int lineId)
 {
     db::Connection& conn = dm_.Data_01();
-    const int open = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9 "
-                                                "AND COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) > COALESCE(QTY_ALLOTED, 0)"),
-                                 {lineId})
-                         .toInt();
-    if (open > 0)
-        return true;
-    conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3' WHERE id = ? AND CUR_STATE = 'NEW'"), {lineId});
-    return false;
+    const QString open = QStringLiteral("SELECT 1 FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9 "
+                                        "AND COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) > COALESCE(QTY_ALLOTED, 0)");
+    db::Transaction tx(conn);
+    // The line is held first: a material another client is adding waits to be in, and the mark
+    // then sees it; an add after it finds the line issued. Whether a row is open is decided in
+    // the marking statement itself.
+    HoldOpenLine(lineId);
+    const bool marked = conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3' WHERE id = ? AND CUR_STATE = 'NEW' "
+                                                 "AND NOT EXISTS (")
+                                      + open + QStringLiteral(")"),
+                                  {lineId, lineId})
+                        == 1;
+    const bool outstanding = !marked && conn.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + open + QStringLiteral(") x"), {lineId})
+                                               .toInt()
+                                           > 0;
+    tx.commit();
+    return outstanding;
 }
 
 bool ScIssue::DeleteMaterial(int materialId)
@@ -242,13 +252,10 @@ ScIssue::Result ScIssue::Generate(int lineId)
         LoadDocument(stored.toInt());
         return Result::Refused;
     }
-    db::DataSet materials;
-    materials.load(conn,
-                   QStringLiteral("SELECT w.INV_ITEM_ID, i.CODE, w.NEED_QTY, w.QTY_ALLOTED FROM WIP_SubItems_ALL w "
-                                  "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND w.dept_id = -9 "
-                                  "AND COALESCE(w.NEED_QTY, 0) > COALESCE(w.QTY_ALLOTED, 0) ORDER BY w.id"),
-                   {lineId});
-    if (materials.rowCount() == 0) {
+    const QString openMaterials = QStringLiteral(
+        "FROM WIP_SubItems_ALL w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND w.dept_id = -9 "
+        "AND COALESCE(w.NEED_QTY, 0) > COALESCE(w.QTY_ALLOTED, 0)");
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) ") + openMaterials, {lineId}).toInt() == 0) {
         Show(Section, "MSG09");
         return Result::Refused;
     }
@@ -257,78 +264,93 @@ ScIssue::Result ScIssue::Generate(int lineId)
         return Result::Refused;
     }
     pending_ = true;
-    db::DataSet header, lines;
-    header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
-    lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
-    const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
-    const int h = header.appendRow();
-    SetCell(header, h, "ID", docId);
-    SetCell(header, h, "DOC_CREATED_DATE", dm_.Today());
-    SetCell(header, h, "CREATION_DATE", dm_.Today());
-    SetCell(header, h, "CREATED_BY", gp.GetUserID());
-    SetCell(header, h, "Transaction_type", QStringLiteral("O"));
-    SetCell(header, h, "OPERATE_TYPE", QStringLiteral("SC"));
-    SetCell(header, h, "SOURCE_HEADER_ID", orderId);
-    SetCell(header, h, "VENDOR_CODE", line.value(0, QStringLiteral("VENDOR_CODE")));
-    SetCell(header, h, "vendor_name", line.value(0, QStringLiteral("VENDOR_NAME")));
-    SetCell(header, h, "Vendor_id", line.value(0, QStringLiteral("VENDOR_ID")));
-    SetCell(header, h, "SOURCE_LINE_ID", lineId);
-    SetCell(header, h, "SC_INV_ITEM_ID", line.value(0, QStringLiteral("ITEM_ID")));
-    SetCell(header, h, "SC_INV_ITEM_CODE", itemCode);
-    SetCell(header, h, "SC_INV_ITEM_NAME", line.value(0, QStringLiteral("ITEM_NAME")));
-    SetCell(header, h, "OPERATE_DOC_NAME", QStringLiteral("SC"));
-    SetCell(header, h, "OPERATE_DOC_CODE", orderCode);
-    SetCell(header, h, "INV_DOC_CODE", dm_.NextDocCode(58));
-    SetCell(header, h, "CUR_STATE", QStringLiteral("NEW"));
-
-    const bool operatorCheck = gp.GetSys711095() || gp.GetSys711085();
-    for (int m = 0; m < materials.rowCount(); ++m) {
-        QString names;
-        if (operatorCheck && !dm_.CheckItemOperator(CellText(materials, m, "CODE"), names))
-            continue;
-        TdmUpdata::PickRequest rq;
-        rq.docId = docId;
-        rq.sourceLineId = lineId;
-        rq.gateQty = kit;
-        rq.needed = CellNum(materials, m, "NEED_QTY");
-        rq.allotted = CellNum(materials, m, "QTY_ALLOTED");
-        rq.requested = rq.needed - rq.allotted;
-        rq.sourceLineQty = rq.needed;
-        rq.engComment = CellText(line, 0, "EngComment");
-        rq.planCode = QStringLiteral("O_") + orderCode;
-        rq.soLineId = line.value(0, QStringLiteral("SOURCE_LINE_id")).toInt();
-        rq.itemId = materials.value(m, QStringLiteral("INV_ITEM_ID")).toInt();
-        dm_.PickStockLots(rq, lines);
-    }
-    if (lines.rowCount() == 0) {
-        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
-        pending_ = false;
-        Say(QStringLiteral("可能物料设置了操作员，不能生成出库数据"));
-        return Result::Refused;
-    }
-    // A line without location gets no key from the picking.
-    for (int r = 0; r < lines.rowCount(); ++r)
-        if (lines.value(r, QStringLiteral("id")).toInt() <= 0)
-            SetCell(lines, r, "id", dm_.GetNextID(StockDocDetail, QStringLiteral("ID")));
-    bool open = false;
+    // Made and stored while the line is held, from its material rows as they stand then: a
+    // line ended meanwhile takes no document, a row deleted meanwhile no document line, and an
+    // end or a change of the rows after it finds the document.
+    enum class Outcome { Stored, LineGone, NothingOpen, NoLines };
+    Outcome outcome = Outcome::Stored;
+    int docId = 0;
     try {
-        // Stored while the line is held: a line ended meanwhile takes no document, and one
-        // being ended finds it.
         db::Transaction tx(conn);
-        open = HoldOpenLine(lineId);
-        if (open) {
-            StoreGenerated(dm_, header, lines, QStringLiteral("SC"), orderId);
-            tx.commit();
+        if (!HoldOpenLine(lineId)) {
+            outcome = Outcome::LineGone;
+        } else {
+            db::DataSet materials;
+            materials.load(conn, QStringLiteral("SELECT w.INV_ITEM_ID, i.CODE, w.NEED_QTY, w.QTY_ALLOTED ") + openMaterials
+                                     + QStringLiteral(" ORDER BY w.id"),
+                           {lineId});
+            db::DataSet header, lines;
+            if (materials.rowCount() == 0) {
+                outcome = Outcome::NothingOpen;
+            } else {
+                header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
+                lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
+                docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
+                const int h = header.appendRow();
+                SetCell(header, h, "ID", docId);
+                SetCell(header, h, "DOC_CREATED_DATE", dm_.Today());
+                SetCell(header, h, "CREATION_DATE", dm_.Today());
+                SetCell(header, h, "CREATED_BY", gp.GetUserID());
+                SetCell(header, h, "Transaction_type", QStringLiteral("O"));
+                SetCell(header, h, "OPERATE_TYPE", QStringLiteral("SC"));
+                SetCell(header, h, "SOURCE_HEADER_ID", orderId);
+                SetCell(header, h, "VENDOR_CODE", line.value(0, QStringLiteral("VENDOR_CODE")));
+                SetCell(header, h, "vendor_name", line.value(0, QStringLiteral("VENDOR_NAME")));
+                SetCell(header, h, "Vendor_id", line.value(0, QStringLiteral("VENDOR_ID")));
+                SetCell(header, h, "SOURCE_LINE_ID", lineId);
+                SetCell(header, h, "SC_INV_ITEM_ID", line.value(0, QStringLiteral("ITEM_ID")));
+                SetCell(header, h, "SC_INV_ITEM_CODE", itemCode);
+                SetCell(header, h, "SC_INV_ITEM_NAME", line.value(0, QStringLiteral("ITEM_NAME")));
+                SetCell(header, h, "OPERATE_DOC_NAME", QStringLiteral("SC"));
+                SetCell(header, h, "OPERATE_DOC_CODE", orderCode);
+                SetCell(header, h, "INV_DOC_CODE", dm_.NextDocCode(58));
+                SetCell(header, h, "CUR_STATE", QStringLiteral("NEW"));
+
+                const bool operatorCheck = gp.GetSys711095() || gp.GetSys711085();
+                for (int m = 0; m < materials.rowCount(); ++m) {
+                    QString names;
+                    if (operatorCheck && !dm_.CheckItemOperator(CellText(materials, m, "CODE"), names))
+                        continue;
+                    TdmUpdata::PickRequest rq;
+                    rq.docId = docId;
+                    rq.sourceLineId = lineId;
+                    rq.gateQty = kit;
+                    rq.needed = CellNum(materials, m, "NEED_QTY");
+                    rq.allotted = CellNum(materials, m, "QTY_ALLOTED");
+                    rq.requested = rq.needed - rq.allotted;
+                    rq.sourceLineQty = rq.needed;
+                    rq.engComment = CellText(line, 0, "EngComment");
+                    rq.planCode = QStringLiteral("O_") + orderCode;
+                    rq.soLineId = line.value(0, QStringLiteral("SOURCE_LINE_id")).toInt();
+                    rq.itemId = materials.value(m, QStringLiteral("INV_ITEM_ID")).toInt();
+                    dm_.PickStockLots(rq, lines);
+                }
+                if (lines.rowCount() == 0)
+                    outcome = Outcome::NoLines;
+            }
+            if (outcome == Outcome::Stored) {
+                // A line without location gets no key from the picking.
+                for (int r = 0; r < lines.rowCount(); ++r)
+                    if (lines.value(r, QStringLiteral("id")).toInt() <= 0)
+                        SetCell(lines, r, "id", dm_.GetNextID(StockDocDetail, QStringLiteral("ID")));
+                StoreGenerated(dm_, header, lines, QStringLiteral("SC"), orderId);
+                tx.commit();
+            }
         }
     } catch (const db::DbError&) {
         pending_ = false;
         dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
         throw;
     }
-    if (!open) {
+    if (outcome != Outcome::Stored) {
         dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
         pending_ = false;
-        Say(QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
+        if (outcome == Outcome::NothingOpen)
+            Show(Section, "MSG09");
+        else if (outcome == Outcome::NoLines)
+            Say(QStringLiteral("可能物料设置了操作员，不能生成出库数据"));
+        else
+            Say(QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
         return Result::Refused;
     }
     ownDocs_.insert(docId);
@@ -591,6 +613,28 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
         const auto fromWorkshop = [&lines](int r) { return CellText(lines, r, "Material_Source_type") == QLatin1String("WKSP"); };
         if (!PostStockOut(dm_, lines, failure, nullptr, [&fromWorkshop](int r) { return !fromWorkshop(r); }))
             return false;
+        // What the line's rows still hold, read under the line's row: an issue lowers the
+        // allocation by that much at most, for what it gives beyond the need no allocation held
+        // (an ended line released its own).
+        conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = CUR_STATE WHERE id = ?"), {lineId});
+        QHash<QPair<int, int>, double> held;
+        {
+            QVariantList materialLines;
+            for (int r = 0; r < lines.rowCount(); ++r)
+                if (const QVariant id = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(); !materialLines.contains(id))
+                    materialLines << id;
+            if (materialLines.isEmpty())
+                materialLines << lineId;
+            db::Query q = conn.query(QStringLiteral("SELECT s.WIP_ID, s.INV_ITEM_ID, SUM(COALESCE(s.NEED_QTY, 0) - "
+                                                    "COALESCE(s.QTY_ALLOTED, 0)) AS q FROM WIP_SubItems_ALL s "
+                                                    "JOIN SC_LINE_ALL l ON l.id = s.WIP_ID WHERE l.CUR_STATE = 'NEW' "
+                                                    "AND s.dept_id = -9 AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) "
+                                                    "AND s.WIP_ID IN (%1) GROUP BY s.WIP_ID, s.INV_ITEM_ID")
+                                         .arg(db::Placeholders(materialLines.size())),
+                                     materialLines);
+            while (q.next())
+                held[{q.integer(QStringLiteral("WIP_ID")), q.integer(QStringLiteral("INV_ITEM_ID"))}] += q.number(QStringLiteral("q"));
+        }
         for (int r = 0; r < lines.rowCount(); ++r) {
             const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
             const QString code = CellText(lines, r, "ITEM_CODE");
@@ -606,11 +650,15 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
                 failure = code + QStringLiteral(" 部门物料不足");
                 return false;
             }
-            if (dm_.AddMrpAllocated(itemId, -qty)) {
-                failure = code + QStringLiteral(" MRP_ALLOCATED_NUM");
-                return false;
-            }
             const int materialLine = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
+            double& rowHeld = held[{materialLine, itemId}];
+            if (const double take = std::min(qty, rowHeld); take > 0) {
+                rowHeld -= take;
+                if (dm_.AddMrpAllocated(itemId, -take)) {
+                    failure = code + QStringLiteral(" MRP_ALLOCATED_NUM");
+                    return false;
+                }
+            }
             if (dm_.AddWipDeptAllotted(-9, materialLine, itemId, qty) != 0) {
                 failure = code + (MaterialRowExists(materialLine, itemId) ? QStringLiteral(" QTY_ALLOTED")
                                                                           : QStringLiteral(" 不在此外协单的物料中，不能出库"));

@@ -507,7 +507,16 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
         }
         SetCell(lines, r, "Has_Change_Other", QStringLiteral("Y"));
         // Received beyond the ordered quantity (a receipt reaching it exactly leaves the line
-        // to the accepted-quantity rule).
+        // to the accepted-quantity rule). An open line ('NEW') gives back with it what its
+        // material still held.
+        if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4' WHERE id = ? AND CUR_STATE = 'NEW' AND "
+                                     "COALESCE(QTY_RECEIVED, 0) >= ?"),
+                      {scLine, ordered + 0.000001})
+                == 1
+            && !dm_.ReleaseScLineAllocation(scLine)) {
+            failure = CellText(lines, r, "ITEM_CODE") + QStringLiteral(" MRP_ALLOCATED_NUM");
+            return false;
+        }
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET ACT_RECEIVE_DATE = %1, CUR_STATE = CASE WHEN "
                                  "COALESCE(QTY_RECEIVED, 0) >= ? THEN '4' ELSE CUR_STATE END WHERE id = ?")
                       .arg(conn.dialect().now()),
@@ -533,9 +542,35 @@ void ScReceipt::FinishAcceptedLines()
     // Lines accepted up to their quantity are finished. A line that has accepted nothing
     // stays open whatever its quantity column holds.
     db::Connection& conn = dm_.Data_01();
-    conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4', ACT_ACCEPT_DATE = %1 WHERE CUR_STATE IN ('3', 'NEW') "
-                             "AND COALESCE(QTY_ACCEPT, 0) > 0 AND COALESCE(QUANTITY, 0) <= COALESCE(QTY_ACCEPT, 0)")
-                  .arg(conn.dialect().now()));
+    const QString accepted = QStringLiteral("COALESCE(QTY_ACCEPT, 0) > 0 AND COALESCE(QUANTITY, 0) <= COALESCE(QTY_ACCEPT, 0)");
+    // An open line ('NEW') is finished one by one, each with the release of what its material
+    // still held; one whose release fails stays open.
+    QList<int> open;
+    {
+        db::Query q = conn.query(QStringLiteral("SELECT id FROM SC_LINE_ALL WHERE CUR_STATE = 'NEW' AND ") + accepted
+                                 + QStringLiteral(" ORDER BY id"));
+        while (q.next())
+            open << q.integer(QStringLiteral("id"));
+    }
+    for (int id : open) {
+        try {
+            db::Transaction tx(conn);
+            if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4', ACT_ACCEPT_DATE = %1 WHERE id = ? AND "
+                                         "CUR_STATE = 'NEW' AND ")
+                                  .arg(conn.dialect().now())
+                              + accepted,
+                          {id})
+                    != 1
+                || !dm_.ReleaseScLineAllocation(id))
+                continue; // rolled back
+            tx.commit();
+        } catch (const db::DbError&) {
+            continue;
+        }
+    }
+    conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4', ACT_ACCEPT_DATE = %1 WHERE CUR_STATE = '3' AND ")
+                  .arg(conn.dialect().now())
+              + accepted);
 }
 
 bool ScReceipt::CloseScIfDone(int scHeaderId)
@@ -616,6 +651,12 @@ bool ScReceipt::EndLine(int scLineId)
         db::Transaction tx(conn);
         dm_.CloseSupplyAtReceived(headerId, scLineId, QStringLiteral("SC"));
         conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND dept_id = -9"), {scLineId});
+        // An open line gives back what its material still held, once: claimed from 'NEW'.
+        if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4' WHERE id = ? AND CUR_STATE = 'NEW'"), {scLineId}) == 1
+            && !dm_.ReleaseScLineAllocation(scLineId)) {
+            dm_.Op().showError(itemCode + QStringLiteral(" MRP_ALLOCATED_NUM"), TdmUpdata::ProgramTitle());
+            return false; // rolled back
+        }
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4' WHERE id = ?"), {scLineId});
         tx.commit();
     }

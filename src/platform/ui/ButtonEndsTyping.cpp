@@ -1,0 +1,160 @@
+// A click on any button of a kit form ends what is being typed in that form before the button
+// acts: the cell or inspector field is written and left (KitForm::endTyping) when the button is
+// released, before its clicked() runs, and a refused text keeps its editor and drops the click,
+// so that no action runs with the value the cell showed before. The press takes no focus while
+// something is typed (a button that takes it would write the cell as the focus left, and close a
+// refused editor unkept); a question raised as the cell is written is answered before the click
+// goes on. A cancel (SetDropsTyping) writes nothing: its own action drops the typing or keeps it.
+#include "platform/ui/KitForm.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/RowInspector.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+namespace tarn::ui {
+
+namespace {
+
+// The grid or inspector whose field holds the focus: what is being typed.
+QWidget* TypingHolder(QWidget* typing)
+{
+    for (QWidget* w = typing; w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<GridView*>(w) || qobject_cast<RowInspector*>(w))
+            return w;
+    return nullptr;
+}
+
+// The button a press on `hit` lands on, if any (a grid's own cells and editors are the grid's).
+QAbstractButton* ButtonAt(QWidget* hit)
+{
+    for (QWidget* w = hit; w; w = w->parentWidget()) {
+        if (qobject_cast<GridView*>(w))
+            return nullptr;
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            return button;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+// The same for a press as it reaches the window, before any widget has it.
+QAbstractButton* PressedButton(QWindow* window, const QPointF& position)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == window) {
+            QWidget* hit = top->childAt(position.toPoint());
+            return hit ? ButtonAt(hit) : nullptr;
+        }
+    return nullptr;
+}
+
+// What is being typed within a button's reach: in the innermost kit form around it that holds
+// the button too (a page holder's own button ends the typing of its page), else, outside every
+// kit form, in the button's window. Not a button of the main window's own bars.
+struct Typing {
+    QWidget* holder = nullptr;
+    KitForm* form = nullptr;
+};
+
+Typing TypingFor(QAbstractButton* button)
+{
+    if (!button || !button->isEnabled())
+        return {};
+    QWidget* typing = QApplication::focusWidget();
+    QWidget* holder = typing ? TypingHolder(typing) : nullptr;
+    if (!holder || holder->isAncestorOf(button) || holder->window() != button->window())
+        return {};
+    bool inForm = false;
+    for (QWidget* w = holder->parentWidget(); w; w = w->parentWidget())
+        if (auto* form = qobject_cast<KitForm*>(w)) {
+            if (form->isAncestorOf(button))
+                return {holder, form};
+            inForm = true;
+        }
+    return inForm ? Typing{} : Typing{holder, nullptr};
+}
+
+// False when a text was refused (the click is dropped).
+bool EndTyping(const Typing& typing)
+{
+    if (!typing.holder)
+        return true;
+    if (typing.form)
+        return typing.form->endTypingGuarded();
+    if (auto* grid = qobject_cast<GridView*>(typing.holder))
+        return grid->endTyping();
+    return static_cast<RowInspector*>(typing.holder)->acceptPending();
+}
+
+// This press leaves the focus where the typing is; the button's own policy is back after it.
+void TakeNoFocusNow(QAbstractButton* button)
+{
+    const Qt::FocusPolicy policy = button->focusPolicy();
+    if (!(policy & Qt::ClickFocus))
+        return;
+    button->setFocusPolicy(Qt::NoFocus);
+    QTimer::singleShot(0, button, [button, policy] { button->setFocusPolicy(policy); });
+}
+
+class ButtonTypingFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            // Seen where it reaches the window, before Qt gives a button the focus.
+            auto* window = qobject_cast<QWindow*>(watched);
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (window && mouse->button() == Qt::LeftButton)
+                if (QAbstractButton* button = PressedButton(window, mouse->position()); TypingFor(button).holder)
+                    TakeNoFocusNow(button);
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            // The release that clicks the button: the typing ends first.
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!button || mouse->button() != Qt::LeftButton || !button->isDown() || DropsTyping(button)
+                || !button->rect().contains(mouse->position().toPoint()))
+                return false;
+            const QPointer<QAbstractButton> alive(button);
+            const bool ended = EndTyping(TypingFor(button));
+            if (!alive)
+                return true;   // gone with its window while a question was open
+            if (ended)
+                return false;
+            button->setDown(false);
+            return true;
+        }
+        case QEvent::Shortcut: {
+            // A button's mnemonic (Alt+letter) clicks it without the mouse.
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            return button && !DropsTyping(button) && !EndTyping(TypingFor(button));
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+void InstallButtonEndsTyping()
+{
+    static QPointer<QObject> installed;
+    if (installed || !qApp)
+        return;
+    installed = new ButtonTypingFilter(qApp);
+    qApp->installEventFilter(installed);
+}
+
+} // namespace tarn::ui

@@ -1,0 +1,152 @@
+// The receivable statement's ticks and its build act on the deliveries a query listed, whatever
+// another client confirms or takes meanwhile (a second connection), on both databases.
+#include "ReceivablesFixture.h"
+#include "finance/ListedDocs.h"
+#include "finance/receivables/Receivables.h"
+#include "platform/db/DataSet.h"
+
+using namespace tarn;
+using namespace tarn::finance;
+
+namespace {
+
+class ListedDeliveries : public test::ReceivablesTest {
+protected:
+    QString tick(int id)
+    {
+        return text(QStringLiteral("SELECT opState FROM inv_material_transactions_main WHERE ID = ?"), {id});
+    }
+    static QList<qint64> Ids(const QVariantList& keys)
+    {
+        QList<qint64> out;
+        for (const QVariant& k : keys)
+            out << k.toLongLong();
+        return out;
+    }
+    const QDate from{2024, 1, 1}, to{2024, 3, 1};
+};
+
+TEST_F(ListedDeliveries, TheToggleActsOnTheListedDeliveriesAlone)
+{
+    delivery(1, 1, day, {{11, 1, 113, 0, 13}});
+    delivery(2, 1, day, {{21, 1, 113, 0, 13}});
+    // The earliest of the customer's, confirmed by another client after the query, unticked.
+    delivery(3, 1, day.addDays(-1), {{31, 1, 113, 0, 13}}, "4");
+    const QVariantList keys = ReceivableStatement::ListedKeys(*dm, from, to, QStringLiteral("C01"));
+    ASSERT_EQ(Ids(keys), (QList<qint64>{1, 2}));
+    EXPECT_EQ(ReceivableStatement::MarkListed(*dm, keys, true), 2);
+    const std::unique_ptr<db::Connection> other = db->connect();
+    other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '5' WHERE ID = 3"));
+
+    // The first listed is ticked: every listed one is cleared; the new one decides nothing and
+    // keeps its mark.
+    EXPECT_FALSE(ReceivableStatement::ToggleListed(*dm, keys));
+    EXPECT_EQ(tick(1), QStringLiteral("N"));
+    EXPECT_EQ(tick(2), QStringLiteral("N"));
+    EXPECT_TRUE(tick(3).isEmpty());
+    EXPECT_TRUE(ReceivableStatement::ToggleListed(*dm, keys));
+    EXPECT_EQ(tick(1), QStringLiteral("Y"));
+    EXPECT_EQ(tick(2), QStringLiteral("Y"));
+    EXPECT_TRUE(tick(3).isEmpty());
+    EXPECT_EQ(ReceivableStatement::TickedKeys(*dm, keys), (QSet<qint64>{1, 2}));
+
+    // The first listed one taken by another statement meanwhile: the next listed decides.
+    other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET nextDocCreateed = 'Y', opState = 'N' WHERE ID = 1"));
+    EXPECT_FALSE(ReceivableStatement::ToggleListed(*dm, keys));
+    EXPECT_EQ(tick(2), QStringLiteral("N"));
+    EXPECT_TRUE(tick(3).isEmpty());
+    // None of them left: nothing changes.
+    other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET nextDocCreateed = 'Y' WHERE ID = 2"));
+    EXPECT_FALSE(ReceivableStatement::ToggleListed(*dm, keys));
+    EXPECT_EQ(ReceivableStatement::MarkListed(*dm, keys, true), 0);
+    EXPECT_TRUE(tick(3).isEmpty());
+}
+
+TEST_F(ListedDeliveries, ADeliveryTakenElsewhereIsLeftOutUnlessItWasTicked)
+{
+    for (int id = 1; id <= 3; ++id)
+        delivery(id, 1, day, {{id * 10 + 1, 1, 113, 0, 13}});
+    const QVariantList keys = ReceivableStatement::ListedKeys(*dm, from, to, QStringLiteral("C01"));
+    ReceivableStatement::MarkListed(*dm, keys, true);
+    // The operator unticks delivery 2; another client ticks it and puts it on its statement.
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET opState = 'N' WHERE ID = 2"));
+    const QSet<qint64> ticked{1, 3};
+    const std::unique_ptr<db::Connection> other = db->connect();
+    other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET nextDocCreateed = 'Y', opState = 'N' WHERE ID = 2"));
+
+    ReceivableStatement s(*dm);
+    ASSERT_TRUE(s.Take(keys, ticked));
+    ASSERT_TRUE(s.Build(QStringLiteral("C01")));
+    QStringList taken;
+    for (int r = 0; r < s.Lines().rowCount(); ++r)
+        taken << s.Lines().value(r, QStringLiteral("DelNo")).toString().trimmed();
+    EXPECT_EQ(taken, (QStringList{QStringLiteral("DL1"), QStringLiteral("DL3")}));
+    ASSERT_TRUE(s.Submit());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FnArInvoiceDetail")), 2);
+
+    // A ticked one taken elsewhere (or its confirmation undone): nothing is taken, rather than
+    // a statement without it.
+    delivery(4, 1, day, {{41, 1, 113, 0, 13}});
+    delivery(5, 1, day, {{51, 1, 113, 0, 13}});
+    delivery(6, 1, day, {{61, 1, 113, 0, 13}});
+    const QVariantList next = ReceivableStatement::ListedKeys(*dm, from, to, QStringLiteral("C01"));
+    ASSERT_EQ(Ids(next), (QList<qint64>{4, 5, 6}));
+    ReceivableStatement::MarkListed(*dm, next, true);
+    for (const char* change : {"nextDocCreateed = 'Y'", "CUR_STATE = '4'"}) {
+        SCOPED_TRACE(change);
+        other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET %1 WHERE ID = 5").arg(QLatin1String(change)));
+        ReceivableStatement refused(*dm);
+        EXPECT_FALSE(refused.Take(next, {4, 5, 6}));
+        EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmFNINVINPUT"), QStringLiteral("MSG10")));
+        EXPECT_EQ(refused.Deliveries().rowCount(), 0);
+        other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET nextDocCreateed = NULL, CUR_STATE = '5' WHERE ID = 5"));
+    }
+    // Removed while unticked: left out.
+    other->exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE ID = 5"));
+    ReceivableStatement rest(*dm);
+    ASSERT_TRUE(rest.Take(next, {4, 6}));
+    EXPECT_EQ(rest.Deliveries().rowCount(), 2);
+}
+
+TEST_F(ListedDeliveries, TwoWindowsOnOneConnectionKeepTheirOwnListsAndTicks)
+{
+    delivery(1, 1, day, {{11, 1, 113, 0, 13}});
+    delivery(2, 1, day.addDays(-1), {{21, 1, 113, 0, 13}});
+    delivery(3, 2, day, {{31, 1, 113, 0, 13}});
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET opState = 'Y' WHERE ID = 3"));
+    const auto c01 = ReceivableStatement::DeliveryList(*dm, from, to, QStringLiteral("C01"));
+    const auto all = ReceivableStatement::DeliveryList(*dm, from, to, QString());
+    ListedDocSet a, b;
+    const auto rowsOf = [&](const ListedDocSet& set, const QPair<QString, QVariantList>& list) {
+        const auto only = set.only(list.first, list.second);
+        // The list binds its query's values and one more, however many it keeps.
+        EXPECT_EQ(only.second.size(), list.second.size() + 1);
+        db::DataSet rows;
+        rows.load(c(), only.first + QStringLiteral(" ORDER BY ID"), only.second);
+        QStringList out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out << QStringLiteral("%1%2").arg(rows.value(r, QStringLiteral("ID")).toInt())
+                       .arg(rows.value(r, QStringLiteral("listedTick")).toString().trimmed());
+        return out;
+    };
+    // Nothing kept yet: nothing listed.
+    EXPECT_TRUE(a.only(c01.first, c01.second).first.contains(QStringLiteral("1 = 0")));
+    EXPECT_EQ(Ids(a.keep(c(), c01.first, c01.second, true)), (QList<qint64>{2, 1}));
+    EXPECT_EQ(Ids(b.keep(c(), all.first, all.second, false)), (QList<qint64>{2, 1, 3}));
+    // Confirmed after both queries: in neither list.
+    delivery(4, 1, day, {{41, 1, 113, 0, 13}});
+    EXPECT_EQ(rowsOf(a, c01), (QStringList{QStringLiteral("1Y"), QStringLiteral("2Y")}));
+    EXPECT_EQ(rowsOf(b, all), (QStringList{QStringLiteral("1N"), QStringLiteral("2N"), QStringLiteral("3Y")}));
+    a.setTicked(c(), 2, false);
+    b.setAllTicked(c(), true, QStringLiteral("VENDOR_CODE = 'C01'"));
+    EXPECT_EQ(a.ticked(c()), (QSet<qint64>{1}));
+    EXPECT_EQ(b.ticked(c()), (QSet<qint64>{1, 2, 3}));
+    // Queried again: what is listed then, the earlier ticks gone.
+    EXPECT_EQ(Ids(a.keep(c(), c01.first, c01.second, false)), (QList<qint64>{2, 1, 4}));
+    EXPECT_TRUE(a.ticked(c()).isEmpty());
+    a.forget(c());
+    EXPECT_TRUE(rowsOf(b, all).size() == 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM listed_doc_keys")), 3);
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// What the subcontract issue decides under the line's hold, on both databases: a line is marked
+// issued only when no material row is open once another client's add is in, a document is made
+// from the material rows as they stand once another client's delete is in, and a line ended
+// during the kit question takes no document. Each ends with the allocation equal to what the
+// open rows hold.
+#include "AllocationCheck.h"
+#include "ConcurrentClients.h"
+#include "ScIssueFixture.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include "purchasing/subcontract/issue/ScIssue.h"
+#include "shared/TLanguageFile.h"
+#include "shared/TdmUpdata.h"
+#include <QDir>
+
+using namespace tarn;
+using purchasing::ScIssue;
+
+namespace {
+
+// Another client on a connection of its own, with the program's messages.
+struct ScHoldClient {
+    explicit ScHoldClient(test::TestDb& db, test::ScriptedOperator& op) : dm(op, QDir::tempPath())
+    {
+        dm.AttachConnection(db.connect());
+        dm.LanguageFile().SetMessageFile(test::SourcePath(QStringLiteral("resources/Multi_lang/GB2312/sys_Message.ini")));
+        dm.GlobalParams().SetUserID(8);
+    }
+    TdmUpdata dm;
+};
+
+// An operator who answers a question only after another client has acted.
+class ScHoldLateAnswer : public test::ScriptedOperator {
+public:
+    std::function<void()> meanwhile;
+    bool confirm(const QString& text, const QString& caption = {}) override
+    {
+        if (meanwhile)
+            std::exchange(meanwhile, nullptr)();
+        return ScriptedOperator::confirm(text, caption);
+    }
+};
+
+class ScIssueHolds : public test::ScIssueTest {
+protected:
+    // Line 11 of 10 P1: MA 10 (on LA) and MB 5 (on LB), the allocation raised as firming does.
+    void twoMaterials(double maIssued = 0)
+    {
+        item(1, QStringLiteral("MA"), 2);
+        item(3, QStringLiteral("MB"), 2);
+        item(4, QStringLiteral("MC"), 2);
+        item(2, QStringLiteral("P1"), 50, QStringLiteral("SC"));
+        location(QStringLiteral("LA"), 1, 10);
+        location(QStringLiteral("LB"), 3, 5);
+        lot(1, QStringLiteral("LA"), 10);
+        lot(3, QStringLiteral("LB"), 5);
+        order(1, 11, 2, 10);
+        material(101, 11, 1, 10, maIssued);
+        material(102, 11, 3, 5);
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = ? WHERE ID = 1"), {10 - maIssued});
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = 3"));
+    }
+    QString lineState(int id) { return text(QStringLiteral("SELECT CUR_STATE FROM SC_LINE_ALL WHERE id = ?"), {id}); }
+    double allocated(int itemId) { return number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = ?"), {itemId}); }
+};
+
+// Everything of line 11 is issued while client B adds MC 4 to it, uncommitted: the line's
+// check waits for B's add and leaves the line open with MC to issue.
+TEST_F(ScIssueHolds, ALineIsNotMarkedIssuedBesideAMaterialBeingAdded)
+{
+    if (test::CurrentKind() != db::Kind::PostgreSQL)
+        GTEST_SKIP() << "concurrent writers need PostgreSQL";
+    twoMaterials(10);
+    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = NEED_QTY WHERE id = 102"));
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 0 WHERE ID IN (1, 3)"));
+    ScIssue issue(*dm);
+    ScIssue::Result added = ScIssue::Result::Failed;
+    test::HeldOnAThread other([&](const test::HeldOnAThread::Keep& keep) {
+        test::ScriptedOperator otherOp;
+        ScHoldClient b(*db, otherOp);
+        try {
+            db::Transaction tx(b.dm.Data_01());
+            added = ScIssue(b.dm).AddMaterial(11, QStringLiteral("MC"), 4);
+            keep();
+            tx.commit();
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    });
+    bool outstanding = false;
+    test::ActWhileHeld(*db, other, [&] {
+        try {
+            outstanding = issue.CheckOutstanding(11);
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    });
+    EXPECT_EQ(added, ScIssue::Result::Done);
+    EXPECT_TRUE(outstanding);
+    EXPECT_EQ(lineState(11), QStringLiteral("NEW"));
+    EXPECT_DOUBLE_EQ(allocated(4), 4);
+    test::ExpectAllocationsMatchRows(c());
+    // Without an add the line is marked issued, once.
+    EXPECT_TRUE(issue.DeleteMaterial(c().scalar(QStringLiteral("SELECT id FROM WIP_SubItems_ALL WHERE INV_ITEM_ID = 4")).toInt()));
+    EXPECT_FALSE(issue.CheckOutstanding(11));
+    EXPECT_EQ(lineState(11), QStringLiteral("3"));
+    EXPECT_FALSE(issue.CheckOutstanding(11));
+    test::ExpectAllocationsMatchRows(c());
+}
+
+// Client B deletes MB from line 11, uncommitted, while client A generates the line's
+// document: A's document is made from the rows as they stand once B's delete is in, so MB
+// reaches no document line and the submission goes through.
+TEST_F(ScIssueHolds, ADocumentTakesTheMaterialRowsAsTheyStandUnderTheHold)
+{
+    if (test::CurrentKind() != db::Kind::PostgreSQL)
+        GTEST_SKIP() << "concurrent writers need PostgreSQL";
+    twoMaterials();
+    ScIssue issue(*dm);
+    bool deleted = false;
+    test::HeldOnAThread other([&](const test::HeldOnAThread::Keep& keep) {
+        test::ScriptedOperator otherOp;
+        ScHoldClient b(*db, otherOp);
+        try {
+            db::Transaction tx(b.dm.Data_01());
+            deleted = ScIssue(b.dm).DeleteMaterial(102);
+            keep();
+            tx.commit();
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    });
+    ScIssue::Result generated = ScIssue::Result::Failed;
+    test::ActWhileHeld(*db, other, [&] {
+        try {
+            generated = issue.Generate(11);
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    });
+    ASSERT_TRUE(deleted);
+    ASSERT_EQ(generated, ScIssue::Result::Done) << op.lastText().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_Detail d JOIN inv_material_transactions_main m "
+                                   "ON m.ID = d.doc_ID WHERE m.Transaction_type = 'O' AND d.ITEM_ID = 3")),
+              0);
+    op.answerConfirm(true);
+    ASSERT_EQ(issue.Submit(), ScIssue::Result::Done) << op.lastText().toStdString();
+    EXPECT_EQ(lineState(11), QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(allocated(1), 0);
+    EXPECT_DOUBLE_EQ(allocated(3), 0);
+    test::ExpectAllocationsMatchRows(c());
+}
+
+// With sales-order planning the line's kit is short, and while the operator answers the
+// question client B ends the line ("出库完成"): the document is refused, nothing of it stays, the
+// order is free again and the allocation B released is not touched.
+TEST_F(ScIssueHolds, ALineEndedDuringTheKitQuestionTakesNoDocument)
+{
+    twoMaterials();
+    dm->GlobalParams().SetSys201040(true);
+    c().exec(QStringLiteral("UPDATE inv_items SET ITEM_SOURCE_TYPE = 'WIP' WHERE ID = 1"));
+    ScHoldLateAnswer aOp;
+    ScHoldClient a(*db, aOp);
+    a.dm.GlobalParams().SetSys201040(true);
+    ScIssue generating(a.dm);
+    aOp.meanwhile = [&] {
+        op.answerConfirm(true);
+        EXPECT_EQ(ScIssue(*dm).EndLine(11), ScIssue::Result::Done) << op.lastText().toStdString();
+    };
+    aOp.answerConfirm(true);
+    EXPECT_EQ(generating.Generate(11), ScIssue::Result::Refused);
+    EXPECT_EQ(aOp.lastText(), QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O'")), 0);
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT InvDocTime FROM SC_HEADERS_ALL WHERE id = 1")).isNull());
+    EXPECT_TRUE(generating.CanClose());
+    EXPECT_EQ(lineState(11), QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(allocated(1), 0);
+    EXPECT_DOUBLE_EQ(allocated(3), 0);
+    test::ExpectAllocationsMatchRows(c());
+}
+
+} // namespace

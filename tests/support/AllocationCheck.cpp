@@ -1,0 +1,110 @@
+#include "AllocationCheck.h"
+#include "platform/db/Connection.h"
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <cmath>
+#include <utility>
+#include <gtest/gtest.h>
+
+namespace tarn::test {
+
+namespace {
+
+const char* const HeldByRows =
+    "SELECT s.INV_ITEM_ID, SUM(COALESCE(s.NEED_QTY, 0) - COALESCE(s.QTY_ALLOTED, 0)) FROM WIP_SubItems_ALL s "
+    "JOIN WIP_Main w ON w.id = s.WIP_ID WHERE COALESCE(s.dept_id, 0) <> -9 AND w.CUR_State IN ('4', '5') "
+    "AND COALESCE(s.CLOSEFLAG, 'N') <> 'Y' AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) "
+    "GROUP BY s.INV_ITEM_ID "
+    "UNION ALL "
+    "SELECT s.INV_ITEM_ID, SUM(COALESCE(s.NEED_QTY, 0) - COALESCE(s.QTY_ALLOTED, 0)) FROM WIP_SubItems_ALL s "
+    "JOIN SC_LINE_ALL l ON l.id = s.WIP_ID WHERE s.dept_id = -9 AND l.CUR_STATE = 'NEW' "
+    "AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) GROUP BY s.INV_ITEM_ID";
+
+} // namespace
+
+QHash<int, double> AllocationsFromRows(const QSqlDatabase& db)
+{
+    QHash<int, double> held;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QString::fromLatin1(HeldByRows))) {
+        ADD_FAILURE() << "allocation rows: " << q.lastError().text().toStdString();
+        return held;
+    }
+    while (q.next())
+        held[q.value(0).toInt()] += q.value(1).toDouble();
+    return held;
+}
+
+void ExpectAllocationsMatchRows(const QSqlDatabase& db)
+{
+    const QHash<int, double> held = AllocationsFromRows(db);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT ID, CODE, COALESCE(MRP_ALLOCATED_NUM, 0) FROM inv_items ORDER BY ID"))) {
+        ADD_FAILURE() << "inv_items: " << q.lastError().text().toStdString();
+        return;
+    }
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        const double stored = q.value(2).toDouble();
+        const double rows = held.value(id, 0.0);
+        EXPECT_LT(std::fabs(stored - rows), 1e-6)
+            << "item " << q.value(1).toString().trimmed().toStdString() << " (" << id << "): stored allocation " << stored
+            << ", its open rows hold " << rows;
+    }
+    // Rows of an item that no longer exists hold what nobody can see.
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        QSqlQuery exists(db);
+        exists.prepare(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE ID = ?"));
+        exists.addBindValue(it.key());
+        if (exists.exec() && exists.next() && exists.value(0).toInt() == 0)
+            ADD_FAILURE() << "open rows hold " << it.value() << " of item id " << it.key() << ", which does not exist";
+    }
+}
+
+void ExpectAllocationsMatchRows(db::Connection& conn)
+{
+    ExpectAllocationsMatchRows(conn.qdb());
+}
+
+namespace {
+
+// Item id -> stored figure less what its rows hold, with the item's code.
+QHash<int, std::pair<QString, double>> AllocationOffsets(const QSqlDatabase& db)
+{
+    const QHash<int, double> held = AllocationsFromRows(db);
+    QHash<int, std::pair<QString, double>> out;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT ID, CODE, COALESCE(MRP_ALLOCATED_NUM, 0) FROM inv_items"))) {
+        ADD_FAILURE() << "inv_items: " << q.lastError().text().toStdString();
+        return out;
+    }
+    while (q.next())
+        out.insert(q.value(0).toInt(), {q.value(1).toString().trimmed(), q.value(2).toDouble() - held.value(q.value(0).toInt(), 0.0)});
+    return out;
+}
+
+} // namespace
+
+AllocationBaseline::AllocationBaseline(db::Connection& conn)
+{
+    const auto offsets = AllocationOffsets(conn.qdb());
+    for (auto it = offsets.cbegin(); it != offsets.cend(); ++it)
+        offset_.insert(it.key(), it.value().second);
+}
+
+void AllocationBaseline::ExpectUnchanged(db::Connection& conn) const
+{
+    const auto offsets = AllocationOffsets(conn.qdb());
+    for (auto it = offsets.cbegin(); it != offsets.cend(); ++it) {
+        const double was = offset_.value(it.key(), 0.0);
+        EXPECT_LT(std::fabs(it.value().second - was), 1e-6)
+            << "item " << it.value().first.toStdString() << " (" << it.key() << "): stored allocation less what its open rows "
+            << "hold was " << was << ", is " << it.value().second;
+    }
+}
+
+} // namespace tarn::test

@@ -1,0 +1,39 @@
+// Each item's allocation (inv_items.MRP_ALLOCATED_NUM) is a running figure that the postings
+// raise and lower; nothing recomputes it. The check recomputes it from the rows that hold it and
+// expects the stored figure to equal that, so a flow test that ends with it catches a need
+// raised or released twice, or never.
+//
+// The rows that hold an allocation, by their unissued need (NEED_QTY - QTY_ALLOTED, when positive):
+// - a work order's component rows (dept_id <> -9, not closed) while the order is approved or
+//   firmed and not yet finished issuing (CUR_State '4' or '5');
+// - a subcontract line's material rows (dept_id -9) while the line is open (CUR_STATE 'NEW').
+#pragma once
+#include <QHash>
+#include <QSqlDatabase>
+
+namespace tarn::db {
+class Connection;
+}
+
+namespace tarn::test {
+
+// Item id -> allocation recomputed from the rows that hold it (items holding nothing are absent).
+QHash<int, double> AllocationsFromRows(const QSqlDatabase& db);
+// EXPECTs, for every item, the stored allocation equal to the recomputed one (the failure names
+// the item's code, the stored and the recomputed figure).
+void ExpectAllocationsMatchRows(const QSqlDatabase& db);
+void ExpectAllocationsMatchRows(db::Connection& conn);
+
+// For a test whose fixture seeds bare figures (what "other orders" hold, with no rows behind
+// them): the difference between each item's stored figure and its rows, taken at the start,
+// is expected unchanged at the end, so every raise and release of the flow matched its rows.
+class AllocationBaseline {
+public:
+    explicit AllocationBaseline(db::Connection& conn);
+    void ExpectUnchanged(db::Connection& conn) const;
+
+private:
+    QHash<int, double> offset_;
+};
+
+} // namespace tarn::test
