@@ -736,6 +736,29 @@ TEST_F(ScIssueFlow, AnIssueBeyondTheNeedReleasesOnlyWhatTheRowHeld)
     test::ExpectAllocationsMatchRows(c());
 }
 
+// Issued to within half the last digit kept, the line counts as issued: the rest its row still
+// held goes back with it.
+TEST_F(ScIssueFlow, AnIssueThatLeavesARestBelowTheLastDigitGivesItBack)
+{
+    dm->GlobalParams().SetSys711901(2);
+    item(1, QStringLiteral("M1"), 2);
+    item(2, QStringLiteral("P1"), 50, QStringLiteral("SC"));
+    location(QStringLiteral("L1"), 1, 20);
+    lot(1, QStringLiteral("L1"), 20);
+    order(1, 11, 2, 1);
+    material(101, 11, 1, 3.333);
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 3.333 WHERE ID = 1"));
+    test::ExpectAllocationsMatchRows(c());
+    ASSERT_EQ(issue->Generate(11), ScIssue::Result::Done);
+    ASSERT_EQ(issue->Lines().rowCount(), 1);
+    issue->SetQuantity(0, 3.33);
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->Submit(), ScIssue::Result::Done) << op.lastText().toStdString();
+    EXPECT_EQ(lineState(11), QStringLiteral("3"));
+    EXPECT_NEAR(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 0, 1e-9);
+    test::ExpectAllocationsMatchRows(c());
+}
+
 TEST_F(ScIssueFlow, ClosingDiscardsOnlyOwnAndLapsedDocuments)
 {
     standard();

@@ -675,12 +675,21 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
         }
         ApplyDocLines(dm_, lines);
         // Issued in full when no material is left short by more than half the last digit kept:
-        // one material issued beyond its need never covers another's shortfall.
-        conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3', DATE_ACTUAL_START = %1 WHERE id = ? AND NOT EXISTS "
-                                 "(SELECT 1 FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9 AND COALESCE(NEED_QTY, 0) "
-                                 "+ COALESCE(Qty_add, 0) - COALESCE(QTY_ALLOTED, 0) > ?)")
-                      .arg(conn.dialect().now()),
-                  {lineId, lineId, OpenThreshold(dm_.GlobalParams().GetSys711901())});
+        // one material issued beyond its need never covers another's shortfall. An open line
+        // taken out of 'NEW' so gives back the rest below that its rows still held, once.
+        const QString issued = QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3', DATE_ACTUAL_START = %1 WHERE id = ? "
+                                              "AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9 "
+                                              "AND COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) - COALESCE(QTY_ALLOTED, 0) > ?)")
+                                   .arg(conn.dialect().now());
+        const QVariantList values{lineId, lineId, OpenThreshold(dm_.GlobalParams().GetSys711901())};
+        if (conn.exec(issued + QStringLiteral(" AND CUR_STATE = 'NEW'"), values) == 1) {
+            if (!dm_.ReleaseScLineAllocation(lineId)) {
+                failure = QStringLiteral("inv_items: MRP_ALLOCATED_NUM");
+                return false;
+            }
+        } else {
+            conn.exec(issued, values);
+        }
         tx.commit();
         return true;
     } catch (const db::DbError& e) {
