@@ -14,13 +14,14 @@ namespace {
 
 struct AllotRow {
     int id = 0;
-    double need = 0; // NEED_QTY + Qty_add
+    double need = 0; // NEED_QTY: what the allocation counts the line to hold
     double got = 0;  // QTY_ALLOTED
     double add = 0;  // what this posting records on it
 };
 
 // Spreads one order's issue of one item over its lines of that item, so that each line shows
-// what left stock once: lines in order filled up to their need, the last taking any excess. A
+// what left stock once: open lines first, in order, filled up to their need (as the allocation
+// counts it, extra material aside), the last taking any excess. A
 // hand-back (below 0) empties them from the last, the first taking what is left.
 void SpreadAllotment(std::vector<AllotRow>& rows, double quantity)
 {
@@ -65,10 +66,11 @@ bool WipAllotments::Write(db::Connection& conn, std::pair<int, int>* missing) co
         }
         std::map<std::pair<int, int>, std::vector<AllotRow>> byKey;
         {
-            db::Query q = conn.query(QStringLiteral("SELECT id, WIP_ID, INV_ITEM_ID, COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) AS need, "
+            db::Query q = conn.query(QStringLiteral("SELECT id, WIP_ID, INV_ITEM_ID, COALESCE(NEED_QTY, 0) AS need, "
                                                     "COALESCE(QTY_ALLOTED, 0) AS got FROM WIP_SubItems_ALL WHERE "
                                                     "COALESCE(dept_id, 0) <> -9 AND (WIP_ID, INV_ITEM_ID) IN (%1) "
-                                                    "ORDER BY WIP_ID, INV_ITEM_ID, id")
+                                                    "ORDER BY WIP_ID, INV_ITEM_ID, "
+                                                    "CASE WHEN COALESCE(CLOSEFLAG, 'N') = 'Y' THEN 1 ELSE 0 END, id")
                                          .arg(pairs.join(QStringLiteral(", ")))
                                          + conn.dialect().forUpdate(),
                                      keys);

@@ -365,6 +365,36 @@ TEST_F(WipAllocationChains, TwoLinesOfOneItemEachRecordTheirShareOfTheIssue)
     test::ExpectAllocationsMatchRows(c());
 }
 
+// Extra material approved on both lines of one item (Qty_add) is no part of what they hold:
+// the issue fills the lines up to their need, as the allocation counts it, so the figure and
+// the rows still agree.
+TEST_F(WipAllocationChains, LinesWithExtraMaterialAreFilledUpToTheNeedTheAllocationCounts)
+{
+    stock();
+    dm->GlobalParams().SetSys712060(true);
+    order(3, 9, 4);
+    component(301, 3, 1, 5);
+    component(302, 3, 1, 5);
+    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Qty_add = 2 WHERE id IN (301, 302)"));
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 10 WHERE ID = 1"));
+    test::ExpectAllocationsMatchRows(c());
+    location(QStringLiteral("L1B"), 1, 1000);
+    const int second = lot(1, QStringLiteral("L1B"), 1000);
+    WipIssue wi(*dm);
+    yes();
+    ASSERT_EQ(wi.BuildWholeOrder(3), WipIssue::Result::Done) << op.lastText().toStdString();
+    ASSERT_EQ(wi.Lines().rowCount(), 2);
+    SetCell(wi.Lines(), 1, "WAREHOUSE_AREA_LOCATION_CODE", QStringLiteral("L1B"));
+    SetCell(wi.Lines(), 1, "intransLineID", second);
+    for (int r = 0; r < 2; ++r)
+        ASSERT_TRUE(wi.SetQuantity(r, 3.5));
+    ASSERT_EQ(wi.PostIssueDoc(), WipIssue::Result::Done) << op.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(allotted(301), 5);
+    EXPECT_DOUBLE_EQ(allotted(302), 2);
+    EXPECT_DOUBLE_EQ(allocation(1), 3);
+    test::ExpectAllocationsMatchRows(c());
+}
+
 // A document that completes its order while a line keeps a rest below the shown precision (or
 // a need lowered by a negative addition) moves it to '6' and gives back what that rest held.
 TEST_F(WipAllocationChains, APostingThatCompletesTheOrderReleasesTheRestItLeaves)
