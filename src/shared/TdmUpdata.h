@@ -937,10 +937,16 @@ public:
     // statement, the rows locked first in ID order where rows can be locked. The number of items
     // changed (an item that is missing is not counted).
     int AddMrpAllocated(const QHash<int, double>& byItem);
-    // An order that holds nothing ('6', '7', '8') put back to '5' holds again what its open
-    // component lines still need (NEED_QTY above QTY_ALLOTED, not closed): raised here, inside
-    // the caller's transaction. False when an item of them is missing.
+    // What a work order's open component lines still need (NEED_QTY above QTY_ALLOTED, not
+    // closed, not a subcontract list), raised or given back, inside the caller's transaction:
+    // raised for an order that held nothing ('6', '7', '8') put back to '5', given back once by
+    // whatever takes an order out of '4'/'5' without issuing it all. False when an item of them
+    // is missing.
     bool RaiseWipOpenAllocation(int wipId);
+    bool ReleaseWipOpenAllocation(int wipId);
+private:
+    bool MoveWipOpenAllocation(int wipId, double sign);
+public:
     // A subcontract line leaving 'NEW' gives back what its material rows (-9) still hold: called
     // once, by the statement that moved it, inside its transaction. False when an item is missing.
     bool ReleaseScLineAllocation(int scLineId);

@@ -463,7 +463,7 @@ int TdmUpdata::AddMrpAllocated(const QHash<int, double>& byItem)
     return changed;
 }
 
-bool TdmUpdata::RaiseWipOpenAllocation(int wipId)
+bool TdmUpdata::MoveWipOpenAllocation(int wipId, double sign)
 {
     QHash<int, double> open;
     db::Query q = Data_01().query(QStringLiteral("SELECT INV_ITEM_ID, SUM(COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0)) AS q "
@@ -472,8 +472,18 @@ bool TdmUpdata::RaiseWipOpenAllocation(int wipId)
                                                  "AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) GROUP BY INV_ITEM_ID"),
                                   {wipId});
     while (q.next())
-        open[q.integer(QStringLiteral("INV_ITEM_ID"))] += q.number(QStringLiteral("q"));
+        open[q.integer(QStringLiteral("INV_ITEM_ID"))] += sign * q.number(QStringLiteral("q"));
     return AddMrpAllocated(open) == open.size();
+}
+
+bool TdmUpdata::RaiseWipOpenAllocation(int wipId)
+{
+    return MoveWipOpenAllocation(wipId, 1);
+}
+
+bool TdmUpdata::ReleaseWipOpenAllocation(int wipId)
+{
+    return MoveWipOpenAllocation(wipId, -1);
 }
 
 bool TdmUpdata::ReleaseScLineAllocation(int scLineId)

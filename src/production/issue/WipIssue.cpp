@@ -928,7 +928,7 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
                          .arg(conn.dialect().now(), QString::fromLatin1(WipIssueRest)),
                      {orderId, OpenThreshold()})
                == 1
-        && !ReleaseOpenAllocations(orderId)) {
+        && !dm_.ReleaseWipOpenAllocation(orderId)) {
         failure = CellText(order, 0, "WIP_CODE") + QStringLiteral(" MRP_ALLOCATED_NUM");
         return false;
     }
@@ -1011,20 +1011,6 @@ bool WipIssue::ConfirmOperators(int orderId, const QString& logText, bool firstO
     return true;
 }
 
-bool WipIssue::ReleaseOpenAllocations(int orderId)
-{
-    db::DataSet open;
-    open.load(dm_.Data_01(),
-              QStringLiteral("SELECT INV_ITEM_ID, COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0) AS rest FROM WIP_SubItems_ALL "
-                             "WHERE WIP_ID = ? AND COALESCE(dept_id, 0) <> -9 AND COALESCE(CLOSEFLAG, 'N') <> 'Y' "
-                             "AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) ORDER BY INV_ITEM_ID"),
-              {orderId});
-    QHash<int, double> released;
-    for (int r = 0; r < open.rowCount(); ++r)
-        released[open.value(r, QStringLiteral("INV_ITEM_ID")).toInt()] -= CellNum(open, r, "rest");
-    return dm_.AddMrpAllocated(released) == released.size();
-}
-
 WipIssue::Result WipIssue::FinishIssue(int orderId)
 {
     db::Connection& conn = dm_.Data_01();
@@ -1047,7 +1033,7 @@ WipIssue::Result WipIssue::FinishIssue(int orderId)
         // Claimed first, so that an order ended twice releases its allocations once.
         if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '6' WHERE id = ? AND CUR_State = '5'"), {orderId}) != 1)
             return Result::Refused;
-        if (!ReleaseOpenAllocations(orderId))
+        if (!dm_.ReleaseWipOpenAllocation(orderId))
             return Result::Failed;
         tx.commit();
     }
@@ -1080,7 +1066,7 @@ WipIssue::Result WipIssue::CloseOrder(int orderId)
         db::Transaction tx(conn);
         if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = ? AND CUR_State = '5'"), {orderId}) != 1)
             return Result::Refused;
-        if (!ReleaseOpenAllocations(orderId))
+        if (!dm_.ReleaseWipOpenAllocation(orderId))
             return Result::Failed;
         // What is still expected is what was received.
         conn.exec(QStringLiteral("UPDATE INV_ITEMS_SUPPLY SET QUANTITY = (SELECT COALESCE(m.QTY_RECEIVED, 0) FROM WIP_Main m "
@@ -1129,7 +1115,7 @@ int WipIssue::SweepFullyIssued(const QString& searchColumn, const QString& text)
                               .arg(fullyIssued),
                           {id, id, OpenThreshold()})
                     != 1
-                || !ReleaseOpenAllocations(id))
+                || !dm_.ReleaseWipOpenAllocation(id))
                 continue; // rolled back
             tx.commit();
             ++n;

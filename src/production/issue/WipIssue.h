@@ -148,9 +148,6 @@ private:
     void Say(const QString& text);
     // The operator-restriction question of the order's open lines (first only or all).
     bool ConfirmOperators(int orderId, const QString& logText, bool firstOnly);
-    // Lowers the items' MRP allocation by the open rest of the order's lines (summed by item, in
-    // one statement), inside the caller's transaction; false when an item is missing.
-    bool ReleaseOpenAllocations(int orderId);
     bool NewHeader(db::DataSet& header, const db::DataSet& order, const QString& operation);
     bool Post(db::DataSet& header, db::DataSet& lines, bool complete, const db::DataSet& order, QString& failure);
     // `costs`: the lines' items read in the posting (a code not among them is asked alone).

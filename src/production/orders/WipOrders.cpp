@@ -575,18 +575,8 @@ bool WipFirm::CloseAtFirming(int wipId)
     if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = ? AND CUR_State = '4'"), {wipId}) != 1)
         return false;
     // What the approval raised for the order's lines goes back with it (claimed above: once).
-    {
-        QHash<int, double> released;
-        db::Query open = conn.query(QStringLiteral("SELECT INV_ITEM_ID, COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0) AS q "
-                                                   "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND COALESCE(dept_id, 0) <> -9 "
-                                                   "AND COALESCE(CLOSEFLAG, 'N') <> 'Y' "
-                                                   "AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0)"),
-                                    {wipId});
-        while (open.next())
-            released[open.integer(QStringLiteral("INV_ITEM_ID"))] -= open.number(QStringLiteral("q"));
-        if (dm_.AddMrpAllocated(released) != released.size())
-            throw db::DbError(QStringLiteral("inv_items: MRP_ALLOCATED_NUM"));
-    }
+    if (!dm_.ReleaseWipOpenAllocation(wipId))
+        throw db::DbError(QStringLiteral("inv_items: MRP_ALLOCATED_NUM"));
     conn.exec(QStringLiteral("UPDATE INV_ITEMS_SUPPLY SET QUANTITY = 0 WHERE SUPPLY_KIND = 'WIP' AND SUPPLY_HEADER_ID = ?"), {wipId});
     conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND dept_id <> -9 AND dept_id = "
                              "(SELECT COALESCE(w.InvOutDeptid, 0) FROM WIP_Main w WHERE w.id = ?)"),

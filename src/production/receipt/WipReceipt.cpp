@@ -38,22 +38,6 @@ QVariantMap ReceiptRow(db::Connection& conn, const QString& sql, const QVariantL
     return out;
 }
 
-// Component allocation not yet issued goes back to planning when an order is closed. Only an
-// order approved or firmed ('4', '5') still holds it: finishing the issue ('6') released it.
-bool ReleaseUnissued(TdmUpdata& dm, int wipId)
-{
-    db::DataSet open;
-    open.load(dm.Data_01(),
-              QStringLiteral("SELECT INV_ITEM_ID, COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0) AS rest FROM WIP_SubItems_ALL "
-                             "WHERE WIP_ID = ? AND COALESCE(dept_id, 0) <> -9 AND COALESCE(CLOSEFLAG, 'N') <> 'Y' "
-                             "AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) ORDER BY INV_ITEM_ID"),
-              {wipId});
-    for (int r = 0; r < open.rowCount(); ++r)
-        if (dm.AddMrpAllocated(open.value(r, QStringLiteral("INV_ITEM_ID")).toInt(), -CellNum(open, r, "rest")))
-            return false;
-    return true;
-}
-
 const QString OpenReceiptDocs = QStringLiteral(
     "SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'I' AND OPERATE_TYPE = 'WIP' "
     "AND CUR_STATE = 'NEW' AND SOURCE_HEADER_ID = ?");
@@ -805,7 +789,7 @@ bool WipReceipt::PostLines(const PostingFacts& facts, QString& failure, bool& co
     counted = completed || state == QLatin1String("7") || state == QLatin1String("8");
     if (completed) {
         // A firmed order received in full before its issue ended gives back what it still held.
-        if ((state == QLatin1String("5") || state == QLatin1String("4")) && !ReleaseUnissued(dm_, wipId_)) {
+        if ((state == QLatin1String("5") || state == QLatin1String("4")) && !dm_.ReleaseWipOpenAllocation(wipId_)) {
             failure = QStringLiteral("MRP_ALLOCATED_NUM");
             return false;
         }
@@ -934,7 +918,7 @@ void WipReceipt::CloseOrder(int wipId, double received, bool deptOnly)
     const bool held = conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = ? AND CUR_State IN ('4', '5')"),
                                 {wipId})
                       == 1;
-    if (held && !ReleaseUnissued(dm_, wipId))
+    if (held && !dm_.ReleaseWipOpenAllocation(wipId))
         throw db::DbError(QStringLiteral("MRP_ALLOCATED_NUM"));
     // The issuing department's lines, and a repair order's line while no department was chosen (-3).
     if (deptOnly)
@@ -1080,7 +1064,7 @@ void WipReceipt::SweepFullyReceived(TdmUpdata& dm)
         try {
             db::Transaction tx(conn);
             if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = ? AND CUR_State IN ('4', '5')"), {id}) != 1
-                || !ReleaseUnissued(dm, id))
+                || !dm.ReleaseWipOpenAllocation(id))
                 continue; // taken by another client meanwhile, or the release failed: rolled back
             tx.commit();
         } catch (const db::DbError&) {

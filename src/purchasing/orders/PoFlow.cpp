@@ -166,20 +166,14 @@ PoStepResult PoFlow::RunStep(PoStep step, const QString& fromState, const QList<
                                       + conn_.dialect().forUpdate(),
                                   QVariantList{fromState} + run.values + dept.values);
         while (q.next())
-            ticked << q.integer(QStringLiteral("id"));
+            if (const int id = q.integer(QStringLiteral("id")); shown.contains(id))
+                ticked << id;
     }
     // An order holding a line below zero (an earlier version's) goes no further than back for
     // mending: every other step is refused whole, naming it.
-    if (step != PoStep::Return) {
-        QList<int> passed;
-        for (const int id : ticked)
-            if (shown.contains(id))
-                passed << id;
-        RefuseNegativeLines(conn_, dm_, "PO_HEADERS_ALL", "PO_LINE_ALL", passed);
-    }
+    if (step != PoStep::Return)
+        RefuseNegativeLines(conn_, dm_, "PO_HEADERS_ALL", "PO_LINE_ALL", ticked);
     for (const int id : ticked) {
-        if (!shown.contains(id))
-            continue;
         PoTarget target;
         PoStamp stamp = PoStamp::Audit2;
         switch (step) {

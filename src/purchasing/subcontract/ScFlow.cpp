@@ -213,20 +213,14 @@ ScStepResult ScFlow::RunStep(ScStep step, const QList<int>& shown)
                                       + conn_.dialect().forUpdate(),
                                   run.values + deptScope.values);
         while (q.next())
-            ticked << q.integer(QStringLiteral("id"));
+            if (const int id = q.integer(QStringLiteral("id")); shown.contains(id))
+                ticked << id;
     }
     // Sent back, such an order can be mended; passed on or approved, it is refused whole.
-    if (step != ScStep::Return) {
-        QList<int> passed;
-        for (const int id : ticked)
-            if (shown.contains(id))
-                passed << id;
-        RefuseNegativeLines(conn_, dm_, "SC_HEADERS_ALL", "SC_LINE_ALL", passed);
-    }
+    if (step != ScStep::Return)
+        RefuseNegativeLines(conn_, dm_, "SC_HEADERS_ALL", "SC_LINE_ALL", ticked);
     const QString from = QString(state.sql).replace(QStringLiteral("h."), QString());
     for (const int id : ticked) {
-        if (!shown.contains(id))
-            continue;
         const int moved = conn_.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = ?, EditDept = %1%2 "
                                                     "WHERE id = ? AND %3")
                                          .arg(dept, stamp, from),
