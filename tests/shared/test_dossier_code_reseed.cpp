@@ -1,6 +1,7 @@
 // The undated dossier counter on an upgraded database, on both databases: seeded from the codes
-// the counter gives (the prefix and a counter of the rule's width), not from a serial typed or
-// scanned into a dossier that merely begins with the prefix.
+// the counter gives (the prefix and a counter of the rule's width, or past it within the
+// counter's reach), not from a serial typed or scanned into a dossier that merely begins with
+// the prefix.
 #include "DmTest.h"
 #include "platform/db/Schema.h"
 #include "shared/TdmUpdata.h"
@@ -14,7 +15,7 @@ constexpr int ReseedDossierKind = 6501;
 class DossierCodeReseed : public test::DmTest {
 protected:
     // The database as an older version left it, with the dossiers' serials, upgraded by the
-    // first seed and the one after it.
+    // first seed and the two after it.
     void upgradeWith(const QStringList& serials)
     {
         c().exec(QStringLiteral("DELETE FROM PdtDocumentMain"));
@@ -30,12 +31,13 @@ protected:
         int found = 0;
         for (const db::SchemaStep& s : db::SchemaInstaller::availableSteps())
             if (s.resource.endsWith(QLatin1String("024_dossier_codes_undated.sql"))
-                || s.resource.endsWith(QLatin1String("026_dossier_codes_undated_reseeded.sql"))) {
+                || s.resource.endsWith(QLatin1String("026_dossier_codes_undated_reseeded.sql"))
+                || s.resource.endsWith(QLatin1String("027_dossier_codes_past_their_width.sql"))) {
                 c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module = ? AND step = ?"), {s.module, s.number});
                 ++found;
             }
-        ASSERT_EQ(found, 2);
-        ASSERT_EQ(db::SchemaInstaller(c()).upgrade(), 2);
+        ASSERT_EQ(found, 3);
+        ASSERT_EQ(db::SchemaInstaller(c()).upgrade(), 3);
     }
 };
 
@@ -51,6 +53,10 @@ TEST_F(DossierCodeReseed, TheCounterGoesOnFromTheCodesItGaveNotFromScannedSerial
         {"only scanned serials: the old counters' last", {"PD12345678", "PD1"}, "PD0003"},
         {"codes of another prefix, a dated code and none of the width", {"QX0009", "pd0009", "PD202403050001"}, "PD0003"},
         {"the codes given, past the old counters", {"PD0001 ", "PD0003", "PD0004"}, "PD0005"},
+        {"the counter run past its width, beside a scanned serial",
+         {"PD9998", "PD9999", "PD10000", "PD10001", "PD12345678", "PD010002"},
+         "PD10002"},
+        {"a longer code out of the counter's reach", {"PD0007", "PD10000"}, "PD0008"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);

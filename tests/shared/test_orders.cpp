@@ -1,6 +1,7 @@
 // Order quantity bookkeeping on both databases: receipts and acceptance, the closings of
 // purchase, subcontract and work orders, component use, shipped quantities, the release of
 // due sales orders and the purges.
+#include "AllocationCheck.h"
 #include "OrdersFixture.h"
 #include "platform/db/Transaction.h"
 #include "shared/TGlobalParams.h"
@@ -140,6 +141,24 @@ TEST_F(Orders, AWorkOrderClosesWithinOnePercentOfItsPlan)
         dm->CloseWipIfReceived(id);
         EXPECT_EQ(text(QStringLiteral("SELECT CUR_State FROM WIP_Main WHERE id = ?"), {id}), closes ? "8" : "6");
     }
+}
+
+// An order still issuing ('5') closed by the one-percent rule gives back what its open line
+// held; one whose issue was finished ('6') held nothing and gives back nothing.
+TEST_F(Orders, AWorkOrderClosedWithinOnePercentGivesBackWhatItHeld)
+{
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, MRP_ALLOCATED_NUM) VALUES (5, 'M', 40)"));
+    wip(1, 100, 99, QStringLiteral("5"));
+    subItem(10, 1, 5, 2, 100, 60, 0);
+    wip(2, 100, 100);
+    subItem(20, 2, 5, 2, 100, 60, 0);
+    test::ExpectAllocationsMatchRows(c());
+    dm->CloseWipIfReceived(1);
+    dm->CloseWipIfReceived(2);
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_State FROM WIP_Main WHERE id = 1")), "8");
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_State FROM WIP_Main WHERE id = 2")), "8");
+    EXPECT_EQ(num(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 5")), 0);
+    test::ExpectAllocationsMatchRows(c());
 }
 
 TEST_F(Orders, AnExtraQuantityReopensIssuing)

@@ -41,6 +41,32 @@ const QString ScNotOpen = QStringLiteral(
     "dept_id = -9 AND NOT EXISTS (SELECT 1 FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON a.id = b.HEADER_ID "
     "WHERE b.id = WIP_SubItems_ALL.WIP_ID AND a.STATUS_CODE IN ('5', '6'))");
 
+// Work orders with open supply, nothing received and no material issued are planned anew.
+const QString UnstartedOrder = QStringLiteral(
+    "COALESCE(QTY_RECEIVED, 0) = 0 "
+    "AND EXISTS (SELECT 1 FROM INV_ITEMS_SUPPLY sp WHERE sp.SUPPLY_LINE_ID = WIP_Main.id AND sp.SUPPLY_KIND = 'WIP' "
+    "AND sp.QUANTITY - sp.QTY_RECEIVED > 0) "
+    "AND id IN (SELECT WIP_ID FROM WIP_SubItems_ALL WHERE COALESCE(dept_id, 0) <> -9 GROUP BY WIP_ID "
+    "HAVING SUM(QTY_ALLOTED) = 0)");
+
+// A subcontract line (key %1) that has not started: none of its material rows issued, no issue
+// document waiting to be submitted and nothing received from it.
+const QString ScLineNotStarted = QStringLiteral(
+    "NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL c WHERE c.WIP_ID = %1 AND c.dept_id = -9 "
+    "AND COALESCE(c.QTY_ALLOTED, 0) <> 0) "
+    "AND NOT EXISTS (SELECT 1 FROM inv_material_transactions_main d WHERE d.SOURCE_LINE_ID = %1 "
+    "AND d.Transaction_type = 'O' AND d.OPERATE_TYPE = 'SC' AND d.CUR_STATE = 'NEW') "
+    "AND NOT EXISTS (SELECT 1 FROM SC_LINE_ALL r WHERE r.id = %1 AND COALESCE(r.QTY_RECEIVED, 0) <> 0)");
+
+// The master schedule the extraction takes: the last one open to it.
+const QString OpenSchedule = QStringLiteral(
+    "SELECT COALESCE(MAX(ID), 0) FROM MPS_MAIN_PLAN WHERE CAN_UPDATE_TO_MRP <> 'N' AND Has_Change_Other = 'N'");
+
+MrpStop UndatedStop(TdmUpdata& dm, const QStringList& undated)
+{
+    return MrpStop(dm.GetMsg(ExtractSection, QStringLiteral("MSG_UndatedLines")).arg(undated.join(QStringLiteral("，"))));
+}
+
 int CountOf(db::Connection& conn, const QString& sql, const QVariantList& values = {})
 {
     return conn.scalar(sql, values).toInt();
@@ -58,14 +84,9 @@ QList<int> LockedIds(db::Connection& conn, const QString& select)
 }
 
 // Takes off the items' allocation what the rows of `held` (a FROM clause over WIP_SubItems_ALL s,
-// with its placeholders for `ids`) still need, the items locked in ID order first, as the
-// postings lock them.
+// with its placeholders for `ids`) still need; the items are locked already (LockItemsOf).
 void ReleaseHeldNeed(db::Connection& conn, const QString& held, const QVariantList& ids)
 {
-    if (conn.dialect().isPostgres())
-        conn.exec(QStringLiteral("SELECT ID FROM inv_items WHERE ID IN (SELECT s.INV_ITEM_ID ") + held
-                      + QStringLiteral(") ORDER BY ID") + conn.dialect().forUpdate(),
-                  ids);
     conn.exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = COALESCE(MRP_ALLOCATED_NUM, 0) - (SELECT "
                              "SUM(COALESCE(s.NEED_QTY, 0) - COALESCE(s.QTY_ALLOTED, 0)) ")
                   + held + QStringLiteral(" AND s.INV_ITEM_ID = inv_items.ID) WHERE ID IN (SELECT s.INV_ITEM_ID ") + held
@@ -136,21 +157,44 @@ OpenPlanWork MpsExtraction::CountOpenPlanWork()
     return w;
 }
 
+void MpsExtraction::LockItemsOf(bool scLines, bool orders)
+{
+    // Every item of the purged lines' and orders' rows, once and in ID order, after the lines and
+    // orders themselves: a posting holds its order or line before its items, so the clean-up
+    // never holds an item while it waits for an order or line a posting holds (a deadlock
+    // otherwise). Read after those locks, the conditions give the same lines and orders.
+    if (!conn_.dialect().isPostgres() || (!scLines && !orders))
+        return;
+    QStringList of;
+    if (scLines)
+        of << QStringLiteral("(s.dept_id = -9 AND s.WIP_ID IN (SELECT b.id FROM SC_LINE_ALL b WHERE %1))")
+                  .arg(UnstartedScLine());
+    if (orders)
+        of << QStringLiteral("(COALESCE(s.dept_id, 0) <> -9 AND s.WIP_ID IN (SELECT id FROM WIP_Main WHERE %1))")
+                  .arg(UnstartedOrder);
+    conn_.exec(QStringLiteral("SELECT ID FROM inv_items WHERE ID IN (SELECT s.INV_ITEM_ID FROM WIP_SubItems_ALL s WHERE ")
+               + of.join(QStringLiteral(" OR ")) + QStringLiteral(") ORDER BY ID") + conn_.dialect().forUpdate());
+}
+
+QList<int> MpsExtraction::LockUnstartedOrders()
+{
+    return LockedIds(conn_, QStringLiteral("SELECT id FROM WIP_Main WHERE ") + UnstartedOrder + QStringLiteral(" ORDER BY id"));
+}
+
 int MpsExtraction::PurgeUnstartedOrders()
 {
-    // Work orders with open supply, nothing received and no material issued are planned anew.
-    const QString unstarted = QStringLiteral(
-        "COALESCE(QTY_RECEIVED, 0) = 0 "
-        "AND EXISTS (SELECT 1 FROM INV_ITEMS_SUPPLY sp WHERE sp.SUPPLY_LINE_ID = WIP_Main.id AND sp.SUPPLY_KIND = 'WIP' "
-        "AND sp.QUANTITY - sp.QTY_RECEIVED > 0) "
-        "AND id IN (SELECT WIP_ID FROM WIP_SubItems_ALL WHERE COALESCE(dept_id, 0) <> -9 GROUP BY WIP_ID "
-        "HAVING SUM(QTY_ALLOTED) = 0)");
+    const QList<int> orders = LockUnstartedOrders();
+    LockItemsOf(false, true);
+    return PurgeUnstartedOrders(orders);
+}
+
+int MpsExtraction::PurgeUnstartedOrders(const QList<int>& orders)
+{
     // The orders are taken under their rows' locks, and what an approved or firmed one ('4',
     // '5') still holds of its items goes back before its rows go: each run would leave the
     // figure higher otherwise. The lock may have waited for an issue to the order: the release
     // and the delete ask again that nothing was issued, so a started order is neither.
-    const QList<int> orders =
-        LockedIds(conn_, QStringLiteral("SELECT id FROM WIP_Main WHERE ") + unstarted + QStringLiteral(" ORDER BY id"));
+    const QString& unstarted = UnstartedOrder;
     int n = 0;
     constexpr qsizetype Slice = 300;
     for (qsizetype first = 0; first < orders.size(); first += Slice) {
@@ -159,8 +203,7 @@ int MpsExtraction::PurgeUnstartedOrders()
         for (int id : slice)
             ids << id;
         const QString in = db::Placeholders(ids.size());
-        // On the run's own connection (the extraction may run off the window's thread); the
-        // items locked in ID order first, as the postings lock them.
+        // On the run's own connection (the extraction may run off the window's thread).
         const QString held = QStringLiteral("FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID WHERE s.WIP_ID IN (%1) "
                                             "AND w.CUR_State IN ('4', '5') AND COALESCE(s.dept_id, 0) <> -9 "
                                             "AND COALESCE(s.CLOSEFLAG, 'N') <> 'Y' "
@@ -216,31 +259,38 @@ int MpsExtraction::ReconcileSupply()
     return int(changes.size());
 }
 
+QStringList MpsExtraction::UndatedLines(int scheduleId, std::vector<std::pair<int, QDateTime>>* typed)
+{
+    QStringList undated;
+    db::Query q = conn_.query(QStringLiteral("SELECT ID, PRODUCT_CODE, SCHEDULE_DATE FROM MPS_MAIN_PLAN_ITEMS "
+                                             "WHERE MAIN_ID = ? AND PLAN_QUANTITY + CHANGE_QUANTITY > 0 ORDER BY ID"),
+                              {scheduleId});
+    while (q.next()) {
+        const QVariant day = q.value(2);
+        if (!day.isNull() && db::ToDateTime(day).isValid())
+            continue;
+        const QDateTime read = day.isNull() ? QDateTime() : db::ReadTypedDateTime(day.toString());
+        if (read.isValid()) {
+            if (typed)
+                typed->emplace_back(q.value(0).toInt(), read);
+        } else {
+            undated << q.text(QStringLiteral("PRODUCT_CODE")) + QStringLiteral(" \"") + day.toString().trimmed()
+                           + QLatin1Char('"');
+        }
+    }
+    return undated;
+}
+
 int MpsExtraction::CopyMpsToDemand(int scheduleId)
 {
     // The day of each line is read as the database adds days to it. A day an older version kept
-    // as typed ("2026/12/20") gets the stored form first; a text that names no day would give
-    // no requirement day, a demand the MRP never plans: the extraction stops and names it.
-    QStringList undated;
+    // as typed ("2026/12/20") gets the stored form first; a line without a day, or whose text
+    // names none, would give no requirement day, a demand the MRP never plans: the extraction
+    // stops and names it.
     std::vector<std::pair<int, QDateTime>> typed;
-    {
-        db::Query q = conn_.query(QStringLiteral("SELECT ID, PRODUCT_CODE, SCHEDULE_DATE FROM MPS_MAIN_PLAN_ITEMS "
-                                                 "WHERE MAIN_ID = ? AND PLAN_QUANTITY + CHANGE_QUANTITY > 0 ORDER BY ID"),
-                                  {scheduleId});
-        while (q.next()) {
-            const QVariant day = q.value(2);
-            if (day.isNull() || db::ToDateTime(day).isValid())
-                continue;
-            const QDateTime read = db::ReadTypedDateTime(day.toString());
-            if (read.isValid())
-                typed.emplace_back(q.value(0).toInt(), read);
-            else
-                undated << q.text(QStringLiteral("PRODUCT_CODE")) + QStringLiteral(" \"") + day.toString().trimmed()
-                               + QLatin1Char('"');
-        }
-    }
+    const QStringList undated = UndatedLines(scheduleId, &typed);
     if (!undated.isEmpty())
-        throw MrpStop(dm_.GetMsg(ExtractSection, QStringLiteral("MSG_UndatedLines")).arg(undated.join(QStringLiteral("，"))));
+        throw UndatedStop(dm_, undated);
     for (const auto& [lineId, day] : typed)
         conn_.exec(QStringLiteral("UPDATE MPS_MAIN_PLAN_ITEMS SET SCHEDULE_DATE = ? WHERE MAIN_ID = ? AND ID = ?"),
                    {day, scheduleId, lineId});
@@ -265,28 +315,40 @@ int MpsExtraction::RecountItemChanges()
         "WHERE EXISTS (SELECT 1 FROM OM_SCHEDULE_ITEMS p WHERE p.SOURCE_line_ID = OM_So_Lines_Item_Changes.SOLINEID)"));
 }
 
-int MpsExtraction::PurgeUnstartedScLines()
+QString MpsExtraction::UnstartedScLine()
 {
-    // Subcontract lines from order planning that have not started: material rows, none of them
-    // issued, and no issue document waiting to be submitted. A line with anything at the
-    // subcontractor, or on its way there, stays whole. The lines are taken under their locks
-    // (an add or a document being generated for one is waited for), and what their rows still
-    // hold of their items goes back with them, as does their expected supply.
-    const QString notStarted = QStringLiteral(
-        "NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL c WHERE c.WIP_ID = %1 AND c.dept_id = -9 "
-        "AND COALESCE(c.QTY_ALLOTED, 0) <> 0) "
-        "AND NOT EXISTS (SELECT 1 FROM inv_material_transactions_main d WHERE d.SOURCE_LINE_ID = %1 "
-        "AND d.Transaction_type = 'O' AND d.OPERATE_TYPE = 'SC' AND d.CUR_STATE = 'NEW')");
+    // Subcontract lines from order planning that have not started, with material rows. A line
+    // with anything at the subcontractor, on its way there or back, stays whole.
     QString line = QStringLiteral("b.HEADER_ID IN (SELECT a.id FROM SC_HEADERS_ALL a WHERE a.STATUS_CODE IN ('5', '6')) "
                                   "AND EXISTS (SELECT 1 FROM WIP_SubItems_ALL c WHERE c.WIP_ID = b.id AND c.dept_id = -9) AND ")
-                   + notStarted.arg(QStringLiteral("b.id"));
-    const bool stated = conn_.columnExists(QStringLiteral("SC_LINE_ALL"), QStringLiteral("CUR_STATE"));
-    if (stated)
+                   + ScLineNotStarted.arg(QStringLiteral("b.id"));
+    if (conn_.columnExists(QStringLiteral("SC_LINE_ALL"), QStringLiteral("CUR_STATE")))
         line += QStringLiteral(" AND b.CUR_STATE = 'NEW'");
     if (conn_.columnExists(QStringLiteral("SC_LINE_ALL"), QStringLiteral("SOURCE_TYPE")))
         line += QStringLiteral(" AND b.SOURCE_TYPE = 'OM'");
-    const QList<int> locked =
-        LockedIds(conn_, QStringLiteral("SELECT b.id FROM SC_LINE_ALL b WHERE ") + line + QStringLiteral(" ORDER BY b.id"));
+    return line;
+}
+
+QList<int> MpsExtraction::LockUnstartedScLines()
+{
+    return LockedIds(conn_, QStringLiteral("SELECT b.id FROM SC_LINE_ALL b WHERE ") + UnstartedScLine()
+                                + QStringLiteral(" ORDER BY b.id"));
+}
+
+int MpsExtraction::PurgeUnstartedScLines()
+{
+    const QList<int> lines = LockUnstartedScLines();
+    LockItemsOf(true, false);
+    return PurgeUnstartedScLines(lines);
+}
+
+int MpsExtraction::PurgeUnstartedScLines(const QList<int>& locked)
+{
+    // The lines were taken under their locks (an add or a document being generated for one is
+    // waited for); what their rows still hold of their items goes back with them, as does their
+    // expected supply.
+    const QString& notStarted = ScLineNotStarted;
+    const bool stated = conn_.columnExists(QStringLiteral("SC_LINE_ALL"), QStringLiteral("CUR_STATE"));
     int n = 0;
     constexpr qsizetype ScSlice = 300;
     for (qsizetype first = 0; first < locked.size(); first += ScSlice) {
@@ -346,13 +408,21 @@ int MpsExtraction::CleanUp(MpsExtractionResult& result)
             result.showIssuePage = true;
             return -1;
         }
-        n += PurgeUnstartedScLines();
+    }
+    // Locations first, as a posting takes them before its order; then the subcontract lines and
+    // the work orders to purge, then all their items.
+    n += conn_.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET DegreeQty = 0 WHERE DegreeQty IS NULL "
+                                   "AND current_Number > 0"));
+    const bool scLines = p.GetSys302003();
+    const QList<int> lines = scLines ? LockUnstartedScLines() : QList<int>();
+    const QList<int> orders = LockUnstartedOrders();
+    LockItemsOf(scLines, true);
+    if (scLines) {
+        n += PurgeUnstartedScLines(lines);
         n += conn_.exec(QStringLiteral("DELETE FROM SC_HEADERS_ALL WHERE NOT EXISTS "
                                        "(SELECT 1 FROM SC_LINE_ALL b WHERE b.HEADER_ID = SC_HEADERS_ALL.id)"));
     }
-    n += PurgeUnstartedOrders();
-    n += conn_.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET DegreeQty = 0 WHERE DegreeQty IS NULL "
-                                   "AND current_Number > 0"));
+    n += PurgeUnstartedOrders(orders);
     for (const char* table : {"MRP_WIP_Req_Depend", "MRP_WIP_Requisition_ALL", "MRP_WIP_Requisition_LINES"})
         n += conn_.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     n += conn_.exec(QStringLiteral("DELETE FROM INV_ITEMS_SUPPLY WHERE QUANTITY - QTY_RECEIVED <= 0 AND EXISTS "
@@ -410,6 +480,12 @@ MpsExtractionResult MpsExtraction::Run()
             return result;
         }
 
+        // A schedule line without a day stops the run before anything is written, the clean-ups
+        // included; the run checks again as it copies.
+        const int schedule = CountOf(conn_, OpenSchedule);
+        if (const QStringList undated = UndatedLines(schedule); !undated.isEmpty())
+            throw UndatedStop(dm_, undated);
+
         // The clean-ups stay when a later check stops.
         const int cleaned = CleanUp(result);
         if (cleaned < 0)
@@ -449,8 +525,7 @@ MpsExtractionResult MpsExtraction::Run()
             return result;
         }
         supply.SetCalendar(flags, exceptions);
-        const int scheduleId = CountOf(conn_, QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM MPS_MAIN_PLAN "
-                                                           "WHERE CAN_UPDATE_TO_MRP <> 'N' AND Has_Change_Other = 'N'"));
+        const int scheduleId = CountOf(conn_, OpenSchedule);
         if (scheduleId <= 0) {
             result.state = MpsExtractionResult::State::NoSchedule;
             result.message = dm_.GetMsg(ExtractSection, QStringLiteral("MSG12"));

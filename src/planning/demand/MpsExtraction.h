@@ -6,9 +6,13 @@
 // transaction: all or nothing). It works on the connection it is handed (the worker's of the
 // workbench's long run); no dialog is shown inside a transaction.
 #pragma once
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace tarn {
 class TdmUpdata;
@@ -73,9 +77,12 @@ public:
 
     // Step by step (each on the connection, inside the caller's transaction when there is one).
     OpenPlanWork CountOpenPlanWork();
+    // Work orders with open supply, nothing received and no material issued; what approved or
+    // firmed ones held goes back.
     int PurgeUnstartedOrders();
     // With 302003: the subcontract lines from order planning none of whose material was
-    // issued, with their material rows and expected supply; what the rows held goes back.
+    // issued and from which nothing was received, with their material rows and expected
+    // supply; what the rows held goes back.
     int PurgeUnstartedScLines();
     int ReconcileSupply();
     // The schedule's lines into INV_ITEMS_DEMAND; a line whose day is a text naming no day
@@ -96,6 +103,17 @@ public:
 private:
     bool Ask(const QString& text);
     int CleanUp(MpsExtractionResult& result);
+    // The purges in two halves: the candidates locked (PostgreSQL), then purged once their items
+    // are locked too (LockItemsOf).
+    QString UnstartedScLine();
+    QList<int> LockUnstartedScLines();
+    QList<int> LockUnstartedOrders();
+    void LockItemsOf(bool scLines, bool orders);
+    int PurgeUnstartedScLines(const QList<int>& locked);
+    int PurgeUnstartedOrders(const QList<int>& orders);
+    // The schedule's lines whose planned day is no day (none, or a text naming none), for the
+    // operator; and those an older version typed, with the day they name.
+    QStringList UndatedLines(int scheduleId, std::vector<std::pair<int, QDateTime>>* typed = nullptr);
     void SetState(MpsExtractionResult& result, int state);
 
     TdmUpdata& dm_;

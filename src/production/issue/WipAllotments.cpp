@@ -14,26 +14,30 @@ namespace {
 
 struct AllotRow {
     int id = 0;
-    double need = 0; // NEED_QTY: what the allocation counts the line to hold
-    double got = 0;  // QTY_ALLOTED
-    double add = 0;  // what this posting records on it
+    double need = 0;  // NEED_QTY: what the allocation counts the line to hold
+    double extra = 0; // Qty_add: extra material approved on it
+    double got = 0;   // QTY_ALLOTED
+    double add = 0;   // what this posting records on it
 };
 
 // Spreads one order's issue of one item over its lines of that item, so that each line shows
 // what left stock once: open lines first, in order, filled up to their need (as the allocation
-// counts it, extra material aside), the last taking any excess. A
-// hand-back (below 0) empties them from the last, the first taking what is left.
+// counts it), then up to their need with extra material, the last taking any excess; a document
+// that issued each line what it showed closes them all. A hand-back (below 0) empties them from
+// the last, the first taking what is left.
 void SpreadAllotment(std::vector<AllotRow>& rows, double quantity)
 {
     if (rows.empty())
         return;
     double rest = quantity;
     if (rest > 0) {
-        for (size_t i = 0; i + 1 < rows.size() && rest > 1e-9; ++i) {
-            const double take = std::min(rest, std::max(0.0, rows[i].need - rows[i].got));
-            rows[i].add = take;
-            rest -= take;
-        }
+        for (const bool withExtra : {false, true})
+            for (AllotRow& row : rows) {
+                const double room = row.need + (withExtra ? row.extra : 0.0) - row.got - row.add;
+                const double take = std::min(rest, std::max(0.0, room));
+                row.add += take;
+                rest -= take;
+            }
         rows.back().add += rest;
     } else {
         for (size_t i = rows.size(); i-- > 1 && rest < -1e-9;) {
@@ -67,7 +71,7 @@ bool WipAllotments::Write(db::Connection& conn, std::pair<int, int>* missing) co
         std::map<std::pair<int, int>, std::vector<AllotRow>> byKey;
         {
             db::Query q = conn.query(QStringLiteral("SELECT id, WIP_ID, INV_ITEM_ID, COALESCE(NEED_QTY, 0) AS need, "
-                                                    "COALESCE(QTY_ALLOTED, 0) AS got FROM WIP_SubItems_ALL WHERE "
+                                                    "COALESCE(Qty_add, 0) AS extra, COALESCE(QTY_ALLOTED, 0) AS got FROM WIP_SubItems_ALL WHERE "
                                                     "COALESCE(dept_id, 0) <> -9 AND (WIP_ID, INV_ITEM_ID) IN (%1) "
                                                     "ORDER BY WIP_ID, INV_ITEM_ID, "
                                                     "CASE WHEN COALESCE(CLOSEFLAG, 'N') = 'Y' THEN 1 ELSE 0 END, id")
@@ -76,7 +80,8 @@ bool WipAllotments::Write(db::Connection& conn, std::pair<int, int>* missing) co
                                      keys);
             while (q.next())
                 byKey[{q.integer(QStringLiteral("WIP_ID")), q.integer(QStringLiteral("INV_ITEM_ID"))}].push_back(
-                    {q.integer(QStringLiteral("id")), q.number(QStringLiteral("need")), q.number(QStringLiteral("got")), 0});
+                    {q.integer(QStringLiteral("id")), q.number(QStringLiteral("need")), q.number(QStringLiteral("extra")),
+                     q.number(QStringLiteral("got")), 0});
         }
         QVariantList values;
         qsizetype rows = 0;

@@ -115,9 +115,18 @@ QString DossierService::DefaultSerial()
     const TGlobalParams& p = dm_.GlobalParams();
     if (!p.GetSys651001())
         return {};
-    const QString code = dm_.NextDocCodeLong(SerialKind, p.GetSys651010(), p.GetSys651020());
-    // Without a rule the operator types the serial.
-    return code == QLatin1String("error") ? QString() : code;
+    // A code a dossier already holds is passed over: a serial typed or scanned earlier that the
+    // counter has reached, or a code given before a gap that the counter's seed could not see.
+    QString code;
+    for (int tries = 0; tries < 10000; ++tries) {
+        code = dm_.NextDocCodeLong(SerialKind, p.GetSys651010(), p.GetSys651020());
+        // Without a rule the operator types the serial.
+        if (code == QLatin1String("error"))
+            return {};
+        if (conn().scalar(QStringLiteral("SELECT COUNT(*) FROM PdtDocumentMain WHERE PdtSN = ?"), {code}).toInt() == 0)
+            break;
+    }
+    return code;
 }
 
 int DossierService::Create(int wipId)

@@ -4,8 +4,10 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
+#include "platform/ui/PagedQueryModel.h"
 #include "sales/SoStates.h"
 #include "sales/review/RefValueGridColumns.h"
+#include "shared/RefValueColumns.h"
 #include "shared/TdmUpdata.h"
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tarn::sales {
 
@@ -31,15 +34,23 @@ QList<ui::GridColumn> TechLineColumns(TdmUpdata& dm)
     return WithRefValueTitles(dm, std::move(columns));
 }
 
-QList<ui::GridColumn> TechCommentColumns(TdmUpdata& dm, bool componentEditable)
+// The comment grid shows the reference values the lines grid shows, under its titles: the
+// set-up is read once, as the window opens (a read that fails is said once, not on every line).
+QList<ui::GridColumn> TechCommentColumns(const QList<ui::GridColumn>& lineColumns, bool componentEditable)
 {
     QList<ui::GridColumn> columns{
         ui::GridColumn::text(QStringLiteral("inv_item_code"), QStringLiteral("零部件编码"), componentEditable),
         ui::GridColumn::text(QStringLiteral("inv_item_name"), QStringLiteral("零部件名称")),
         ui::GridColumn::text(QStringLiteral("comment"), QStringLiteral("材料说明"), true)};
-    columns << RefValueGridColumns(true);
+    for (const ui::GridColumn& line : lineColumns) {
+        if (std::find(RefValueFields().begin(), RefValueFields().end(), line.field) == RefValueFields().end())
+            continue;
+        ui::GridColumn refValue = line;
+        refValue.editable = true;
+        columns << refValue;
+    }
     columns << ui::GridColumn::text(QStringLiteral("CREATED_PERSON"), QStringLiteral("填写人"));
-    return WithRefValueTitles(dm, std::move(columns));
+    return columns;
 }
 
 // The comment cell: the comments written before on the row's component to choose from, or a
@@ -104,7 +115,7 @@ void TfrmTechOMSOComment::buildCommentGrid()
     layout->setContentsMargins(0, 0, 0, 0);
     auto* model = new ui::DataSetModel(page);
     model->setDataSet(&data_.Rows());
-    model->setColumns(TechCommentColumns(dm_, false));
+    model->setColumns(TechCommentColumns(detailModel()->columns(), false));
     guarded([&] { model->limitTo(dm_.Data_01().columnFacts(), QStringLiteral("OM_so_items_comment")); });
 
     auto rows = std::make_unique<ui::DataSetRows>(&data_.Rows());
@@ -153,7 +164,7 @@ void TfrmTechOMSOComment::lineChanged(int row)
         dm_.ShowMsg(TechSection, QStringLiteral("MSG02"));
     choosable_ = hasBom && rights().canEdit;
 
-    comments_.model->setColumns(TechCommentColumns(dm_, choosable_));
+    comments_.model->setColumns(TechCommentColumns(detailModel()->columns(), choosable_));
     guarded([&] { comments_.model->limitTo(dm_.Data_01().columnFacts(), QStringLiteral("OM_so_items_comment")); });
     const int componentColumn = comments_.model->columnOf(QStringLiteral("inv_item_code"));
     if (componentPicker_) {

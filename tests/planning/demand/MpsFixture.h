@@ -74,6 +74,23 @@ protected:
     int count(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values).toInt(); }
     QString text(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values).toString().trimmed(); }
     QDate date(const QString& sql, const QVariantList& values = {}) { return db::ToDateTime(c().scalar(sql, values)).date(); }
+    // Work order `id` from order planning, firmed ('5') for 10 of `product` and never issued: its
+    // open supply, one component row (id * 10 + 1) needing `need` of `component`, which the item's
+    // allocation holds.
+    void firmedOrder(int id, int product, int component, double need)
+    {
+        c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, INV_ITEM_ID, SOURCE_TYPE, CUR_State, PLAN_POR, QTY_RECEIVED) "
+                                "VALUES (?, ?, ?, 'OM', '5', 10, 0)"),
+                 {id, QStringLiteral("WO%1").arg(id), product});
+        c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, "
+                                "QUANTITY, QTY_RECEIVED) VALUES (?, ?, 'WIP', ?, ?, 10, 0)"),
+                 {id, product, id, id});
+        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY, QTY_ALLOTED, Qty_add, "
+                                "QTY_used, CLOSEFLAG) VALUES (?, ?, 3, ?, ?, 0, 0, 0, 'N')"),
+                 {id * 10 + 1, id, component, need});
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = COALESCE(MRP_ALLOCATED_NUM, 0) + ? WHERE ID = ?"),
+                 {need, component});
+    }
 };
 
 } // namespace tarn::test

@@ -1,8 +1,8 @@
 // The extraction's clean-up of subcontract lines from order planning (302003) on both
 // databases: a line goes, with its material rows, its expected supply and what its rows held,
-// only when none of its material was issued; a line with anything at the subcontractor stays
-// whole, as does one with an issue document waiting to be submitted, even one another client
-// committed while the clean-up waited for the line.
+// only when none of its material was issued and nothing was received from it; a line with
+// anything at the subcontractor stays whole, as does one with an issue document waiting to be
+// submitted, even one another client committed while the clean-up waited for the line.
 #include "../../purchasing/ConcurrentClients.h"
 #include "AllocationCheck.h"
 #include "MpsFixture.h"
@@ -116,25 +116,69 @@ TEST_F(MpsScLines, OnlyALineNoneOfWhoseMaterialWasIssuedIsDeleted)
 }
 
 // Line 12 has a document generated and not submitted (the run as a whole refuses then; the
-// step on its own still keeps the line): its material is on its way. Line 13 goes.
-TEST_F(MpsScLines, ALineWithAnUnsubmittedIssueDocumentStays)
+// step on its own still keeps the line): its material is on its way. Line 14 sent nothing but 2
+// came back from the subcontractor (its material got there by other means): it has started too.
+// Both stay whole; line 13 goes.
+TEST_F(MpsScLines, ALineWithAnUnsubmittedIssueDocumentOrGoodsReceivedStays)
 {
     TARN_REQUIRE_DB();
     line(1, 12, 4);
     material(103, 12, 2, 4, 0);
     line(1, 13, 3);
     material(105, 13, 2, 3, 0);
+    line(1, 14, 5);
+    material(107, 14, 3, 5, 0);
+    c().exec(QStringLiteral("UPDATE SC_LINE_ALL SET QTY_RECEIVED = 2 WHERE id = 14"));
     unsubmittedIssue(c(), 900, 12);
     // A submitted document of line 13 is no reason to keep it.
     c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE, "
                             "SOURCE_LINE_ID) VALUES (901, 'O', 'SC', '3', 13)"));
 
     EXPECT_EQ(purge(), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SC_LINE_ALL WHERE id = 12")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE id = 103")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM INV_ITEMS_SUPPLY WHERE SUPPLY_LINE_ID = 12")), 1);
+    for (int kept : {12, 14}) {
+        SCOPED_TRACE(kept);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SC_LINE_ALL WHERE id = ?"), {kept}), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = ?"), {kept}), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM INV_ITEMS_SUPPLY WHERE SUPPLY_LINE_ID = ?"), {kept}), 1);
+    }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SC_LINE_ALL WHERE id = 13")), 0);
     EXPECT_DOUBLE_EQ(allocated(2), 4);
+    EXPECT_DOUBLE_EQ(allocated(3), 5);
+    test::ExpectAllocationsMatchRows(c());
+}
+
+// A client posting an issue to work order 50 holds the order, then its item MA (PostgreSQL),
+// while the run's clean-up, holding subcontract line 12 whose material is MA too, waits for the
+// order: the clean-up holds no item yet, so the posting gets MA and commits, and the run goes on
+// (no deadlock, which the database would end by refusing one of them). The order has started
+// and stays; line 12 goes.
+TEST_F(MpsScLines, ThePurgesHoldNoItemWhileTheyWaitForAnOrderAPostingHolds)
+{
+    if (test::CurrentKind() != db::Kind::PostgreSQL)
+        GTEST_SKIP() << "concurrent writers need PostgreSQL";
+    line(1, 12, 4);
+    material(103, 12, 2, 4, 0);
+    firmedOrder(50, 1, 2, 6);
+    test::ExpectAllocationsMatchRows(c());
+    test::HeldOnAThread issuing([&](const test::HeldOnAThread::Keep& keep) {
+        try {
+            std::unique_ptr<db::Connection> other = db->connect();
+            db::Transaction tx(*other);
+            other->exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = CUR_State WHERE id = 50"));
+            keep();
+            other->exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 6 WHERE id = 501"));
+            other->exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = MRP_ALLOCATED_NUM - 6 WHERE ID = 2"));
+            tx.commit();
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << "the posting: " << e.message().toStdString();
+        }
+    });
+    planning::MpsExtractionResult result;
+    test::ActWhileHeld(*db, issuing, [&] { result = run(); });
+    EXPECT_EQ(result.state, planning::MpsExtractionResult::State::NoSchedule) << result.message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = 50")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SC_LINE_ALL WHERE id = 12")), 0);
+    EXPECT_DOUBLE_EQ(allocated(2), 0);
     test::ExpectAllocationsMatchRows(c());
 }
 

@@ -20,13 +20,7 @@ TEST_F(MpsPurgeRace, AnOrderIssuedWhileThePurgeWaitedStaysWithItsAllocation)
     item(1, QStringLiteral("M1"));
     item(3, QStringLiteral("P"));
     // Order 50, firmed and never issued: its line holds 6 of M1.
-    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, INV_ITEM_ID, SOURCE_TYPE, CUR_State, PLAN_POR, QTY_RECEIVED) "
-                            "VALUES (50, 'WO50', 3, 'OM', '5', 10, 0)"));
-    c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, "
-                            "QUANTITY, QTY_RECEIVED) VALUES (50, 3, 'WIP', 50, 50, 10, 0)"));
-    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY, QTY_ALLOTED, Qty_add, "
-                            "QTY_used, CLOSEFLAG) VALUES (501, 50, 3, 1, 6, 0, 0, 0, 'N')"));
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 6 WHERE ID = 1"));
+    firmedOrder(50, 3, 1, 6);
     test::ExpectAllocationsMatchRows(c());
     // Another client posts an issue of the 6 under the order's row, as an issue posting does.
     test::HeldOnAThread issuing([&](const test::HeldOnAThread::Keep& keep) {

@@ -231,4 +231,35 @@ TEST_F(OldScheduleDays, ATextThatNamesNoDayIsSaidNotMovedOrLost)
     EXPECT_EQ(date(QStringLiteral("SELECT REQUIREMENT_DATE FROM INV_ITEMS_DEMAND WHERE INV_ITEM_ID = 2")), QDate(2026, 3, 23));
 }
 
+// A released master-schedule line without a planned day would give no requirement day, a demand
+// the MRP never plans: the extraction stops, naming it, before it writes anything, its clean-up
+// included (work order 50, firmed and never issued, is purged only by the run that goes on).
+TEST_F(OldScheduleDays, ALineWithoutADayStopsTheRunBeforeItsCleanUp)
+{
+    TARN_REQUIRE_DB();
+    item(1, QStringLiteral("P1"));
+    item(2, QStringLiteral("M1"));
+    sysFloat(302001, 30);
+    c().exec(QStringLiteral("INSERT INTO MRP_MAIN (ID, CREATION_DATE, Has_Change_Other) VALUES (1, ?, 'Y')"),
+             {test::MpsSession.addDays(-7)});
+    schedule(5, QStringLiteral("Y"), QStringLiteral("N"));
+    scheduleLine(51, 5, 1, 8, QDate(2026, 3, 20));
+    c().exec(QStringLiteral("UPDATE MPS_MAIN_PLAN_ITEMS SET SCHEDULE_DATE = NULL, PRODUCT_CODE = 'P1' WHERE ID = 51"));
+    firmedOrder(50, 1, 2, 6);
+
+    auto r = extract();
+    EXPECT_EQ(r.state, State::Failed);
+    EXPECT_EQ(r.message, msg("frmMrp_Plan", "MSG_UndatedLines").arg(QStringLiteral("P1 \"\"")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = 50")), 1) << "nothing cleaned up";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MRP_MAIN")), 1) << "no run";
+    EXPECT_EQ(count(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 2")), 6);
+
+    c().exec(QStringLiteral("UPDATE MPS_MAIN_PLAN_ITEMS SET SCHEDULE_DATE = ? WHERE ID = 51"), {QDate(2026, 3, 23).startOfDay()});
+    r = extract();
+    ASSERT_EQ(r.state, State::Extracted) << r.message.toStdString();
+    EXPECT_EQ(date(QStringLiteral("SELECT REQUIREMENT_DATE FROM INV_ITEMS_DEMAND WHERE INV_ITEM_ID = 1")), QDate(2026, 3, 23));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = 50")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 2")), 0);
+}
+
 } // namespace

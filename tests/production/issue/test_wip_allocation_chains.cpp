@@ -393,6 +393,22 @@ TEST_F(WipAllocationChains, LinesWithExtraMaterialAreFilledUpToTheNeedTheAllocat
     EXPECT_DOUBLE_EQ(allotted(302), 2);
     EXPECT_DOUBLE_EQ(allocation(1), 3);
     test::ExpectAllocationsMatchRows(c());
+
+    // A second document issues what the lines have left, extra material included (2 and 5):
+    // both lines are issued whole and the order's issuing ends.
+    yes();
+    ASSERT_EQ(wi.BuildWholeOrder(3), WipIssue::Result::Done) << op.lastText().toStdString();
+    ASSERT_EQ(wi.Lines().rowCount(), 2);
+    SetCell(wi.Lines(), 1, "WAREHOUSE_AREA_LOCATION_CODE", QStringLiteral("L1B"));
+    SetCell(wi.Lines(), 1, "intransLineID", second);
+    ASSERT_TRUE(wi.SetQuantity(0, 2));
+    ASSERT_TRUE(wi.SetQuantity(1, 5));
+    ASSERT_EQ(wi.PostIssueDoc(), WipIssue::Result::Done) << op.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(allotted(301), 7);
+    EXPECT_DOUBLE_EQ(allotted(302), 7);
+    EXPECT_EQ(orderState(3), QStringLiteral("6"));
+    EXPECT_NEAR(allocation(1), 0, 1e-9);
+    test::ExpectAllocationsMatchRows(c());
 }
 
 // A document that completes its order while a line keeps a rest below the shown precision (or

@@ -40,6 +40,7 @@ TEST_F(SalesRefValueSetUp, EveryFormOpensWithoutReferenceColumnsAndSaysWhy)
         const char* form;
         std::function<std::unique_ptr<QWidget>(TdmUpdata&)> open;
         QStringList grids;
+        int windows = 1; // each window says a failed read once
     } forms[] = {
         {"TfrmSoStop", [](TdmUpdata& dm) { return std::make_unique<TfrmSoStop>(dm); }, {QStringLiteral("gridDetail")}},
         {"TfrmTechOMSOComment", [](TdmUpdata& dm) { return std::make_unique<TfrmTechOMSOComment>(dm); }, {}},
@@ -53,7 +54,8 @@ TEST_F(SalesRefValueSetUp, EveryFormOpensWithoutReferenceColumnsAndSaysWhy)
              entry->setObjectName(QStringLiteral("TfrmOm_OrderInput"));
              return list;
          },
-         {}},
+         {},
+         2},
         {"TfrmOrderAudit", [](TdmUpdata& dm) { return std::make_unique<TfrmOrderAudit>(dm); }, {QStringLiteral("gridDetail")}},
         {"TfrmOrder_Ctrl", [](TdmUpdata& dm) { return std::make_unique<TfrmOrder_Ctrl>(dm); }, {QStringLiteral("gridDetail")}},
         {"TfrmOrderAPROVE", [](TdmUpdata& dm) { return std::make_unique<TfrmOrderAPROVE>(dm); }, {QStringLiteral("gridDetail")}},
@@ -81,7 +83,8 @@ TEST_F(SalesRefValueSetUp, EveryFormOpensWithoutReferenceColumnsAndSaysWhy)
         ASSERT_NO_THROW(form = f.open(*dm));
         ASSERT_TRUE(form);
         const QString shown = op.texts().join(u'|');
-        EXPECT_TRUE(shown.contains(QStringLiteral("charField6"), Qt::CaseInsensitive)) << shown.toStdString();
+        EXPECT_EQ(op.texts().filter(QStringLiteral("charField6"), Qt::CaseInsensitive).size(), f.windows)
+            << shown.toStdString();
         int grids = 0;
         for (const ui::GridView* grid : form->findChildren<ui::GridView*>()) {
             const QStringList titles = Titles(*grid);

@@ -635,6 +635,7 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
             while (q.next())
                 held[{q.integer(QStringLiteral("WIP_ID")), q.integer(QStringLiteral("INV_ITEM_ID"))}] += q.number(QStringLiteral("q"));
         }
+        QHash<int, double> allocated;
         for (int r = 0; r < lines.rowCount(); ++r) {
             const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
             const QString code = CellText(lines, r, "ITEM_CODE");
@@ -654,16 +655,19 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
             double& rowHeld = held[{materialLine, itemId}];
             if (const double take = std::min(qty, rowHeld); take > 0) {
                 rowHeld -= take;
-                if (dm_.AddMrpAllocated(itemId, -take)) {
-                    failure = code + QStringLiteral(" MRP_ALLOCATED_NUM");
-                    return false;
-                }
+                allocated[itemId] -= take;
             }
             if (dm_.AddWipDeptAllotted(-9, materialLine, itemId, qty) != 0) {
                 failure = code + (MaterialRowExists(materialLine, itemId) ? QStringLiteral(" QTY_ALLOTED")
                                                                           : QStringLiteral(" 不在此外协单的物料中，不能出库"));
                 return false;
             }
+        }
+        // In one statement, the items in ID order, as every posting takes them: two postings, or a
+        // posting and the master plan's clean-up, never wait for each other crosswise.
+        if (dm_.AddMrpAllocated(allocated) != allocated.size()) {
+            failure = QStringLiteral("inv_items: MRP_ALLOCATED_NUM");
+            return false;
         }
         if (dm_.GlobalParams().GetSys801025()) {
             db::DataSet sc;
