@@ -117,16 +117,16 @@ QString DossierService::DefaultSerial()
         return {};
     // A code a dossier already holds is passed over: a serial typed or scanned earlier that the
     // counter has reached, or a code given before a gap that the counter's seed could not see.
-    QString code;
+    // Without a rule, or past ten thousand codes held, the operator types the serial.
     for (int tries = 0; tries < 10000; ++tries) {
-        code = dm_.NextDocCodeLong(SerialKind, p.GetSys651010(), p.GetSys651020());
-        // Without a rule the operator types the serial.
+        const QString code = dm_.NextDocCodeLong(SerialKind, p.GetSys651010(), p.GetSys651020());
         if (code == QLatin1String("error"))
             return {};
-        if (conn().scalar(QStringLiteral("SELECT COUNT(*) FROM PdtDocumentMain WHERE PdtSN = ?"), {code}).toInt() == 0)
-            break;
+        // A serial is compared as the trace reads it, trimmed.
+        if (conn().scalar(QStringLiteral("SELECT COUNT(*) FROM PdtDocumentMain WHERE TRIM(PdtSN) = ?"), {code}).toInt() == 0)
+            return code;
     }
-    return code;
+    return {};
 }
 
 int DossierService::Create(int wipId)

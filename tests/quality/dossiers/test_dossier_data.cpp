@@ -91,7 +91,7 @@ TEST_F(DossierData, SerialsWithoutADateGoOnOverTheDays)
     // Codes dossiers already hold (typed or scanned, or given before a gap the counter's seed
     // did not see) are passed over.
     c().exec(QStringLiteral("UPDATE PdtDocumentMain SET PdtSN = 'PD0003' WHERE id = ?"), {first});
-    c().exec(QStringLiteral("UPDATE PdtDocumentMain SET PdtSN = 'PD0004' WHERE id = ?"), {second});
+    c().exec(QStringLiteral("UPDATE PdtDocumentMain SET PdtSN = 'PD0004 ' WHERE id = ?"), {second});
     const int third = s.Create(10);
     EXPECT_EQ(text(QStringLiteral("SELECT PdtSN FROM PdtDocumentMain WHERE id = ?"), {third}), QStringLiteral("PD0005"));
 }

@@ -663,10 +663,18 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
                 return false;
             }
         }
-        // In one statement, the items in ID order, as every posting takes them: two postings, or a
-        // posting and the master plan's clean-up, never wait for each other crosswise.
+        // In one statement, the items in ID order, as the work-order issue and the master plan's
+        // clean-up take them. An item gone since it was checked: its first line is named.
         if (dm_.AddMrpAllocated(allocated) != allocated.size()) {
             failure = QStringLiteral("inv_items: MRP_ALLOCATED_NUM");
+            for (int r = 0; r < lines.rowCount(); ++r) {
+                const QVariant itemId = lines.value(r, QStringLiteral("ITEM_ID"));
+                if (allocated.contains(itemId.toInt())
+                    && conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE ID = ?"), {itemId}).toInt() == 0) {
+                    failure = CellText(lines, r, "ITEM_CODE") + QStringLiteral(" MRP_ALLOCATED_NUM");
+                    break;
+                }
+            }
             return false;
         }
         if (dm_.GlobalParams().GetSys801025()) {

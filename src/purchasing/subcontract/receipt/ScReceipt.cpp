@@ -1,7 +1,6 @@
 #include "purchasing/subcontract/receipt/ScReceipt.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
@@ -12,7 +11,6 @@
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QLocale>
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -443,25 +441,13 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
     for (int r = 0; r < lines.rowCount(); ++r)
         if (CellText(lines, r, "Has_Change_Other") == QLatin1String("N") && CellNum(lines, r, "Trans_QUANTITY") >= 0.01)
             rows << r;
-    // The order's lines are held first, in key order, before the back-flush and the stock-in
-    // take lots and items: a posting holds its order or line before its items, as the master
-    // plan's clean-up, which may be purging the line, does.
-    {
-        std::vector<int> held;
-        for (int r : rows)
-            held.push_back(lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt());
-        std::sort(held.begin(), held.end());
-        held.erase(std::unique(held.begin(), held.end()), held.end());
-        for (int scLine : held)
-            if (!conn.scalar(QStringLiteral("SELECT id FROM SC_LINE_ALL WHERE id = ?") + conn.dialect().forUpdate(), {scLine})
-                     .isValid()) {
-                failure = QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单");
-                return false;
-            }
-    }
     // Checks first, on the material as issued.
     for (int r : rows) {
         const int scLine = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
+        if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SC_LINE_ALL WHERE id = ?"), {scLine}).toInt() == 0) {
+            failure = QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单");
+            return false;
+        }
         if (gp.GetSys711080()) {
             const double cap = std::min(CanReceive(scLine), CellNum(lines, r, "QTY_NEEDED"));
             if (CellNum(lines, r, "Trans_QUANTITY") > cap + 0.0000001) {
