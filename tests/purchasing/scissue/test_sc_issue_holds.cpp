@@ -179,4 +179,55 @@ TEST_F(ScIssueHolds, ALineEndedDuringTheKitQuestionTakesNoDocument)
     test::ExpectAllocationsMatchRows(c());
 }
 
+// Line 11's document issues MB (item 3) before MA (item 1), while client B holds MA, as the
+// master plan's clean-up holds its items, lowest first, and then wants MB (PostgreSQL): the
+// posting takes its items in ID order, so it waits for MA without holding MB, and B gets MB.
+// Taken in the document's order, B would wait for the posting and the posting for B.
+TEST_F(ScIssueHolds, AnIssueTakesItsItemsInIdOrder)
+{
+    if (test::CurrentKind() != db::Kind::PostgreSQL)
+        GTEST_SKIP() << "concurrent writers need PostgreSQL";
+    item(1, QStringLiteral("MA"), 2);
+    item(3, QStringLiteral("MB"), 2);
+    item(2, QStringLiteral("P1"), 50, QStringLiteral("SC"));
+    location(QStringLiteral("LA"), 1, 10);
+    location(QStringLiteral("LB"), 3, 5);
+    lot(1, QStringLiteral("LA"), 10);
+    lot(3, QStringLiteral("LB"), 5);
+    order(1, 11, 2, 10);
+    material(101, 11, 3, 5);
+    material(102, 11, 1, 10);
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 10 WHERE ID = 1"));
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = 3"));
+    ScIssue issue(*dm);
+    ASSERT_EQ(issue.Generate(11), ScIssue::Result::Done) << op.lastText().toStdString();
+    ASSERT_EQ(count(QStringLiteral("SELECT ITEM_ID FROM inv_material_transactions_Detail d JOIN inv_material_transactions_main m "
+                                   "ON m.ID = d.doc_ID WHERE m.Transaction_type = 'O' ORDER BY d.ID")),
+              3)
+        << "the document's first line is MB";
+    bool tookMb = false;
+    test::HeldOnAThread other([&](const test::HeldOnAThread::Keep& keep) {
+        try {
+            std::unique_ptr<db::Connection> b = db->connect();
+            db::Transaction tx(*b);
+            b->exec(QStringLiteral("SELECT ID FROM inv_items WHERE ID = 1 FOR UPDATE"));
+            keep();
+            b->exec(QStringLiteral("SELECT ID FROM inv_items WHERE ID = 3 FOR UPDATE NOWAIT"));
+            tookMb = true;
+            tx.commit();
+        } catch (const db::DbError&) {
+            // MB held by the posting: B gives up, as the database would end one of two crossed.
+        }
+    });
+    ScIssue::Result submitted = ScIssue::Result::Failed;
+    test::ActWhileHeld(*db, other, [&] {
+        op.answerConfirm(true);
+        submitted = issue.Submit();
+    });
+    EXPECT_TRUE(tookMb);
+    ASSERT_EQ(submitted, ScIssue::Result::Done) << op.lastText().toStdString();
+    EXPECT_EQ(lineState(11), QStringLiteral("3"));
+    test::ExpectAllocationsMatchRows(c());
+}
+
 } // namespace

@@ -635,6 +635,19 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
             while (q.next())
                 held[{q.integer(QStringLiteral("WIP_ID")), q.integer(QStringLiteral("INV_ITEM_ID"))}] += q.number(QStringLiteral("q"));
         }
+        // Every item this posting may lower (the document's, and the rest of the line's, given
+        // back should the line leave 'NEW') is locked once, in ID order, before any is written.
+        if (conn.dialect().isPostgres()) {
+            QVariantList items{lineId};
+            for (int r = 0; r < lines.rowCount(); ++r)
+                items << lines.value(r, QStringLiteral("ITEM_ID")).toInt();
+            const QString own = items.size() > 1 ? QStringLiteral(" OR ID IN (%1)").arg(db::Placeholders(items.size() - 1))
+                                                 : QString();
+            conn.exec(QStringLiteral("SELECT ID FROM inv_items WHERE ID IN (SELECT INV_ITEM_ID FROM WIP_SubItems_ALL "
+                                     "WHERE WIP_ID = ? AND dept_id = -9)")
+                          + own + QStringLiteral(" ORDER BY ID") + conn.dialect().forUpdate(),
+                      items);
+        }
         QHash<int, double> allocated;
         for (int r = 0; r < lines.rowCount(); ++r) {
             const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
@@ -663,8 +676,8 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
                 return false;
             }
         }
-        // In one statement, the items in ID order, as the work-order issue and the master plan's
-        // clean-up take them. An item gone since it was checked: its first line is named.
+        // In one statement, as the work-order issue does. An item gone since it was checked: its
+        // first line is named.
         if (dm_.AddMrpAllocated(allocated) != allocated.size()) {
             failure = QStringLiteral("inv_items: MRP_ALLOCATED_NUM");
             for (int r = 0; r < lines.rowCount(); ++r) {
