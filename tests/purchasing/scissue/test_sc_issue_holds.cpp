@@ -43,8 +43,9 @@ public:
 
 class ScIssueHolds : public test::ScIssueTest {
 protected:
-    // Line 11 of 10 P1: MA 10 (on LA) and MB 5 (on LB), the allocation raised as firming does.
-    void twoMaterials(double maIssued = 0)
+    // Line 11 of 10 P1: MA 10 (on LA) and MB 5 (on LB), the allocation raised as firming does;
+    // its rows 101 (MA) and 102 (MB), or the other way round (`mbFirst`).
+    void twoMaterials(double maIssued = 0, bool mbFirst = false)
     {
         item(1, QStringLiteral("MA"), 2);
         item(3, QStringLiteral("MB"), 2);
@@ -55,8 +56,8 @@ protected:
         lot(1, QStringLiteral("LA"), 10);
         lot(3, QStringLiteral("LB"), 5);
         order(1, 11, 2, 10);
-        material(101, 11, 1, 10, maIssued);
-        material(102, 11, 3, 5);
+        material(mbFirst ? 102 : 101, 11, 1, 10, maIssued);
+        material(mbFirst ? 101 : 102, 11, 3, 5);
         c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = ? WHERE ID = 1"), {10 - maIssued});
         c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = 3"));
     }
@@ -187,18 +188,7 @@ TEST_F(ScIssueHolds, AnIssueTakesItsItemsInIdOrder)
 {
     if (test::CurrentKind() != db::Kind::PostgreSQL)
         GTEST_SKIP() << "concurrent writers need PostgreSQL";
-    item(1, QStringLiteral("MA"), 2);
-    item(3, QStringLiteral("MB"), 2);
-    item(2, QStringLiteral("P1"), 50, QStringLiteral("SC"));
-    location(QStringLiteral("LA"), 1, 10);
-    location(QStringLiteral("LB"), 3, 5);
-    lot(1, QStringLiteral("LA"), 10);
-    lot(3, QStringLiteral("LB"), 5);
-    order(1, 11, 2, 10);
-    material(101, 11, 3, 5);
-    material(102, 11, 1, 10);
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 10 WHERE ID = 1"));
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = 3"));
+    twoMaterials(0, true);
     ScIssue issue(*dm);
     ASSERT_EQ(issue.Generate(11), ScIssue::Result::Done) << op.lastText().toStdString();
     ASSERT_EQ(count(QStringLiteral("SELECT ITEM_ID FROM inv_material_transactions_Detail d JOIN inv_material_transactions_main m "
