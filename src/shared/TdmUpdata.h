@@ -944,6 +944,11 @@ public:
     // is missing.
     bool RaiseWipOpenAllocation(int wipId);
     bool ReleaseWipOpenAllocation(int wipId);
+    // Closes ('8') a work order still holding its allocation ('4', '5') and gives that back,
+    // claimed in one statement so that it is given back once, inside the caller's transaction:
+    // true when this call took it (an order whose issue ended, '6', gave it back then). Throws
+    // db::DbError when an item of it is missing.
+    bool CloseHeldWipOrder(int wipId);
 private:
     bool MoveWipOpenAllocation(int wipId, double sign);
 public:

@@ -164,12 +164,7 @@ void TdmUpdata::CloseWipIfReceived(int wipId)
     if (std::abs(received - planned) > 0.01 * planned + 1e-9)
         return;
     Closing(conn, [&] {
-        // Claimed in the state that still holds the allocation, so that it is released once: an
-        // order whose issue was finished ('6') gave it back then.
-        const bool held =
-            conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = ? AND CUR_State IN ('4', '5')"), {wipId}) == 1;
-        if (held && !ReleaseWipOpenAllocation(wipId))
-            throw db::DbError(QStringLiteral("MRP_ALLOCATED_NUM"));
+        CloseHeldWipOrder(wipId);
         conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = ?"), {wipId});
         RequireCosted(CostWipReceipt(wipId), "work order", wipId);
     });
@@ -490,6 +485,16 @@ bool TdmUpdata::RaiseWipOpenAllocation(int wipId)
 bool TdmUpdata::ReleaseWipOpenAllocation(int wipId)
 {
     return MoveWipOpenAllocation(wipId, -1);
+}
+
+bool TdmUpdata::CloseHeldWipOrder(int wipId)
+{
+    if (Data_01().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = ? AND CUR_State IN ('4', '5')"), {wipId})
+        != 1)
+        return false;
+    if (!ReleaseWipOpenAllocation(wipId))
+        throw db::DbError(QStringLiteral("MRP_ALLOCATED_NUM"));
+    return true;
 }
 
 bool TdmUpdata::ReleaseScLineAllocation(int scLineId)

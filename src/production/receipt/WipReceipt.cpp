@@ -913,13 +913,8 @@ void WipReceipt::CloseOrder(int wipId, double received, bool deptOnly)
     db::Connection& conn = dm_.Data_01();
     conn.exec(QStringLiteral("UPDATE INV_ITEMS_SUPPLY SET QUANTITY = ?, QTY_RECEIVED = ? WHERE SUPPLY_KIND = 'WIP' AND SUPPLY_HEADER_ID = ?"),
               {received, received, wipId});
-    // Claimed in the state that still holds the allocation, so that it is released once: an
-    // order whose issue was finished ('6') gave it back then.
-    const bool held = conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = ? AND CUR_State IN ('4', '5')"),
-                                {wipId})
-                      == 1;
-    if (held && !dm_.ReleaseWipOpenAllocation(wipId))
-        throw db::DbError(QStringLiteral("MRP_ALLOCATED_NUM"));
+    // An order still holding its allocation gives it back, once.
+    dm_.CloseHeldWipOrder(wipId);
     // The issuing department's lines, and a repair order's line while no department was chosen (-3).
     if (deptOnly)
         conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE (dept_id = ? OR dept_id = -3) AND WIP_ID = ? "
@@ -1063,9 +1058,8 @@ void WipReceipt::SweepFullyReceived(TdmUpdata& dm)
         const int id = holding.value(r, QStringLiteral("id")).toInt();
         try {
             db::Transaction tx(conn);
-            if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = ? AND CUR_State IN ('4', '5')"), {id}) != 1
-                || !dm.ReleaseWipOpenAllocation(id))
-                continue; // taken by another client meanwhile, or the release failed: rolled back
+            if (!dm.CloseHeldWipOrder(id))
+                continue; // taken by another client meanwhile
             tx.commit();
         } catch (const db::DbError&) {
             continue; // the order stays as it was; the next sweep tries it again
