@@ -954,7 +954,9 @@ private:
 public:
     // A subcontract line leaving 'NEW' gives back what its material rows (-9) still hold: called
     // once, by the statement that moved it, inside its transaction. False when an item is missing.
-    bool ReleaseScLineAllocation(int scLineId);
+    // `also`: further changes of items (a posting's own) made in the same statement, the items
+    // locked once in ID order.
+    bool ReleaseScLineAllocation(int scLineId, const QHash<int, double>& also = {});
     int LastMrpID();                                   // 0 when there was no run
     // Stock documents without lines, closed work orders with nothing issued, routing lines
     // without their order.

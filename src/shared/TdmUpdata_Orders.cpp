@@ -497,9 +497,9 @@ bool TdmUpdata::CloseHeldWipOrder(int wipId)
     return true;
 }
 
-bool TdmUpdata::ReleaseScLineAllocation(int scLineId)
+bool TdmUpdata::ReleaseScLineAllocation(int scLineId, const QHash<int, double>& also)
 {
-    QHash<int, double> held;
+    QHash<int, double> held = also;
     db::Query q = Data_01().query(QStringLiteral("SELECT INV_ITEM_ID, SUM(COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0)) AS q "
                                                  "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9 "
                                                  "AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) GROUP BY INV_ITEM_ID"),

@@ -180,21 +180,30 @@ TEST_F(ScIssueHolds, ALineEndedDuringTheKitQuestionTakesNoDocument)
     test::ExpectAllocationsMatchRows(c());
 }
 
-// Line 11's document issues MB (item 3) before MA (item 1), while client B holds MA, as the
-// master plan's clean-up holds its items, lowest first, and then wants MB (PostgreSQL): the
-// posting takes its items in ID order, so it waits for MA without holding MB, and B gets MB.
-// Taken in the document's order, B would wait for the posting and the posting for B.
+// Line 11's document issues MB (item 3) alone; MA (item 1) was issued but for a rest below the
+// last digit kept, which its row still holds, so the posting ends the line and gives that rest
+// back. Meanwhile client B holds MA, as the master plan's clean-up holds its items, lowest first,
+// and then wants MB (PostgreSQL): the posting takes MB and MA together, in ID order, so it waits
+// for MA without holding MB, and B gets MB. Taking MB first and MA with the rest, B would wait
+// for the posting and the posting for B.
 TEST_F(ScIssueHolds, AnIssueTakesItsItemsInIdOrder)
 {
     if (test::CurrentKind() != db::Kind::PostgreSQL)
         GTEST_SKIP() << "concurrent writers need PostgreSQL";
-    twoMaterials(0, true);
+    twoMaterials(10 - 0.0001, true);
     ScIssue issue(*dm);
     ASSERT_EQ(issue.Generate(11), ScIssue::Result::Done) << op.lastText().toStdString();
-    ASSERT_EQ(count(QStringLiteral("SELECT ITEM_ID FROM inv_material_transactions_Detail d JOIN inv_material_transactions_main m "
-                                   "ON m.ID = d.doc_ID WHERE m.Transaction_type = 'O' ORDER BY d.ID")),
-              3)
-        << "the document's first line is MB";
+    // The document issues MB alone, from its lot on LB.
+    int mb = -1;
+    for (int r = 0; r < issue.Lines().rowCount(); ++r)
+        if (issue.Lines().value(r, QStringLiteral("ITEM_ID")).toInt() == 3)
+            mb = r;
+        else
+            ASSERT_TRUE(issue.SetQuantity(r, 0));
+    ASSERT_GE(mb, 0);
+    db::DataSet choices = issue.LotChoices(mb);
+    ASSERT_EQ(choices.rowCount(), 1);
+    ASSERT_EQ(issue.ChooseLot(mb, choices, 0), ScIssue::Result::Done) << op.lastText().toStdString();
     bool tookMb = false;
     test::HeldOnAThread other([&](const test::HeldOnAThread::Keep& keep) {
         try {
@@ -217,6 +226,8 @@ TEST_F(ScIssueHolds, AnIssueTakesItsItemsInIdOrder)
     EXPECT_TRUE(tookMb);
     ASSERT_EQ(submitted, ScIssue::Result::Done) << op.lastText().toStdString();
     EXPECT_EQ(lineState(11), QStringLiteral("3"));
+    EXPECT_NEAR(allocated(1), 0, 1e-9);
+    EXPECT_NEAR(allocated(3), 0, 1e-9);
     test::ExpectAllocationsMatchRows(c());
 }
 

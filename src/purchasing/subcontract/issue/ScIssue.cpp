@@ -635,19 +635,6 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
             while (q.next())
                 held[{q.integer(QStringLiteral("WIP_ID")), q.integer(QStringLiteral("INV_ITEM_ID"))}] += q.number(QStringLiteral("q"));
         }
-        // Every item this posting may lower (the document's, and the rest of the line's, given
-        // back should the line leave 'NEW') is locked once, in ID order, before any is written.
-        if (conn.dialect().isPostgres()) {
-            QVariantList items{lineId};
-            for (int r = 0; r < lines.rowCount(); ++r)
-                items << lines.value(r, QStringLiteral("ITEM_ID")).toInt();
-            const QString own = items.size() > 1 ? QStringLiteral(" OR ID IN (%1)").arg(db::Placeholders(items.size() - 1))
-                                                 : QString();
-            conn.exec(QStringLiteral("SELECT ID FROM inv_items WHERE ID IN (SELECT INV_ITEM_ID FROM WIP_SubItems_ALL "
-                                     "WHERE WIP_ID = ? AND dept_id = -9)")
-                          + own + QStringLiteral(" ORDER BY ID") + conn.dialect().forUpdate(),
-                      items);
-        }
         QHash<int, double> allocated;
         for (int r = 0; r < lines.rowCount(); ++r) {
             const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
@@ -676,20 +663,6 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
                 return false;
             }
         }
-        // In one statement, as the work-order issue does. An item gone since it was checked: its
-        // first line is named.
-        if (dm_.AddMrpAllocated(allocated) != allocated.size()) {
-            failure = QStringLiteral("inv_items: MRP_ALLOCATED_NUM");
-            for (int r = 0; r < lines.rowCount(); ++r) {
-                const QVariant itemId = lines.value(r, QStringLiteral("ITEM_ID"));
-                if (allocated.contains(itemId.toInt())
-                    && conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE ID = ?"), {itemId}).toInt() == 0) {
-                    failure = CellText(lines, r, "ITEM_CODE") + QStringLiteral(" MRP_ALLOCATED_NUM");
-                    break;
-                }
-            }
-            return false;
-        }
         if (dm_.GlobalParams().GetSys801025()) {
             db::DataSet sc;
             sc.load(conn, QStringLiteral("SELECT SOURCE_LINE_id, QUANTITY, ITEM_CODE FROM SC_LINE_ALL WHERE id = ?"), {lineId});
@@ -707,13 +680,23 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
                                               "AND COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) - COALESCE(QTY_ALLOTED, 0) > ?)")
                                    .arg(conn.dialect().now());
         const QVariantList values{lineId, lineId, OpenThreshold(dm_.GlobalParams().GetSys711901())};
-        if (conn.exec(issued + QStringLiteral(" AND CUR_STATE = 'NEW'"), values) == 1) {
-            if (!dm_.ReleaseScLineAllocation(lineId)) {
-                failure = QStringLiteral("inv_items: MRP_ALLOCATED_NUM");
-                return false;
-            }
-        } else {
+        const bool leftNew = conn.exec(issued + QStringLiteral(" AND CUR_STATE = 'NEW'"), values) == 1;
+        if (!leftNew)
             conn.exec(issued, values);
+        // What the document took off the allocation, with that rest, in one statement: the items
+        // locked once, in ID order, as the work-order issue takes them. An item gone since it was
+        // checked: its first line is named.
+        if (leftNew ? !dm_.ReleaseScLineAllocation(lineId, allocated) : dm_.AddMrpAllocated(allocated) != allocated.size()) {
+            failure = QStringLiteral("inv_items: MRP_ALLOCATED_NUM");
+            for (int r = 0; r < lines.rowCount(); ++r) {
+                const QVariant itemId = lines.value(r, QStringLiteral("ITEM_ID"));
+                if (allocated.contains(itemId.toInt())
+                    && conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE ID = ?"), {itemId}).toInt() == 0) {
+                    failure = CellText(lines, r, "ITEM_CODE") + QStringLiteral(" MRP_ALLOCATED_NUM");
+                    break;
+                }
+            }
+            return false;
         }
         tx.commit();
         return true;
