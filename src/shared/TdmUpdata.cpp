@@ -1,10 +1,12 @@
 #include "shared/TdmUpdata.h"
+#include "shared/HeldMessages.h"
 #include "shared/SetupTables.h"
 #include "shared/TGlobalParams.h"
 #include "platform/db/CompanyDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DayNumber.h"
+#include "platform/db/TransactionEnd.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Operator.h"
 #include "platform/os/System.h"
@@ -18,7 +20,8 @@ Q_LOGGING_CATEGORY(lcShared, "tarn.shared", QtInfoMsg)
 namespace tarn {
 
 TdmUpdata::TdmUpdata(Operator& op, const QString& programDir)
-    : op_(op), programDir_(programDir)
+    : heldOp_(std::make_unique<HeldMessages>(op, [this] { return data01_ && data01_->transactionDepth() > 0; })),
+      op_(*heldOp_), programDir_(programDir)
 {
     // DataModuleCreate: the holder first, then the local log next to the program.
     globalParams_ = std::make_unique<TGlobalParams>();
@@ -27,7 +30,10 @@ TdmUpdata::TdmUpdata(Operator& op, const QString& programDir)
     localLog_ = std::make_unique<os::IniFile>(QDir(programDir_).filePath(QStringLiteral("syslog.ini")));
 }
 
-TdmUpdata::~TdmUpdata() = default;
+TdmUpdata::~TdmUpdata()
+{
+    HoldMessagesInTransactions(false);
+}
 
 void TdmUpdata::DefineAlias(const QString& alias, const db::ConnectionParams& params)
 {
@@ -36,6 +42,7 @@ void TdmUpdata::DefineAlias(const QString& alias, const db::ConnectionParams& pa
 
 int TdmUpdata::SetDatabaseLogin(const QString& aliasBase, const QString& user, const QString& password)
 {
+    HoldMessagesInTransactions(false);
     data01_.reset();
     const auto it = aliases_.constFind((aliasBase + QStringLiteral("_01")).toLower());
     if (it == aliases_.constEnd())
@@ -46,6 +53,7 @@ int TdmUpdata::SetDatabaseLogin(const QString& aliasBase, const QString& user, c
     try {
         // Looked at read-only first: a mistyped file is neither made anew nor changed.
         data01_ = db::OpenCompanyDatabase(params);
+        HoldMessagesInTransactions();
         return 0;
     } catch (const db::DbError& e) {
         qCWarning(lcShared) << "database login failed:" << e.message();
@@ -62,7 +70,15 @@ db::Connection& TdmUpdata::Data_01()
 
 void TdmUpdata::AttachConnection(std::unique_ptr<db::Connection> conn)
 {
+    HoldMessagesInTransactions(false);
     data01_ = std::move(conn);
+    HoldMessagesInTransactions();
+}
+
+void TdmUpdata::HoldMessagesInTransactions(bool hold)
+{
+    if (data01_)
+        db::OnTransactionEnded(*data01_, hold ? std::function<void()>([this] { heldOp_->sendHeld(); }) : nullptr);
 }
 
 QString TdmUpdata::GetMsg(const QString& section, const QString& key) const

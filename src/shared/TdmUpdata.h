@@ -31,6 +31,8 @@ namespace db { class Connection; struct ConnectionParams; class DataSet; }
 namespace os { class IniFile; }
 namespace ui { class LookupSource; }
 
+class HeldMessages;
+
 class TdmUpdata {
 public:
     // programDir: the folder of the program (syslog.ini, Multi_lang\, Report\).
@@ -42,6 +44,7 @@ public:
 
     TGlobalParams& GlobalParams() { return *globalParams_; }
     const TGlobalParams& GlobalParams() const { return *globalParams_; }
+    // Messages said while Data_01 holds a transaction go out once it has ended (HeldMessages).
     Operator& Op() { return op_; }
     TLanguageFile& LanguageFile() { return *languageFile_; }
     const QString& ProgramDir() const { return programDir_; }
@@ -1151,6 +1154,10 @@ public:
     // END Setup
 
 private:
+    // What Data_01 says during a transaction is held until it ends (HeldMessages).
+    void HoldMessagesInTransactions(bool hold = true);
+
+    std::unique_ptr<HeldMessages> heldOp_;
     Operator& op_;
     QString programDir_;
     std::unique_ptr<TGlobalParams> globalParams_;

@@ -89,12 +89,16 @@ void DmTest::SetUp()
     dm = std::make_unique<TdmUpdata>(op, programDir());
     dm->AttachConnection(db->connect());
     dm->LanguageFile().SetMessageFile(SourcePath(QStringLiteral("resources/Multi_lang/GB2312/sys_Message.ini")));
+    // Nothing is said or asked while the program holds a transaction: another client would wait
+    // on its rows for as long as the box stays open.
+    op.watchTransactions([this] { return dm && dm->IsConnected() && dm->Data_01().transactionDepth() > 0; });
     actEnds_ = std::make_unique<OpeningEndsAtAnAct>(dm);
     SetOperatorActWatcher(actEnds_.get());
 }
 
 void DmTest::TearDown()
 {
+    op.watchTransactions({});
     SetOperatorActWatcher(nullptr);
     actEnds_.reset();
     dm.reset();

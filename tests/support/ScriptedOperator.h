@@ -3,13 +3,19 @@
 #include "platform/os/Operator.h"
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <variant>
 
 namespace tarn::test {
 
 class ScriptedOperator : public Operator {
 public:
-    struct Shown { QString kind; QString text; QString caption; };
+    // inTransaction: shown while the watched connection held a transaction (watchTransactions).
+    struct Shown { QString kind; QString text; QString caption; bool inTransaction = false; };
+
+    // Notes for everything shown whether `open` said a transaction was open then; one that was
+    // fails the test.
+    void watchTransactions(std::function<bool()> open) { transactionOpen_ = std::move(open); }
 
     // Answers are taken in order; a question with no scripted answer gets the cautious one
     // (no, cancel, nothing) and is recorded all the same.
@@ -52,7 +58,9 @@ private:
     using Answer = std::variant<bool, int, TextAnswer>;
     std::optional<QString> takeText();
     template <class T> std::optional<T> take();
+    void record(const char* kind, const QString& text, const QString& caption);
     std::vector<Shown> shown_;
+    std::function<bool()> transactionOpen_;
     QList<int> askTextLimits_;
     QStringList proposedFiles_;
     std::deque<Answer> answers_;

@@ -1,10 +1,43 @@
 #include "platform/db/Transaction.h"
 #include "platform/db/Connection.h"
+#include "platform/db/TransactionEnd.h"
+#include <QHash>
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
 namespace tarn::db {
+
+namespace {
+
+// A connection belongs to the thread that opened it: so do its listeners.
+thread_local QHash<const Connection*, std::function<void()>> EndListeners;
+
+// Also reached from a destructor: nothing may leave it.
+void TransactionEnded(const Connection& conn)
+{
+    if (conn.transactionDepth() != 0)
+        return;
+    const auto it = EndListeners.constFind(&conn);
+    if (it == EndListeners.constEnd())
+        return;
+    const std::function<void()> listener = *it;
+    try {
+        listener();
+    } catch (const std::exception& e) {
+        qCWarning(lcDb) << "after the transaction:" << e.what();
+    }
+}
+
+} // namespace
+
+void OnTransactionEnded(const Connection& conn, std::function<void()> listener)
+{
+    if (listener)
+        EndListeners.insert(&conn, std::move(listener));
+    else
+        EndListeners.remove(&conn);
+}
 
 Transaction::Transaction(Connection& conn) : conn_(conn)
 {
@@ -39,6 +72,7 @@ void Transaction::commit()
         conn_.commitRaw();
     }
     open_ = false;
+    TransactionEnded(conn_);
 }
 
 void Transaction::rollback()
@@ -52,6 +86,7 @@ void Transaction::rollback()
         conn_.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
     } else {
         conn_.rollbackRaw();
+        TransactionEnded(conn_);
     }
 }
 

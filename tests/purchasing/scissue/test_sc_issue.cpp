@@ -209,6 +209,20 @@ TEST_F(ScIssueFlow, GenerateRefusals)
     EXPECT_TRUE(issue->CanClose());
 }
 
+// Without the numbering rule of the issue document, the missing rule is said with nothing held
+// (the fixture fails a message said inside a transaction) and no document stored under "error".
+TEST_F(ScIssueFlow, AMissingCodeRuleRefusesBeforeTheLineIsHeld)
+{
+    standard();
+    c().exec(QStringLiteral("DELETE FROM tblcode_publish WHERE id = 58"));
+    op.clear();
+    EXPECT_EQ(issue->Generate(11), ScIssue::Result::Refused);
+    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("dmUpdata"), QStringLiteral("err012"))});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O'")), 0);
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT InvDocTime FROM SC_HEADERS_ALL WHERE id = 1")).isNull());
+    EXPECT_TRUE(issue->CanClose());
+}
+
 TEST_F(ScIssueFlow, KitQuestionsWithOrderPlanning)
 {
     standard();

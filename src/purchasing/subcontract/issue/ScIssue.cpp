@@ -263,6 +263,13 @@ ScIssue::Result ScIssue::Generate(int lineId)
         Say(QStringLiteral("已经生成了相关的入库单据，可能还没有提交，若生成后异常退出，1小时后才可再次操作此外协单！"));
         return Result::Refused;
     }
+    // The code is taken before the line is held: its rule row stays locked only for the code,
+    // and a missing rule is said (err012) with nothing held.
+    const QString docCode = dm_.NextDocCode(58);
+    if (docCode == QLatin1String("error")) {
+        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
+        return Result::Refused;
+    }
     pending_ = true;
     // Made and stored while the line is held, from its material rows as they stand then: a
     // line ended meanwhile takes no document, a row deleted meanwhile no document line, and an
@@ -286,6 +293,8 @@ ScIssue::Result ScIssue::Generate(int lineId)
                 header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
                 lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
                 docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
+                if (docId <= 0)
+                    throw db::DbError(QStringLiteral("%1: ID").arg(StockDocMain));
                 const int h = header.appendRow();
                 SetCell(header, h, "ID", docId);
                 SetCell(header, h, "DOC_CREATED_DATE", dm_.Today());
@@ -303,7 +312,7 @@ ScIssue::Result ScIssue::Generate(int lineId)
                 SetCell(header, h, "SC_INV_ITEM_NAME", line.value(0, QStringLiteral("ITEM_NAME")));
                 SetCell(header, h, "OPERATE_DOC_NAME", QStringLiteral("SC"));
                 SetCell(header, h, "OPERATE_DOC_CODE", orderCode);
-                SetCell(header, h, "INV_DOC_CODE", dm_.NextDocCode(58));
+                SetCell(header, h, "INV_DOC_CODE", docCode);
                 SetCell(header, h, "CUR_STATE", QStringLiteral("NEW"));
 
                 const bool operatorCheck = gp.GetSys711095() || gp.GetSys711085();

@@ -647,18 +647,25 @@ bool ScReceipt::EndLine(int scLineId)
         }
     }
     const int headerId = l.value(QStringLiteral("HEADER_ID")).toInt();
+    bool released = true;
     {
         db::Transaction tx(conn);
         dm_.CloseSupplyAtReceived(headerId, scLineId, QStringLiteral("SC"));
         conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND dept_id = -9"), {scLineId});
         // An open line gives back what its material still held, once: claimed from 'NEW'.
-        if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4' WHERE id = ? AND CUR_STATE = 'NEW'"), {scLineId}) == 1
-            && !dm_.ReleaseScLineAllocation(scLineId)) {
-            dm_.Op().showError(itemCode + QStringLiteral(" MRP_ALLOCATED_NUM"), TdmUpdata::ProgramTitle());
-            return false; // rolled back
+        released = conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4' WHERE id = ? AND CUR_STATE = 'NEW'"),
+                             {scLineId})
+                       != 1
+                   || dm_.ReleaseScLineAllocation(scLineId);
+        if (released) {
+            conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4' WHERE id = ?"), {scLineId});
+            tx.commit();
         }
-        conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4' WHERE id = ?"), {scLineId});
-        tx.commit();
+    }
+    // Said once the transaction has rolled back: nothing of the line is held while it shows.
+    if (!released) {
+        dm_.Op().showError(itemCode + QStringLiteral(" MRP_ALLOCATED_NUM"), TdmUpdata::ProgramTitle());
+        return false;
     }
     FinishAcceptedLines();
     CloseScIfDone(headerId);
