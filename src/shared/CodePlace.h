@@ -1,5 +1,5 @@
 // Where a call was made: the caller's file, line and function, taken at the call as a default
-// argument (`CodePlace where = CodePlace::current()`). tarn::CodePlace does the same, but
+// argument (`CodePlace where = CodePlace::current()`). std::source_location does the same, but
 // the per-source check's clang lacks the builtin that libstdc++ builds it on.
 #pragma once
 

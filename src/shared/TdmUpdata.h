@@ -900,8 +900,6 @@ public:
     // QTY_ALLOTED += q and QTY_used += q on the order's own rows (workOrderSide) or the -9 ones:
     // false when the statement failed.
     bool AddWipAllottedUsed(bool workOrderSide, int wipId, int itemId, double quantity);
-    // Qty_add += q on the order's own rows of the item; q > 0 puts the order back to '5'.
-    void AddWipExtraQty(int itemId, int wipId, double quantity);
     // backQty := q, Back_state := '8' on the -9 rows (selector -9) or the other rows.
     void SetWipBackQty(int deptSelector, int wipId, int itemId, double quantity);
     // A receipt of `received` on an order of `ordered` uses up each component line's share

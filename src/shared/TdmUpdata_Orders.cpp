@@ -226,26 +226,6 @@ bool TdmUpdata::AddWipAllottedUsed(bool workOrderSide, int wipId, int itemId, do
     });
 }
 
-void TdmUpdata::AddWipExtraQty(int itemId, int wipId, double quantity)
-{
-    db::Connection& conn = Data_01();
-    db::Transaction tx(conn);
-    conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Qty_add = COALESCE(Qty_add, 0) + ? "
-                             "WHERE WIP_ID = ? AND INV_ITEM_ID = ? AND dept_id <> -9"),
-              {quantity, wipId, itemId});
-    // Reopened from a state that released its allocation, it holds its open need again.
-    if (quantity > 0
-        && conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '5' WHERE id = ? AND (CUR_State IS NULL OR "
-                                    "CUR_State NOT IN ('4', '5'))"),
-                     {wipId})
-               == 1
-        && !RaiseWipOpenAllocation(wipId))
-        throw db::DbError(QStringLiteral("inv_items: MRP_ALLOCATED_NUM"));
-    if (quantity > 0)
-        conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '5' WHERE id = ?"), {wipId});
-    tx.commit();
-}
-
 void TdmUpdata::SetWipBackQty(int deptSelector, int wipId, int itemId, double quantity)
 {
     orders::ExecGuarded(Data_01(),

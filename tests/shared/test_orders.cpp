@@ -161,24 +161,6 @@ TEST_F(Orders, AWorkOrderClosedWithinOnePercentGivesBackWhatItHeld)
     test::ExpectAllocationsMatchRows(c());
 }
 
-TEST_F(Orders, AnExtraQuantityReopensIssuing)
-{
-    const std::pair<double, const char*> cases[] = {{3, "5"}, {0, "8"}, {-2, "8"}};
-    // Reopened, an order holds its open need of the item again.
-    c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, MRP_ALLOCATED_NUM) VALUES (5, 'A', 0)"));
-    int id = 0;
-    for (const auto& [extra, state] : cases) {
-        SCOPED_TRACE(extra);
-        wip(++id, 10, 10, QStringLiteral("8"));
-        subItem(id * 10, id, 5, 2, 10, 0, 0);
-        subItem(id * 10 + 1, id, 5, -9, 10, 0, 0);
-        dm->AddWipExtraQty(5, id, extra);
-        EXPECT_EQ(text(QStringLiteral("SELECT CUR_State FROM WIP_Main WHERE id = ?"), {id}), state);
-        EXPECT_EQ(num(QStringLiteral("SELECT Qty_add FROM WIP_SubItems_ALL WHERE id = ?"), {id * 10}), extra);
-        EXPECT_EQ(num(QStringLiteral("SELECT Qty_add FROM WIP_SubItems_ALL WHERE id = ?"), {id * 10 + 1}), 0);
-    }
-}
-
 TEST_F(Orders, ComponentQuantitiesChangeOnTheirSideOnly)
 {
     struct Case {

@@ -762,21 +762,14 @@ bool DocumentForm::mayClose()
     const bool refused = !endTypingToClose() || !inspector_->acceptPending();
     if (!refused && !data_.hasChanges())
         return true;
-    switch (closeAction_) {
-    case CloseAction::Drop:
-        data_.cancelChanges();
-        return true;
-    case CloseAction::Save:
+    if (closeAction_ == CloseAction::Save)
         return !refused && saveDocument();
-    case CloseAction::Ask:
-    case CloseAction::Refuse:
-        if (refused)
-            return false;
-        // No keeps the form open with its changes; yes saves them, or shows why not.
-        return op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
-               && saveDocument();
-    }
-    return false;
+    if (refused)
+        return false;
+    // Ask or Refuse (Drop went above): no keeps the form open with its changes; yes saves them,
+    // or shows why not.
+    return op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
+           && saveDocument();
 }
 
 } // namespace tarn::ui

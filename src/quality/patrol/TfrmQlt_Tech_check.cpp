@@ -516,13 +516,9 @@ void TfrmQlt_Tech_check::closeEvent(QCloseEvent* event)
     ui::ListForm::closeEvent(event);
     if (!event->isAccepted())
         return;
-    // A check still shown in a dialog (one that did not go) is never cleared away.
-    QList<int> entering;
-    for (TfrmQlt_Tech_check_d* dialog : findChildren<TfrmQlt_Tech_check_d*>())
-        if (dialog->isVisible())
-            entering << dialog->record().recordId();
-    guarded([this, &entering] {
-        FirstArticleService(dm_).CleanUpPatrols(entering);
+    // Every dialog went with the base's close (one still open keeps the form open).
+    guarded([this] {
+        FirstArticleService(dm_).CleanUpPatrols();
         dm_.RecountWorkNum(QString::fromLatin1(MenuCode));
     });
 }

@@ -168,13 +168,16 @@ TEST_F(ExtraMaterialTest, FinalApprovalRaisesExtraQuantitiesReopensTheOrderAndAd
         const char* stateAfter;
     };
     const Case cases[] = {
-        {"open order", "6", 5, "5"}, {"finished order", "7", 2.5, "5"}, {"closed order", "8", 1, "5"}, {"zero line", "6", 0, "6"},
+        {"open order", "6", 5, "5"},  {"finished order", "7", 2.5, "5"},         {"closed order", "8", 1, "5"},
+        {"zero line", "6", 0, "6"},   {"zero line on a closed order", "8", 0, "8"},
     };
     ExtraMaterial em(*dm);
     int wip = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         firmedOrder(++wip, QString::fromLatin1(k.orderState));
+        // A material-list row of the same item and parent id: the extra quantity is not its.
+        component(wip * 10 + 9, wip, 2, 10, -9);
         ExtraRequest r;
         // Orders in 7 or 8 were chosen while they were still open.
         c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '6' WHERE id = ?"), {wip});
