@@ -2,6 +2,7 @@
 #include "DemoDay.h"
 #include "DemoModule.h"
 #include "finance/payables/FinConfirm.h"
+#include "finance/ListedDocs.h"
 #include "finance/receivables/Receivables.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -92,7 +93,7 @@ void AddDemoReceivables(db::Connection& conn)
     SoldDoc(dm, home, item, days.at(-15, 14), {{60, 56.5, 50, 13, "", 0}}, ++n);
     SoldDoc(dm, usd, item, days.at(-18, 10), {{200, 12.5 * rate, 12.5 * rate, 0, "USD", 12.5}}, ++n);
     SoldDoc(dm, usd, item, days.at(-12, 11), {{80, 30 * rate, 30 * rate, 0, "USD", 30}}, ++n);
-    const int later = SoldDoc(dm, home, item, days.at(-5, 16), {{25, 113, 100, 13, "", 0}}, ++n);
+    SoldDoc(dm, home, item, days.at(-5, 16), {{25, 113, 100, 13, "", 0}}, ++n);
     // Confirmed, left for the next statement of the export customer.
     SoldDoc(dm, usd, item, days.at(-2, 10), {{50, 12.5 * rate, 12.5 * rate, 0, "USD", 12.5}}, ++n);
 
@@ -100,21 +101,28 @@ void AddDemoReceivables(db::Connection& conn)
     // customer's latest submitted.
     c.exec(QStringLiteral("UPDATE inv_material_transactions_main SET opState = 'N' WHERE COMMENT = ?"),
            {QString::fromUtf8(ReceivablesMark)});
+    // As the window builds them: 查询 with the customer's code ticks every delivery listed.
+    const auto listed = [&](finance::ReceivableStatement& s, const QDate& from, const QDate& to, const QString& code) {
+        finance::ListedDocSet kept;
+        const QVariantList keys = finance::ReceivableStatement::ListDeliveries(dm, kept, from, to, code);
+        const bool taken = s.Take(keys, kept.ticked(c));
+        kept.forget(c);
+        return taken;
+    };
     for (const QVariantList& customer : {home, usd}) {
         const QString code = customer.value(1).toString();
         finance::ReceivableStatement s(dm);
-        s.Query(days.date(-40), days.date(-10), code);
-        if (!s.Build(code) || !s.Submit())
+        if (!listed(s, days.date(-40), days.date(-10), code) || !s.Build(code) || !s.Submit())
             throw std::runtime_error("a demo receivable statement could not be made");
         const int id = c.scalar(QStringLiteral("SELECT MAX(id) FROM FnArInvoice WHERE CustomerID = ?"), {customer.value(0)}).toInt();
         if (!finance::ReceivableTransfer::TransferStatement(dm, id))
             throw std::runtime_error("a demo receivable statement could not be transferred");
     }
-    c.exec(QStringLiteral("UPDATE inv_material_transactions_main SET opState = 'Y' WHERE ID = ?"), {later});
     {
+        // The home customer's one delivery left.
         finance::ReceivableStatement s(dm);
-        s.Query(days.date(-40), days.date(0), home.value(1).toString(), false);
-        if (!s.Build(home.value(1).toString()) || !s.Submit())
+        if (!listed(s, days.date(-40), days.date(0), home.value(1).toString()) || !s.Build(home.value(1).toString())
+            || !s.Submit())
             throw std::runtime_error("the submitted demo receivable statement could not be made");
     }
 

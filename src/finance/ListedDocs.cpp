@@ -5,20 +5,17 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSet>
 #include <atomic>
 
 namespace tarn::finance {
 
-QVariantList ListedDocKeys(db::Connection& conn, const QString& sql, const QVariantList& values)
-{
-    QVariantList keys;
-    db::Query q = conn.query(QStringLiteral("SELECT q.ID FROM (%1) q ORDER BY q.DOC_CREATED_DATE, q.ID").arg(sql), values);
-    while (q.next())
-        keys << q.value(0);
-    return keys;
-}
+namespace {
 
+// The rows of inv_material_transactions_main of `keys` that still meet `condition`, into `into`
+// in the order of `keys`; those that no longer do are left out. The number left out.
 int ReadListedDocs(db::Connection& conn, const QString& condition, const QVariantList& keys, db::DataSet& into)
 {
     // 500 keys a read, as a statement binds only so many values.
@@ -58,6 +55,8 @@ int ReadListedDocs(db::Connection& conn, const QString& condition, const QVarian
     into.mergeChangeLog();
     return left;
 }
+
+} // namespace
 
 bool TakeListedDocs(db::Connection& conn, const QString& condition, const QVariantList& keys, db::DataSet& into)
 {
@@ -107,11 +106,15 @@ QVariantList ListedDocSet::keep(db::Connection& conn, const QString& sql, const 
 {
     const QString table = QString::fromLatin1(ListedDocTable);
     kept_ = false;
+    // The connection's own table, shadowing nothing: run past Connection::exec, which would
+    // count it as a schema change and have every connection prepare its kept statements anew.
+    const QString create = QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (OWNER INTEGER NOT NULL, "
+                                          "ID INTEGER NOT NULL, TICK CHAR(1) NOT NULL)")
+                               .arg(table);
+    if (QSqlQuery made(conn.qdb()); !made.exec(create))
+        throw db::DbError(made.lastError().text());
     {
         db::Transaction tx(conn);
-        conn.exec(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (OWNER INTEGER NOT NULL, ID INTEGER NOT NULL, "
-                                 "TICK CHAR(1) NOT NULL)")
-                      .arg(table));
         conn.exec(QStringLiteral("DELETE FROM %1 WHERE OWNER = ?").arg(table), {owner_});
         // What the query lists at this one moment, read by the database itself: no key is bound.
         conn.exec(QStringLiteral("INSERT INTO %1 (OWNER, ID, TICK) SELECT ?, q.ID, %2 FROM (%3) q")

@@ -1,5 +1,5 @@
-// What a statement takes of the stock documents its query listed: the keys read once at the
-// query, and the documents of those keys read again at the build, as they stand then.
+// What a statement takes of the stock documents its query listed: the keys kept at the query,
+// and the documents of those keys read again at the build, as they stand then.
 #pragma once
 #include <QPair>
 #include <QSet>
@@ -13,10 +13,6 @@ class DataSet;
 
 namespace tarn::finance {
 
-// The keys (`ID`) of the documents the list query `sql` (bound by `values`) returns, by
-// document day and then key: one read of the keys only.
-QVariantList ListedDocKeys(db::Connection& conn, const QString& sql, const QVariantList& values);
-
 // The rows of inv_material_transactions_main of `keys` that still meet `condition`, into `into`
 // in the order of `keys`; false (`into` emptied) when one of them no longer does.
 bool TakeListedDocs(db::Connection& conn, const QString& condition, const QVariantList& keys, db::DataSet& into);
@@ -24,10 +20,6 @@ bool TakeListedDocs(db::Connection& conn, const QString& condition, const QVaria
 // Of `keys`, those whose row of inv_material_transactions_main still meets `condition`, in the
 // order of `keys`.
 QVariantList StillListedDocKeys(db::Connection& conn, const QString& condition, const QVariantList& keys);
-
-// The rows of inv_material_transactions_main of `keys` that still meet `condition`, into `into`
-// in the order of `keys`; those that no longer do are left out. The number left out.
-int ReadListedDocs(db::Connection& conn, const QString& condition, const QVariantList& keys, db::DataSet& into);
 
 // The documents a list form listed at its query, kept in a temporary table of the window's
 // connection under a number of their own (two windows on one connection keep theirs apart),

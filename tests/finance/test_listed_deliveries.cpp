@@ -26,39 +26,47 @@ protected:
     const QDate from{2024, 1, 1}, to{2024, 3, 1};
 };
 
-TEST_F(ListedDeliveries, TheToggleActsOnTheListedDeliveriesAlone)
+TEST_F(ListedDeliveries, TheTicksActOnTheListedDeliveriesAlone)
 {
     delivery(1, 1, day, {{11, 1, 113, 0, 13}});
     delivery(2, 1, day, {{21, 1, 113, 0, 13}});
     // The earliest of the customer's, confirmed by another client after the query, unticked.
     delivery(3, 1, day.addDays(-1), {{31, 1, 113, 0, 13}}, "4");
-    const QVariantList keys = ReceivableStatement::ListedKeys(*dm, from, to, QStringLiteral("C01"));
+    ListedDocSet kept;
+    const QVariantList keys = ReceivableStatement::ListDeliveries(*dm, kept, from, to, QStringLiteral("C01"));
     ASSERT_EQ(Ids(keys), (QList<qint64>{1, 2}));
-    EXPECT_EQ(ReceivableStatement::MarkListed(*dm, keys, true), 2);
+    // A code typed: every one listed ticked, in the window and stored.
+    EXPECT_EQ(kept.ticked(c()), (QSet<qint64>{1, 2}));
+    EXPECT_EQ(tick(1), QStringLiteral("Y"));
+    EXPECT_EQ(tick(2), QStringLiteral("Y"));
     const std::unique_ptr<db::Connection> other = db->connect();
     other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '5' WHERE ID = 3"));
 
-    // The first listed is ticked: every listed one is cleared; the new one decides nothing and
-    // keeps its mark.
-    EXPECT_FALSE(ReceivableStatement::ToggleListed(*dm, keys));
+    // Every listed one cleared, the new one keeps its mark; then ticked again.
+    EXPECT_EQ(ReceivableStatement::MarkKept(*dm, kept, keys, false), 2);
     EXPECT_EQ(tick(1), QStringLiteral("N"));
     EXPECT_EQ(tick(2), QStringLiteral("N"));
     EXPECT_TRUE(tick(3).isEmpty());
-    EXPECT_TRUE(ReceivableStatement::ToggleListed(*dm, keys));
+    EXPECT_TRUE(kept.ticked(c()).isEmpty());
+    EXPECT_EQ(ReceivableStatement::MarkKept(*dm, kept, keys, true), 2);
     EXPECT_EQ(tick(1), QStringLiteral("Y"));
     EXPECT_EQ(tick(2), QStringLiteral("Y"));
     EXPECT_TRUE(tick(3).isEmpty());
-    EXPECT_EQ(ReceivableStatement::TickedKeys(*dm, keys), (QSet<qint64>{1, 2}));
+    EXPECT_EQ(kept.ticked(c()), (QSet<qint64>{1, 2}));
 
-    // The first listed one taken by another statement meanwhile: the next listed decides.
+    // The first listed one taken by another statement meanwhile: neither its mark nor its tick
+    // changes; the rest are cleared.
     other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET nextDocCreateed = 'Y', opState = 'N' WHERE ID = 1"));
-    EXPECT_FALSE(ReceivableStatement::ToggleListed(*dm, keys));
+    EXPECT_EQ(ReceivableStatement::MarkKept(*dm, kept, keys, false), 1);
+    EXPECT_EQ(tick(1), QStringLiteral("N"));
     EXPECT_EQ(tick(2), QStringLiteral("N"));
+    EXPECT_EQ(kept.ticked(c()), (QSet<qint64>{1}));
     EXPECT_TRUE(tick(3).isEmpty());
     // None of them left: nothing changes.
     other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET nextDocCreateed = 'Y' WHERE ID = 2"));
-    EXPECT_FALSE(ReceivableStatement::ToggleListed(*dm, keys));
-    EXPECT_EQ(ReceivableStatement::MarkListed(*dm, keys, true), 0);
+    EXPECT_EQ(ReceivableStatement::MarkKept(*dm, kept, keys, true), 0);
+    EXPECT_EQ(tick(2), QStringLiteral("N"));
+    EXPECT_EQ(kept.ticked(c()), (QSet<qint64>{1}));
     EXPECT_TRUE(tick(3).isEmpty());
 }
 
@@ -66,11 +74,13 @@ TEST_F(ListedDeliveries, ADeliveryTakenElsewhereIsLeftOutUnlessItWasTicked)
 {
     for (int id = 1; id <= 3; ++id)
         delivery(id, 1, day, {{id * 10 + 1, 1, 113, 0, 13}});
-    const QVariantList keys = ReceivableStatement::ListedKeys(*dm, from, to, QStringLiteral("C01"));
-    ReceivableStatement::MarkListed(*dm, keys, true);
+    ListedDocSet kept;
+    const QVariantList keys = ReceivableStatement::ListDeliveries(*dm, kept, from, to, QStringLiteral("C01"));
     // The operator unticks delivery 2; another client ticks it and puts it on its statement.
+    kept.setTicked(c(), 2, false);
     c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET opState = 'N' WHERE ID = 2"));
-    const QSet<qint64> ticked{1, 3};
+    const QSet<qint64> ticked = kept.ticked(c());
+    ASSERT_EQ(ticked, (QSet<qint64>{1, 3}));
     const std::unique_ptr<db::Connection> other = db->connect();
     other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET nextDocCreateed = 'Y', opState = 'N' WHERE ID = 2"));
 
@@ -89,9 +99,8 @@ TEST_F(ListedDeliveries, ADeliveryTakenElsewhereIsLeftOutUnlessItWasTicked)
     delivery(4, 1, day, {{41, 1, 113, 0, 13}});
     delivery(5, 1, day, {{51, 1, 113, 0, 13}});
     delivery(6, 1, day, {{61, 1, 113, 0, 13}});
-    const QVariantList next = ReceivableStatement::ListedKeys(*dm, from, to, QStringLiteral("C01"));
+    const QVariantList next = ReceivableStatement::ListDeliveries(*dm, kept, from, to, QStringLiteral("C01"));
     ASSERT_EQ(Ids(next), (QList<qint64>{4, 5, 6}));
-    ReceivableStatement::MarkListed(*dm, next, true);
     for (const char* change : {"nextDocCreateed = 'Y'", "CUR_STATE = '4'"}) {
         SCOPED_TRACE(change);
         other->exec(QStringLiteral("UPDATE inv_material_transactions_main SET %1 WHERE ID = 5").arg(QLatin1String(change)));
@@ -147,6 +156,24 @@ TEST_F(ListedDeliveries, TwoWindowsOnOneConnectionKeepTheirOwnListsAndTicks)
     a.forget(c());
     EXPECT_TRUE(rowsOf(b, all).size() == 3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM listed_doc_keys")), 3);
+}
+
+TEST_F(ListedDeliveries, KeepingAListPreparesNoStatementAgain)
+{
+    delivery(1, 1, day, {{11, 1, 113, 0, 13}});
+    const auto list = ReceivableStatement::DeliveryList(*dm, from, to, QStringLiteral("C01"));
+    const std::unique_ptr<db::Connection> other = db->connect();
+    other->scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE ID = ?"), {1});
+    ListedDocSet a;
+    // The first 查询 makes the window's table, the second finds it: neither is a schema change
+    // that drops the statements a connection keeps prepared.
+    for (int query = 0; query < 2; ++query) {
+        const size_t before = c().keptStatements();
+        EXPECT_EQ(Ids(a.keep(c(), list.first, list.second, true)), QList<qint64>{1});
+        EXPECT_GE(c().keptStatements(), before);
+    }
+    other->scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE ID > ?"), {0});
+    EXPECT_EQ(other->keptStatements(), size_t(2));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // receipts in home or invoice currency written off against them with the exchange
 // difference, on both databases.
 #include "ReceivablesFixture.h"
+#include "finance/ListedDocs.h"
 #include "finance/receivables/Receivables.h"
 
 using namespace tarn;
@@ -19,25 +20,34 @@ TEST_F(Receivables, StatementTakesTheTickedDeliveriesOfOneCustomerOnce)
     delivery(3, 3, day, {{31, 1, 1, 1, 0}});
     delivery(4, 1, day, {{41, 1, 1, 1, 0}}, "4"); // not confirmed by finance
     const QDate from(2024, 1, 1), to(2024, 3, 1);
+    // As the window lists them (查询) and takes them (生成结账单), with its own ticks.
+    ListedDocSet kept, rivalKept;
+    QVariantList keys;
+    const auto list = [&](const QString& code) { keys = ReceivableStatement::ListDeliveries(*dm, kept, from, to, code); };
     ReceivableStatement s(*dm);
-    s.Query(from, to, QString());
+    list(QString());
+    ASSERT_TRUE(s.Take(keys, kept.ticked(c())));
     EXPECT_EQ(s.Deliveries().rowCount(), 3);
     EXPECT_FALSE(s.Build(QString()));
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmFNRINVIN"), QStringLiteral("MSG01")));
     // "C01" is part of "XC01": both customers are listed and ticked.
-    s.Query(from, to, QStringLiteral("C01"));
+    list(QStringLiteral("C01"));
+    ASSERT_TRUE(s.Take(keys, kept.ticked(c())));
     EXPECT_FALSE(s.Build(QStringLiteral("C01")));
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmFNRINVIN"), QStringLiteral("MSG11")));
     // "全选/全不选" clears them all, then nothing is ticked.
-    EXPECT_FALSE(ReceivableStatement::ToggleAll(*dm, from, to, QStringLiteral("C01")));
-    s.Query(from, to, QStringLiteral("C01"), false);
+    EXPECT_EQ(ReceivableStatement::MarkKept(*dm, kept, keys, false), 3);
+    ASSERT_TRUE(s.Take(keys, kept.ticked(c())));
     EXPECT_FALSE(s.Build(QStringLiteral("C01")));
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmFNRINVIN"), QStringLiteral("MSG02")));
-    EXPECT_TRUE(ReceivableStatement::ToggleAll(*dm, from, to, QStringLiteral("C01")));
-    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET opState = 'N' WHERE ID = 3"));
-    s.Query(from, to, QStringLiteral("C01"), false);
+    EXPECT_EQ(ReceivableStatement::MarkKept(*dm, kept, keys, true), 3);
+    // Each window unticks XC01's delivery.
+    kept.setTicked(c(), 3, false);
+    ASSERT_TRUE(s.Take(keys, kept.ticked(c())));
     ReceivableStatement rival(*dm);
-    rival.Query(from, to, QStringLiteral("C01"), false);
+    const QVariantList rivalKeys = ReceivableStatement::ListDeliveries(*dm, rivalKept, from, to, QStringLiteral("C01"));
+    rivalKept.setTicked(c(), 3, false);
+    ASSERT_TRUE(rival.Take(rivalKeys, rivalKept.ticked(c())));
     ASSERT_TRUE(s.Build(QStringLiteral("C01")));
     ASSERT_TRUE(rival.Build(QStringLiteral("C01")));
     ASSERT_EQ(s.Lines().rowCount(), 3);
@@ -58,7 +68,8 @@ TEST_F(Receivables, StatementTakesTheTickedDeliveriesOfOneCustomerOnce)
     EXPECT_FALSE(rival.Submit());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FnArInvoice")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FnArInvoiceDetail")), 3);
-    s.Query(from, to, QStringLiteral("C01"));
+    list(QStringLiteral("C01"));
+    ASSERT_TRUE(s.Take(keys, kept.ticked(c())));
     EXPECT_EQ(s.Deliveries().rowCount(), 1); // only XC01's is left
 }
 
@@ -91,7 +102,10 @@ TEST_F(Receivables, TransferBooksEveryCurrencyAndTaxGroupInBalance)
             l.id += key * 10;
         delivery(++key, 1, day, lines);
         ReceivableStatement s(*dm);
-        s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("C01"));
+        ListedDocSet kept;
+        const QVariantList keys =
+            ReceivableStatement::ListDeliveries(*dm, kept, QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("C01"));
+        ASSERT_TRUE(s.Take(keys, kept.ticked(c())));
         ASSERT_TRUE(s.Build(QStringLiteral("C01")));
         ASSERT_TRUE(s.Submit());
         const int id = count(QStringLiteral("SELECT id FROM FnArInvoice"));

@@ -71,12 +71,6 @@ void PayableStatement::Query(const QDate& from, const QDate& to, const QString& 
     receipts_.load(dm_.Data_01(), list.first + QStringLiteral(" ORDER BY DOC_CREATED_DATE, ID"), list.second);
 }
 
-QVariantList PayableStatement::ListedKeys(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& vendorCode)
-{
-    const auto list = ReceiptList(dm, from, to, vendorCode);
-    return ListedDocKeys(dm.Data_01(), list.first, list.second);
-}
-
 bool PayableStatement::Take(const QVariantList& keys)
 {
     // As the receipts stand now, and only while they may still be listed (the submit's own

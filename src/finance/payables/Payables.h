@@ -27,9 +27,6 @@ public:
     static QPair<QString, QVariantList> ReceiptList(TdmUpdata& dm, const QDate& from, const QDate& to,
                                                     const QString& vendorCode);
     void Query(const QDate& from, const QDate& to, const QString& vendorCode);
-    // The keys of the receipts ReceiptList lists, in a statement's order (by day, then key):
-    // one read of the keys only.
-    static QVariantList ListedKeys(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& vendorCode);
     // The receipts of `keys` (those a query listed) into Receipts(), in that order; false with
     // a message (nothing taken) when one of them is no longer to be listed: put on another
     // statement, its confirmation undone, or removed since.

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/FilterBar.h"
@@ -109,24 +110,11 @@ void DeliveryTickEdits::writeValue(db::Connection& conn, const QVariant& key, co
     if (field.compare(QLatin1String("listedTick"), Qt::CaseInsensitive) != 0)
         throw db::DbError(QStringLiteral("not a tick of the delivery list: %1").arg(field));
     const bool ticked = value.toString().trimmed() == QLatin1String("Y");
+    db::Transaction tx(conn);
     conn.exec(QStringLiteral("UPDATE inv_material_transactions_main SET opState = ? WHERE ID = ?"),
               {ticked ? QStringLiteral("Y") : QStringLiteral("N"), key});
     kept_.setTicked(conn, key, ticked);
-}
-
-int DeliveryTickEdits::writeAll(db::Connection& conn, const ui::ListSelection& rows, const QString& field, const QVariant& value)
-{
-    // Every row the list shows is a kept one: the same as one by one.
-    int changed = 0;
-    db::Query q = conn.query(rows.listedKeys(), rows.values);
-    QVariantList keys;
-    while (q.next())
-        keys << q.value(0);
-    for (const QVariant& key : keys) {
-        writeValue(conn, key, field, value);
-        ++changed;
-    }
-    return changed;
+    tx.commit();
 }
 
 TfrmFNRINVIN::TfrmFNRINVIN(TdmUpdata& dm, QWidget* parent)
@@ -239,10 +227,7 @@ bool TfrmFNRINVIN::listDeliveries()
         // (a sort, a page), its ticks act on those, and the statement takes those; a delivery
         // confirmed since is none of them. With a code typed (the one case a statement is
         // built) every one of them is ticked.
-        db::Connection& conn = dm_.Data_01();
-        listed_.keys = kept_.keep(conn, list.first, list.second, !listed_.code.isEmpty());
-        if (!listed_.code.isEmpty())
-            ReceivableStatement::MarkListed(dm_, listed_.keys, true);
+        listed_.keys = ReceivableStatement::ListDeliveries(dm_, kept_, listed_.from, listed_.to, listed_.code);
     });
     if (!read)
         listed_.keys.clear();

@@ -21,14 +21,14 @@ namespace tarn::ui { class ListForm; class GridView; class DataSetModel; class R
 
 namespace tarn::finance {
 
-// The ticks of the deliveries a window listed, written at once: the window's own (what its
-// operator sees and its statement takes) and the stored mark `opState`.
+// The ticks of the deliveries a window listed, written at once and together: the window's own
+// (what its operator sees and its statement takes) and the stored mark `opState`. The list has
+// no tick-all of the kit (its "全选/全不选" is the window's own, MarkKept).
 class DeliveryTickEdits : public ui::ListEdits {
 public:
     explicit DeliveryTickEdits(ListedDocSet& kept) : kept_(kept) {}
     QString table() const override { return QStringLiteral("inv_material_transactions_main"); }
     void writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value) override;
-    int writeAll(db::Connection& conn, const ui::ListSelection& rows, const QString& field, const QVariant& value) override;
 
 private:
     ListedDocSet& kept_;

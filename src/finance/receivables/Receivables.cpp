@@ -88,28 +88,17 @@ QPair<QString, QVariantList> ReceivableStatement::DeliveryList(TdmUpdata& dm, co
     return {sql, values};
 }
 
-int ReceivableStatement::MarkAll(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& customerCode, bool tick)
-{
-    return MarkListed(dm, ListedKeys(dm, from, to, customerCode), tick);
-}
-
-bool ReceivableStatement::ToggleAll(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& customerCode)
-{
-    return ToggleListed(dm, ListedKeys(dm, from, to, customerCode));
-}
-
-void ReceivableStatement::Query(const QDate& from, const QDate& to, const QString& customerCode, bool tickWithCode)
-{
-    const QVariantList keys = ListedKeys(dm_, from, to, customerCode);
-    if (tickWithCode && !customerCode.trimmed().isEmpty())
-        MarkListed(dm_, keys, true);
-    ReadListedDocs(dm_.Data_01(), QString::fromLatin1(StillListable), keys, deliveries_);
-}
-
-QVariantList ReceivableStatement::ListedKeys(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& customerCode)
+QVariantList ReceivableStatement::ListDeliveries(TdmUpdata& dm, ListedDocSet& kept, const QDate& from, const QDate& to,
+                                                 const QString& customerCode)
 {
     const auto list = DeliveryList(dm, from, to, customerCode);
-    return ListedDocKeys(dm.Data_01(), list.first, list.second);
+    const bool tickAll = !customerCode.trimmed().isEmpty();
+    db::Transaction tx(dm.Data_01());
+    const QVariantList keys = kept.keep(dm.Data_01(), list.first, list.second, tickAll);
+    if (tickAll)
+        MarkListed(dm, keys, true);
+    tx.commit();
+    return keys;
 }
 
 int ReceivableStatement::MarkListed(TdmUpdata& dm, const QVariantList& keys, bool tick)
@@ -128,31 +117,13 @@ int ReceivableStatement::MarkListed(TdmUpdata& dm, const QVariantList& keys, boo
     return marked;
 }
 
-bool ReceivableStatement::ToggleListed(TdmUpdata& dm, const QVariantList& keys)
-{
-    const QVariantList still = StillListedDocKeys(dm.Data_01(), QString::fromLatin1(StillListable), keys);
-    if (still.isEmpty())
-        return false;
-    db::Query q = dm.Data_01().query(QStringLiteral("SELECT opState FROM inv_material_transactions_main WHERE ID = ?"),
-                                     {still.first()});
-    const bool tick = !q.next() || q.value(0).toString().trimmed() != QLatin1String("Y");
-    MarkListed(dm, still, tick);
-    return tick;
-}
-
-QSet<qint64> ReceivableStatement::TickedKeys(TdmUpdata& dm, const QVariantList& keys)
-{
-    QSet<qint64> ticked;
-    for (const QVariant& key : StillListedDocKeys(dm.Data_01(),
-                                                  QString::fromLatin1(StillListable) + QStringLiteral(" AND opState = 'Y'"), keys))
-        ticked.insert(key.toLongLong());
-    return ticked;
-}
-
 int ReceivableStatement::MarkKept(TdmUpdata& dm, ListedDocSet& kept, const QVariantList& keys, bool tick)
 {
+    db::Transaction tx(dm.Data_01());
     kept.setAllTicked(dm.Data_01(), tick, QString::fromLatin1(StillListable));
-    return MarkListed(dm, keys, tick);
+    const int marked = MarkListed(dm, keys, tick);
+    tx.commit();
+    return marked;
 }
 
 bool ReceivableStatement::Take(const QVariantList& keys, const QSet<qint64>& ticked)

@@ -30,28 +30,16 @@ public:
     // statement and its bound values.
     static QPair<QString, QVariantList> DeliveryList(TdmUpdata& dm, const QDate& from, const QDate& to,
                                                      const QString& customerCode);
-    // The deliveries of the list: their keys read now (ListedKeys), marked (MarkListed) or
-    // toggled (ToggleListed) as below; the number marked, the new mark of the first.
-    static int MarkAll(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& customerCode, bool tick);
-    static bool ToggleAll(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& customerCode);
-
-    // Reads the list into Deliveries(): the keys first, then, with a code typed, every delivery
-    // of them ticked, then the deliveries of those keys.
-    void Query(const QDate& from, const QDate& to, const QString& customerCode, bool tickWithCode = true);
-    // The keys of the deliveries DeliveryList lists, in a statement's order (by day, then key):
-    // one read of the keys only.
-    static QVariantList ListedKeys(TdmUpdata& dm, const QDate& from, const QDate& to, const QString& customerCode);
+    // What 查询 lists now, kept in `kept` (the window's list): with a code typed every one of
+    // them ticked there and in its stored mark, in one transaction. Their keys, by day, then key.
+    static QVariantList ListDeliveries(TdmUpdata& dm, ListedDocSet& kept, const QDate& from, const QDate& to,
+                                       const QString& customerCode);
     // Sets the selection mark of the deliveries of `keys` (those a query listed) that may still
     // be listed; the number marked. A delivery that came into the list since is not touched.
     static int MarkListed(TdmUpdata& dm, const QVariantList& keys, bool tick);
-    // "全选/全不选" over the deliveries of `keys` that may still be listed: every one ticked when
-    // the first of them (in the order of `keys`) is not, else every one cleared; the new mark
-    // of the first (false when none is left).
-    static bool ToggleListed(TdmUpdata& dm, const QVariantList& keys);
-    // The keys of `keys` that may still be listed and are ticked now.
-    static QSet<qint64> TickedKeys(TdmUpdata& dm, const QVariantList& keys);
     // "全选/全不选" of a window: the deliveries `kept` (those of `keys`, its query's) that may
-    // still be listed ticked or cleared in the window, and their stored marks; the number marked.
+    // still be listed ticked or cleared in the window and in their stored marks, in one
+    // transaction; the number marked.
     static int MarkKept(TdmUpdata& dm, ListedDocSet& kept, const QVariantList& keys, bool tick);
     // The deliveries of `keys` (those a query listed) into Deliveries(), in that order, marked
     // as `ticked` (the ticks the operator sees), whatever marks are stored now. One that is no

@@ -1,6 +1,7 @@
 #include "platform/ui/ListEdits.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 
 namespace tarn::ui {
 
@@ -17,6 +18,11 @@ QString ListSelection::tickedKeys(const QString& tickField) const
 QVariantList ListSelection::tickedValues(const QString& ticked) const
 {
     return QVariantList(values) << ticked;
+}
+
+int ListEdits::writeAll(db::Connection&, const ListSelection&, const QString& field, const QVariant&)
+{
+    throw db::DbError(QStringLiteral("%1: not written to every row of the list").arg(field));
 }
 
 TableListEdits::TableListEdits(QString table, QString keyColumn)

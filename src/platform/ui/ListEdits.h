@@ -47,8 +47,9 @@ public:
     // Writes one value of one row (one bound statement); throws db::DbError.
     virtual void writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value) = 0;
     // Sets a column of every row the list selects, in one statement; returns the rows changed.
-    // Throws db::DbError.
-    virtual int writeAll(db::Connection& conn, const ListSelection& rows, const QString& field, const QVariant& value) = 0;
+    // Throws db::DbError; by default it refuses (writes of a list whose tick column sets no
+    // column of every row, ListForm::setTickColumn).
+    virtual int writeAll(db::Connection& conn, const ListSelection& rows, const QString& field, const QVariant& value);
 };
 
 // Rows of one table, found by its key column (the list's key holds the same values).
