@@ -13,6 +13,7 @@
 #include "shared/StockVoucher.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -1046,16 +1047,35 @@ int WipReceipt::CloseZero(const QList<int>& listed)
 void WipReceipt::SweepFullyReceived(TdmUpdata& dm)
 {
     db::Connection& conn = dm.Data_01();
+    // The orders whose plan their receipts and scrap cover, read once: the scrap sum runs over
+    // every order's operations.
+    db::DataSet scrapped;
+    scrapped.load(conn, QStringLiteral("SELECT a.id, a.CUR_State FROM WIP_Main a JOIN WIP_LINES b ON b.MAIN_ID = a.id "
+                                       "WHERE a.QTY_RECEIVED >= COALESCE(a.Qty_CanDo, 0) "
+                                       "AND (a.CUR_State IS NULL OR a.CUR_State <> '8') "
+                                       "GROUP BY a.id, a.CUR_State, a.PLAN_POR, a.QTY_RECEIVED "
+                                       "HAVING COALESCE(a.PLAN_POR, 0) - SUM(COALESCE(b.QtyChkErrSelf, 0) + "
+                                       "COALESCE(b.QtyChkErr, 0)) - COALESCE(a.QTY_RECEIVED, 0) < 0.001"));
     // Orders the sweep closes while they still hold an allocation ('4', '5') are closed one by
     // one first, each with its release; the statements below then pass them by.
-    db::DataSet holding;
-    holding.load(conn, QStringLiteral("SELECT id FROM WIP_Main WHERE CUR_State IN ('4', '5') AND ((QTY_RECEIVED >= PLAN_POR "
-                                      "AND QTY_RECEIVED >= COALESCE(Qty_CanDo, 0) AND CUR_State = '5') OR (id IN (SELECT a.id "
-                                      "FROM WIP_Main a JOIN WIP_LINES b ON b.MAIN_ID = a.id GROUP BY a.id, a.PLAN_POR, a.QTY_RECEIVED "
-                                      "HAVING COALESCE(a.PLAN_POR, 0) - SUM(COALESCE(b.QtyChkErrSelf, 0) + COALESCE(b.QtyChkErr, 0)) - "
-                                      "COALESCE(a.QTY_RECEIVED, 0) < 0.001) AND QTY_RECEIVED >= COALESCE(Qty_CanDo, 0))) ORDER BY id"));
-    for (int r = 0; r < holding.rowCount(); ++r) {
-        const int id = holding.value(r, QStringLiteral("id")).toInt();
+    QSet<int> holding;
+    QVariantList others;
+    {
+        db::Query q = conn.query(QStringLiteral("SELECT id FROM WIP_Main WHERE CUR_State = '5' AND QTY_RECEIVED >= PLAN_POR "
+                                                "AND QTY_RECEIVED >= COALESCE(Qty_CanDo, 0)"));
+        while (q.next())
+            holding.insert(q.value(0).toInt());
+    }
+    for (int r = 0; r < scrapped.rowCount(); ++r) {
+        const QString state = CellText(scrapped, r, "CUR_State");
+        if (state == QLatin1String("4") || state == QLatin1String("5"))
+            holding.insert(scrapped.value(r, QStringLiteral("id")).toInt());
+        else
+            others << scrapped.value(r, QStringLiteral("id"));
+    }
+    QList<int> ids = holding.values();
+    std::sort(ids.begin(), ids.end());
+    for (int id : ids) {
         try {
             db::Transaction tx(conn);
             if (!dm.CloseHeldWipOrder(id))
@@ -1069,10 +1089,14 @@ void WipReceipt::SweepFullyReceived(TdmUpdata& dm)
     // failed stays open for the next sweep.
     conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE CUR_State = '6' AND QTY_RECEIVED >= PLAN_POR "
                              "AND QTY_RECEIVED >= COALESCE(Qty_CanDo, 0)"));
-    conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id IN (SELECT a.id FROM WIP_Main a JOIN WIP_LINES b "
-                             "ON b.MAIN_ID = a.id GROUP BY a.id, a.PLAN_POR, a.QTY_RECEIVED HAVING COALESCE(a.PLAN_POR, 0) - "
-                             "SUM(COALESCE(b.QtyChkErrSelf, 0) + COALESCE(b.QtyChkErr, 0)) - COALESCE(a.QTY_RECEIVED, 0) < 0.001) "
-                             "AND QTY_RECEIVED >= COALESCE(Qty_CanDo, 0) AND CUR_State NOT IN ('4', '5', '8')"));
+    // 500 keys a statement, as a statement binds only so many values.
+    constexpr qsizetype KeysPerWrite = 500;
+    for (qsizetype at = 0; at < others.size(); at += KeysPerWrite) {
+        const QVariantList part = others.mid(at, KeysPerWrite);
+        conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id IN (%1) AND CUR_State NOT IN ('4', '5', '8')")
+                      .arg(db::Placeholders(part.size())),
+                  part);
+    }
 }
 
 void WipReceipt::DropAbandoned(TdmUpdata& dm)

@@ -110,6 +110,12 @@ QVariantMap DossierService::BomComponent(int itemId, int bomRowId)
     return line;
 }
 
+QString DossierService::HeldSerialCount()
+{
+    // In the form the index on trimmed serials holds them.
+    return QStringLiteral("SELECT COUNT(*) FROM PdtDocumentMain WHERE TRIM(PdtSN) = ?");
+}
+
 QString DossierService::DefaultSerial()
 {
     const TGlobalParams& p = dm_.GlobalParams();
@@ -123,7 +129,7 @@ QString DossierService::DefaultSerial()
         if (code == QLatin1String("error"))
             return {};
         // A serial is compared as the trace reads it, trimmed.
-        if (conn().scalar(QStringLiteral("SELECT COUNT(*) FROM PdtDocumentMain WHERE TRIM(PdtSN) = ?"), {code}).toInt() == 0)
+        if (conn().scalar(HeldSerialCount(), {code}).toInt() == 0)
             return code;
     }
     return {};

@@ -63,6 +63,9 @@ public:
     QVariantMap BomComponent(int itemId, int bomRowId);
     // The serial proposed for a new dossier: empty unless parameter 651001 is on.
     QString DefaultSerial();
+    // How many dossiers hold a serial, compared trimmed (one value bound): the look-up of
+    // DefaultSerial, which an index serves.
+    static QString HeldSerialCount();
     // A new dossier of the work order with its first-level components, stored in one
     // transaction with an empty state; 0 when the work order is not in '5'..'9'.
     int Create(int wipId);

@@ -4,6 +4,9 @@
 // work orders in '5'..'9' only) and the repair and visit records.
 #include "DossierFixture.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace tarn;
 using namespace tarn::quality;
@@ -94,6 +97,26 @@ TEST_F(DossierData, SerialsWithoutADateGoOnOverTheDays)
     c().exec(QStringLiteral("UPDATE PdtDocumentMain SET PdtSN = 'PD0004 ' WHERE id = ?"), {second});
     const int third = s.Create(10);
     EXPECT_EQ(text(QStringLiteral("SELECT PdtSN FROM PdtDocumentMain WHERE id = ?"), {third}), QStringLiteral("PD0005"));
+}
+
+// The look-up a default serial makes up to ten thousand times compares the serials trimmed: an
+// index serves it, not a scan of every dossier.
+TEST_F(DossierData, TheHeldSerialLookUpIsServedByAnIndex)
+{
+    TARN_REQUIRE_DB();
+    const QString lookUp = DossierService::HeldSerialCount().replace(QLatin1Char('?'), QStringLiteral("'PD0001'"));
+    const bool sqlite = c().params().kind == db::Kind::SQLite;
+    db::Transaction tx(c());
+    if (!sqlite)
+        c().exec(QStringLiteral("SET LOCAL enable_seqscan = off")); // a table this small is scanned otherwise
+    // Not prepared: PostgreSQL prepares no EXPLAIN.
+    QSqlQuery q(c().qdb());
+    ASSERT_TRUE(q.exec((sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) + lookUp));
+    QString plan;
+    while (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            plan += q.value(i).toString() + u'\n';
+    EXPECT_TRUE(plan.contains(QLatin1String("ix_pdtdocumentmain_sn_trimmed"), Qt::CaseInsensitive)) << plan.toStdString();
 }
 
 TEST_F(DossierData, SubmissionNeedsSerialAndPositiveQuantities)
