@@ -45,12 +45,12 @@ TEST(TickColumns, TheBoxShowsAndStoresTheColumnsOwnValues)
 // The example's stock-in documents, ticked while their state is 'NEW'.
 class NewDocTicks : public ui::ListForm {
 public:
-    explicit NewDocTicks(TdmUpdata& dm) : ui::ListForm(FormContextOf(dm))
+    explicit NewDocTicks(TdmUpdata& dm, ui::ListEdits* edits = nullptr) : ui::ListForm(FormContextOf(dm))
     {
         setColumns({NewTick, ui::GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("入库流水号"))});
         setListQuery(QStringLiteral("SELECT ID, CUR_STATE, INV_DOC_CODE FROM inv_material_transactions_main"), {},
                      QStringLiteral("ID"));
-        setEdits(&edits_);
+        setEdits(edits ? edits : &edits_);
         setTickColumn(QStringLiteral("CUR_STATE"));
         runQuery();
     }
@@ -99,6 +99,31 @@ TEST_F(TickList, ATickWritesTheColumnsValuesAtOnceAndForEveryRow)
     list.button("btnUntickAll")->click();
     EXPECT_EQ(States(), (QStringList{QStringLiteral("1/8"), QStringLiteral("2/8"), QStringLiteral("3/8")}));
     EXPECT_TRUE(op.shown().empty());
+}
+
+// Writes of one row at a time only: 全选 is refused with a word and writes nothing.
+class OneRowAtATime : public ui::ListEdits {
+public:
+    QString table() const override { return QStringLiteral("inv_material_transactions_main"); }
+    void writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value) override
+    {
+        ui::TableListEdits(table(), QStringLiteral("ID")).writeValue(conn, key, field, value);
+    }
+};
+
+TEST_F(TickList, EditsWithoutAWriteOfEveryRowRefuseTheTickOfAll)
+{
+    TARN_REQUIRE_DB();
+    for (int doc = 1; doc <= 2; ++doc)
+        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, INV_DOC_CODE, "
+                                "CUR_STATE) VALUES (?, 'I', 'OTHER', ?, '8')"),
+                 {doc, QStringLiteral("IN24060%1").arg(doc)});
+    OneRowAtATime edits;
+    NewDocTicks list(*dm, &edits);
+    list.button("btnTickAll")->click();
+    EXPECT_EQ(States(), (QStringList{QStringLiteral("1/8"), QStringLiteral("2/8")}));
+    ASSERT_EQ(op.shown().size(), size_t(1));
+    EXPECT_TRUE(op.lastText().contains(QStringLiteral("CUR_STATE"))) << op.lastText().toStdString();
 }
 
 } // namespace

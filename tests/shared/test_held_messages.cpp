@@ -12,9 +12,9 @@ using namespace tarn;
 
 namespace {
 
-using HeldMessages = test::DmTest;
+using MessagesInTransactions = test::DmTest;
 
-TEST_F(HeldMessages, SaidInsideATransactionGoesOutWhenItEnds)
+TEST_F(MessagesInTransactions, SaidInsideATransactionGoesOutWhenItEnds)
 {
     TARN_REQUIRE_DB();
     const QString noRule = msg(QStringLiteral("dmUpdata"), QStringLiteral("err012"));
