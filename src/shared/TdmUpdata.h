@@ -324,6 +324,10 @@ public:
     // The same two on a connection of the caller's own (a worker of a long run).
     bool LoadStdCalendar(db::Connection& conn, WeekFlags& flags, int& deptId);
     CalendarExceptions LoadCalendarExceptions(db::Connection& conn);
+    // The calendar days an older version kept as texts that name no day (SQLite), each named
+    // "department 开始日期 \"12/20\"": the calendar or exception covers no day, and the forms
+    // that plan say so (dmUpdata MSG_CalendarNoDay) rather than take it as missing unseen.
+    static QStringList UnreadCalendarDays(db::Connection& conn);
     // The exceptions of a data set with the columns EXCEPTION_DATE and EXCEPTION_TYPE.
     static CalendarExceptions CalendarExceptionsFrom(const db::DataSet& dataSet);
     static bool IsWeekdayWorking(const WeekFlags& flags, const QDate& date);

@@ -3,6 +3,8 @@
 #include "shared/TdmUpdata.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DayNumber.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
 namespace tarn {
@@ -48,8 +50,9 @@ bool TdmUpdata::LoadStdCalendar(db::Connection& conn, WeekFlags& flags, int& dep
     static const char* const columns[7] = {"MONWORK", "TUEWORK", "WEDWORK", "THURWORK",
                                            "FRIWORK", "SATWORK", "SUNWORK"};
     while (q.next()) {
-        const QDateTime begin = q.dateTime(QStringLiteral("BEGIN_DATE"));
-        const QDateTime end = q.dateTime(QStringLiteral("END_DATE"));
+        // A day kept as a text that names none covers nothing: UnreadCalendarDays says it.
+        const QDateTime begin = db::ReadStoredDay(q.value(QStringLiteral("BEGIN_DATE"))).day;
+        const QDateTime end = db::ReadStoredDay(q.value(QStringLiteral("END_DATE"))).day;
         if (!begin.isValid() || !end.isValid() || begin > now || end < now)
             continue;
         WeekFlags f;
@@ -62,6 +65,30 @@ bool TdmUpdata::LoadStdCalendar(db::Connection& conn, WeekFlags& flags, int& dep
     flags = found->first;
     deptId = found->second;
     return true;
+}
+
+QStringList TdmUpdata::UnreadCalendarDays(db::Connection& conn)
+{
+    const db::Dialect& d = conn.dialect();
+    const auto kept = [&d](const char* column) { return d.keptDayText(QString::fromLatin1(column)); };
+    db::Query q = conn.query(
+        QStringLiteral("SELECT p.NAME, '开始日期' AS what, c.BEGIN_DATE AS day, c.ID FROM WIP_CALENDAR c "
+                       "LEFT JOIN dept p ON p.ID = c.DEPT_ID WHERE %1 "
+                       "UNION ALL SELECT p.NAME, '停用日期', c.END_DATE, c.ID FROM WIP_CALENDAR c "
+                       "LEFT JOIN dept p ON p.ID = c.DEPT_ID WHERE %2 "
+                       "UNION ALL SELECT p.NAME, '例外日期', e.EXCEPTION_DATE, 0 FROM WIP_CALENDAR_EXCEPTIONS e "
+                       "LEFT JOIN dept p ON p.ID = e.DEPT_ID WHERE %3 ORDER BY 4, 1")
+            .arg(kept("c.BEGIN_DATE"), kept("c.END_DATE"), kept("e.EXCEPTION_DATE")));
+    QStringList named;
+    while (q.next()) {
+        const QVariant day = q.value(2);
+        const db::StoredDay read = db::ReadStoredDay(day);
+        if (read.day.isValid())
+            continue;
+        named << db::NamedText(q.text(QStringLiteral("NAME")) + QLatin1Char(' ') + q.value(1).toString(),
+                               day.toString());
+    }
+    return named;
 }
 
 TdmUpdata::CalendarExceptions TdmUpdata::LoadCalendarExceptions()
@@ -83,7 +110,7 @@ TdmUpdata::CalendarExceptions TdmUpdata::CalendarExceptionsFrom(const db::DataSe
     CalendarExceptions list;
     list.reserve(dataSet.rowCount());
     for (int r = 0; r < dataSet.rowCount(); ++r) {
-        const QDate day = db::ToDateTime(dataSet.value(r, QStringLiteral("EXCEPTION_DATE"))).date();
+        const QDate day = db::ReadStoredDay(dataSet.value(r, QStringLiteral("EXCEPTION_DATE"))).day.date();
         if (day.isValid())
             list.push_back({day, dataSet.value(r, QStringLiteral("EXCEPTION_TYPE")).toString().trimmed()});
     }

@@ -292,11 +292,14 @@ int TdmUpdata::ExportOrderScheduleToExcel(int lineKey, int row, bool newBook, co
             book.writeString(r - 1, 2, q.text(QStringLiteral("TechCODE")));
             book.writeString(r - 1, 3, q.text(QStringLiteral("TechNAME")));
             book.writeNumber(r - 1, 4, q.number(QStringLiteral("TIME_NEED_IN_HOUR")));
-            const QDateTime start = q.dateTime(QStringLiteral("DATE_PLAN_START"));
-            book.writeString(r - 1, 5, start.isValid() ? FormatLongDateTime(start) : QString());
-            const QDateTime end = q.dateTime(QStringLiteral("DATE_PLAN_END"));
-            if (end.isValid())
-                book.writeDateTime(r - 1, 6, end);
+            // A planned time kept as a text that names none is written as it stands.
+            const db::StoredDay start = db::ReadStoredDay(q.value(QStringLiteral("DATE_PLAN_START")));
+            book.writeString(r - 1, 5, start.day.isValid() ? FormatLongDateTime(start.day) : start.unread);
+            const db::StoredDay end = db::ReadStoredDay(q.value(QStringLiteral("DATE_PLAN_END")));
+            if (end.day.isValid())
+                book.writeDateTime(r - 1, 6, end.day);
+            else if (end.isUnread())
+                book.writeString(r - 1, 6, end.unread);
             book.writeString(r - 1, 7, q.text(QStringLiteral("Equip_CODE")));
             book.writeString(r - 1, 8, q.text(QStringLiteral("Equip_NAME")));
         }

@@ -169,4 +169,54 @@ TEST_F(InspectorDateTime, AStoredValueLeftUntouchedIsNotRead)
     EXPECT_EQ(rows.value(0, 2).toDateTime(), QDateTime(QDate(2026, 12, 1), QTime(20, 0)));
 }
 
+// A day row reads what is typed as the grid's date cells do ("2026.12.20" a day, "20261220" none)
+// and takes no time of day; a stored day is shown by the same reading, a text that names none as
+// it stands.
+TEST_F(InspectorDateTime, ADayRowReadsATypedDayAsTheGridDoes)
+{
+    TARN_REQUIRE_DB();
+    ui::RowInspector days;
+    days.setRows({ui::InspectorRow::date(QStringLiteral("LAST_UPDATE_DATE"), QStringLiteral("修改日期"))});
+    days.setMessenger(ui::ValueMessenger::of(FormContextOf(*dm)));
+    days.bind(&rows, 0);
+    auto* edit = qobject_cast<QLineEdit*>(days.editor(QStringLiteral("LAST_UPDATE_DATE")));
+    ASSERT_NE(edit, nullptr);
+    const QString notADay = QStringLiteral("修改日期：") + msg(QStringLiteral("FormKit"), QStringLiteral("MSG_NotADay"));
+    const struct {
+        const char* typed;
+        QDate stored; // invalid: refused, or blank
+        bool refused;
+    } cases[] = {
+        {"2026.12.20", QDate(2026, 12, 20), false},
+        {"20261220", {}, true},
+        {"2026/12/2", QDate(2026, 12, 2), false},
+        {"2026-12-3 00:00", QDate(2026, 12, 3), false},
+        {"2026-12-3 08:00", {}, true},
+        {"20/12/2026", {}, true},
+        {"2026-02-30", {}, true},
+        {" ", {}, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        const QVariant before = rows.value(0, 2);
+        op.clear();
+        const bool taken = days.setFieldText(QStringLiteral("LAST_UPDATE_DATE"), QString::fromUtf8(k.typed));
+        EXPECT_EQ(taken, !k.refused);
+        if (k.refused) {
+            EXPECT_EQ(op.texts(), QStringList{notADay});
+            EXPECT_EQ(rows.value(0, 2), before);
+            continue;
+        }
+        EXPECT_TRUE(op.texts().isEmpty());
+        EXPECT_EQ(db::ToDateTime(rows.value(0, 2)), k.stored.isValid() ? k.stored.startOfDay() : QDateTime());
+        EXPECT_EQ(edit->text(), k.stored.isValid() ? k.stored.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    }
+    for (const char* stored : {"2026/12/1", "夜班"}) {
+        rows.setValue(0, 2, QString::fromUtf8(stored));
+        rows.mergeChangeLog();
+        days.refresh();
+        EXPECT_EQ(edit->text(), QString::fromUtf8(stored[0] == '2' ? "2026-12-01" : stored));
+    }
+}
+
 } // namespace

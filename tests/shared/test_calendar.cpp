@@ -1,7 +1,9 @@
 // The working calendar: the standard calendar, its exceptions and counting back working days.
 #include "ScriptedOperator.h"
 #include "DmTest.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/DayNumber.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
@@ -170,6 +172,44 @@ TEST_F(StdCalendar, ExceptionsOfTheTopDepartmentsFromTheDatabase)
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[1].date, June(7));
     EXPECT_EQ(dm->PrevWorkingDay(MonToFri, June(7), all), June(6));
+}
+
+// A calendar day an older version kept as a text (SQLite alone): one the grid reads is read as its
+// day; one that names no day covers nothing and is named, with its department and field, so that
+// the planning forms say it rather than take the calendar as missing.
+TEST_F(StdCalendar, ACalendarDayThatNamesNoDayIsNamedNotTakenAsMissing)
+{
+    db::Connection& c = dm->Data_01();
+    c.exec(QStringLiteral("INSERT INTO dept (ID, PARENT, NAME) VALUES (6, 0, '总厂')"));
+    calendar(4, "Y", June(1), June(30), "YYYYYNN", 6);
+    Flags flags;
+    int dept = 0;
+    ASSERT_TRUE(dm->LoadStdCalendar(flags, dept));
+    EXPECT_TRUE(TdmUpdata::UnreadCalendarDays(c).isEmpty());
+    if (c.dialect().isPostgres())
+        return; // typed columns: no text is kept
+    const struct {
+        const char* begin;
+        const char* exception; // an exception's day of department 6
+        bool found;
+        size_t exceptions; // read as days
+        QStringList named;
+    } cases[] = {
+        {"2024/6/1", "2024.6.8", true, 1, {}},
+        {"6月1日", "2024-06-08 00:00:00", false, 1, {QStringLiteral("总厂 开始日期 \"6月1日\"")}},
+        {"2024-06-01 00:00:00", "下周六", true, 0, {QStringLiteral("总厂 例外日期 \"下周六\"")}},
+        {"2024-06-01 00:00:00", "", true, 0, {QStringLiteral("总厂 例外日期 \"\"")}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.begin);
+        c.exec(QStringLiteral("UPDATE WIP_CALENDAR SET BEGIN_DATE = ? WHERE ID = 4"), {QString::fromUtf8(k.begin)});
+        c.exec(QStringLiteral("DELETE FROM WIP_CALENDAR_EXCEPTIONS"));
+        c.exec(QStringLiteral("INSERT INTO WIP_CALENDAR_EXCEPTIONS (DEPT_ID, EXCEPTION_DATE, EXCEPTION_TYPE) VALUES (6, ?, '+')"),
+               {QString::fromUtf8(k.exception)});
+        EXPECT_EQ(dm->LoadStdCalendar(flags, dept), k.found);
+        EXPECT_EQ(TdmUpdata::UnreadCalendarDays(c), k.named);
+        EXPECT_EQ(dm->LoadCalendarExceptions().size(), k.exceptions);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "basedata/equipment/TDeptCalendarData.h"
+#include "platform/db/DayNumber.h"
 #include "basedata/MasterRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -19,17 +20,22 @@ const QStringList ExceptionKey{QStringLiteral("DEPT_ID"), QStringLiteral("EXCEPT
                                QStringLiteral("BEGIN_MINUTE")};
 const QStringList Comment{QStringLiteral("COMMENT")};
 
-// A date-time cut to its day; null stays null.
+// A date-time cut to its day; null stays null. A text an older version kept that names no day
+// stays as it stands (the grid shows it, the planning forms name it), never becomes no day.
 QVariant DayOf(const QVariant& value)
 {
-    if (value.isNull() || !value.toDateTime().isValid())
+    const db::StoredDay read = db::ReadStoredDay(value);
+    if (read.isUnread())
+        return value;
+    if (!read.day.isValid())
         return {};
-    return QDateTime(value.toDateTime().date(), QTime(0, 0));
+    return QDateTime(read.day.date(), QTime(0, 0));
 }
 
 QString DateText(const QVariant& value)
 {
-    return value.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    const db::StoredDay read = db::ReadStoredDay(value);
+    return read.isUnread() ? read.unread : read.day.date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 int IntOf(const db::DataSet& rows, int row, const char* column)

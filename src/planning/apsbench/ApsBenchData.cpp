@@ -1,5 +1,6 @@
 #include "planning/apsbench/ApsBenchData.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -356,15 +357,17 @@ BenchResult ApsBenchData::MoveLineStart(int lineId, const QDateTime& start, bool
                               {lineId});
         if (!q.next())
             return Stale();
-        const QDateTime oldStart = q.dateTime(QStringLiteral("DATE_PLAN_START"));
-        QDateTime end = q.dateTime(QStringLiteral("DATE_PLAN_END"));
+        const QDateTime oldStart = db::ReadStoredDay(q.value(QStringLiteral("DATE_PLAN_START"))).day;
+        // An end an older version kept as a text that names no day stays as it stands.
+        const db::StoredDay oldEnd = db::ReadStoredDay(q.value(QStringLiteral("DATE_PLAN_END")));
+        QDateTime end = oldEnd.day;
         if (oldStart.isValid() && end.isValid()) {
             const double diff = double(oldStart.msecsTo(start)) / DayMs;
             if (std::abs(diff) >= 1)
                 end = end.addDays(diff > 0 ? qint64(std::ceil(diff - 1e-9)) : -qint64(std::floor(-diff + 1e-9)));
         }
         c.exec(QStringLiteral("UPDATE WIP_LINES SET DATE_PLAN_START = ?, DATE_PLAN_END = ? WHERE ID = ?"),
-               {start, end.isValid() ? QVariant(end) : QVariant(QMetaType(QMetaType::QDateTime)), lineId});
+               {start, end.isValid() ? QVariant(end) : oldEnd.stored(), lineId});
         dm_.LogOperation(c, 1, Bt("修改") + q.text(QStringLiteral("INV_ITEN_CODE")) + Bt(" 工序:") + q.text(QStringLiteral("TechCODE"))
                                    + Bt(" 的开始时间，结束时间自动联动，但没有考虑非工作日的影响！"));
         if (newEnd)

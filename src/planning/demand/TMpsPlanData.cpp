@@ -233,18 +233,14 @@ void TMpsPlanData::MoveOntoWorkingDays(db::Connection& conn, int scheduleId, con
                                                 "WHERE MAIN_ID = ? ORDER BY ID"),
                                  {scheduleId});
         while (q.next()) {
-            const QVariant stored = q.value(1);
-            QDate d = db::ToDateTime(stored).date();
             // A day an older version kept as typed is read as the grid reads it; a text that
             // names no day keeps its line where it is, and the operator is told.
-            if (!d.isValid() && !stored.isNull() && !stored.toString().trimmed().isEmpty()) {
-                d = db::ReadTypedDateTime(stored.toString()).date();
-                if (!d.isValid()) {
-                    undated << q.text(QStringLiteral("PRODUCT_CODE")) + QStringLiteral(" \"") + stored.toString().trimmed()
-                                   + QLatin1Char('"');
-                    continue;
-                }
+            const db::StoredDay stored = db::ReadStoredDay(q.value(1));
+            if (stored.isUnread()) {
+                undated << db::NamedText(q.text(QStringLiteral("PRODUCT_CODE")), stored.unread);
+                continue;
             }
+            const QDate d = stored.day.date();
             lines.emplace_back(q.value(0).toInt(), d);
             if (d.isValid() && d > last)
                 last = d;

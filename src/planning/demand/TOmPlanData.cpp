@@ -2,6 +2,7 @@
 #include "shared/StockLotCandidates.h"
 #include "basedata/imports/BulkInsert.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -21,7 +22,7 @@ const QString PlanLines = QStringLiteral("OM_SCHEDULE_ITEMS");
 
 // The open lines of sales documents of one ORDER_TYPE that planning takes.
 const QString OpenLinesOf = QStringLiteral(
-    "SELECT a.DATE_ORDERED, b.id, b.INV_ITEM_ID, b.INV_ITEM_CODE, b.INV_ITEM_NAME, b.MAP_NO, b.UNIT_CODE, "
+    "SELECT a.ORDER_CODE, a.DATE_ORDERED, b.id, b.INV_ITEM_ID, b.INV_ITEM_CODE, b.INV_ITEM_NAME, b.MAP_NO, b.UNIT_CODE, "
     "b.ORDER_QUANTITY, b.CANCELLED_QUANTITY, b.SHIPPED_QUANTITY, b.BACK_QUANTITY, b.ItemClass, "
     "b.REQUESTED_DATE_CUR, b.PROMISE_DATE, b.DESCRIPTION, b.refValue11, b.refValue12, b.refValue21, "
     "b.refValue22, b.refValue31, b.refValue32 "
@@ -34,19 +35,25 @@ double OpenQty(const db::Query& q)
            - q.number(QStringLiteral("SHIPPED_QUANTITY"));
 }
 
+db::StoredDay DayOf(const db::Query& q, const char* column)
+{
+    return db::ReadStoredDay(q.value(QString::fromLatin1(column)));
+}
+
 // 'Y' when the promised date lies more than one day after the requested date.
 QString UrgentOf(const db::Query& q)
 {
-    const QDateTime promised = q.dateTime(QStringLiteral("PROMISE_DATE"));
-    const QDateTime requested = q.dateTime(QStringLiteral("REQUESTED_DATE_CUR"));
+    const QDateTime promised = DayOf(q, "PROMISE_DATE").day;
+    const QDateTime requested = DayOf(q, "REQUESTED_DATE_CUR").day;
     if (!promised.isValid() || !requested.isValid())
         return QStringLiteral("N");
     return promised.addDays(-1) > requested ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
-QVariant DateOrNull(const QDateTime& dt)
+// A sales-document line as a message names it: its order and item.
+QString SourceOf(const db::Query& q)
 {
-    return dt.isValid() ? QVariant(dt) : QVariant(QMetaType(QMetaType::QDateTime));
+    return q.text(QStringLiteral("ORDER_CODE")) + QLatin1Char(' ') + q.text(QStringLiteral("INV_ITEM_CODE"));
 }
 
 // A text of section dmUpdata that is stored as a code: the shipped text where no message
@@ -65,7 +72,9 @@ struct TOmPlanData::Line {
     QString code, name, mapNo, unit, description;
     int itemId = 0;
     double sourceQty = 0, scheduleQty = 0;
-    QDateTime asked, scheduled, ordered;
+    // A day whose text names none is written as it stands and the line named by `source`.
+    db::StoredDay asked, scheduled, ordered;
+    QString source;
     QVariant ref[6];
     QString urgent = QStringLiteral("N");
 };
@@ -189,11 +198,12 @@ void TOmPlanData::AddSalesOrderLines(db::Connection& conn, QList<Line>& out)
         l.description = q.text(QStringLiteral("DESCRIPTION"));
         l.sourceQty = q.number(QStringLiteral("ORDER_QUANTITY"));
         l.scheduleQty = NetClassStock(conn, l.itemId, cls, openQty + surplus);
-        l.asked = q.dateTime(QStringLiteral("REQUESTED_DATE_CUR"));
+        l.source = SourceOf(q);
+        l.asked = DayOf(q, "REQUESTED_DATE_CUR");
         // The date promised to the customer is the one to meet; the requested one without it.
-        const QDateTime promised = q.dateTime(QStringLiteral("PROMISE_DATE"));
-        l.scheduled = promised.isValid() ? promised : l.asked;
-        l.ordered = q.dateTime(QStringLiteral("DATE_ORDERED"));
+        const db::StoredDay promised = DayOf(q, "PROMISE_DATE");
+        l.scheduled = promised.day.isValid() || promised.isUnread() ? promised : l.asked;
+        l.ordered = DayOf(q, "DATE_ORDERED");
         static const char* refs[] = {"refValue11", "refValue12", "refValue21", "refValue22", "refValue31", "refValue32"};
         for (int i = 0; i < 6; ++i)
             l.ref[i] = q.value(QString::fromLatin1(refs[i]));
@@ -206,13 +216,19 @@ void TOmPlanData::AddForecastLines(db::Connection& conn, QList<Line>& out)
 {
     const int days = ForecastLapseDays(dm_.GlobalParams().GetSys201003());
     const QDateTime after(dm_.TodayDateOnly().addDays(days), QTime(0, 0));
+    // A requested day an older version kept as a text that names none is no day to lapse by:
+    // the line is planned and named, never left out unseen.
     db::Query q = conn.query(
         OpenLinesOf
             + QStringLiteral("AND a.CURRENT_STATE IN ('4', '5') AND b.NeedPlan = 'Y' "
                              "AND b.ORDER_QUANTITY - b.CANCELLED_QUANTITY - b.SHIPPED_QUANTITY > 0 "
-                             "AND b.REQUESTED_DATE_CUR > ? ORDER BY b.id"),
+                             "AND (b.REQUESTED_DATE_CUR > ? OR %1) ORDER BY b.id")
+                  .arg(conn.dialect().keptDayText(QStringLiteral("b.REQUESTED_DATE_CUR"))),
         {10, after});
     while (q.next()) {
+        const db::StoredDay requested = DayOf(q, "REQUESTED_DATE_CUR");
+        if (requested.day.isValid() && requested.day <= after)
+            continue;
         Line l;
         l.sourceType = QStringLiteral("10");
         l.sourceLineId = q.integer(QStringLiteral("id"));
@@ -224,8 +240,9 @@ void TOmPlanData::AddForecastLines(db::Connection& conn, QList<Line>& out)
         l.description = q.text(QStringLiteral("DESCRIPTION"));
         l.sourceQty = q.number(QStringLiteral("ORDER_QUANTITY"));
         l.scheduleQty = OpenQty(q);
-        l.asked = l.scheduled = q.dateTime(QStringLiteral("REQUESTED_DATE_CUR"));
-        l.ordered = q.dateTime(QStringLiteral("DATE_ORDERED"));
+        l.source = SourceOf(q);
+        l.asked = l.scheduled = requested;
+        l.ordered = DayOf(q, "DATE_ORDERED");
         l.urgent = UrgentOf(q);
         out << l;
     }
@@ -233,11 +250,16 @@ void TOmPlanData::AddForecastLines(db::Connection& conn, QList<Line>& out)
 
 void TOmPlanData::AddIndepDemandLines(db::Connection& conn, QList<Line>& out)
 {
+    // A requested day kept as a text that names none: planned and named, as a forecast's.
     const QString open = QStringLiteral("AND b.ORDER_QUANTITY - b.CANCELLED_QUANTITY - b.SHIPPED_QUANTITY > 0 "
-                                        "AND b.REQUESTED_DATE_CUR > ? ");
+                                        "AND (b.REQUESTED_DATE_CUR > ? OR %1) ")
+                             .arg(conn.dialect().keptDayText(QStringLiteral("b.REQUESTED_DATE_CUR")));
     const QDateTime now = dm_.SessionNow();
     db::Query q = conn.query(OpenLinesOf + open + QStringLiteral("ORDER BY b.id"), {2, now});
     while (q.next()) {
+        const db::StoredDay requested = DayOf(q, "REQUESTED_DATE_CUR");
+        if (requested.day.isValid() && requested.day <= now)
+            continue;
         const int itemId = q.integer(QStringLiteral("INV_ITEM_ID"));
         // An empty class stays empty and nets nothing.
         const double need = NetClassStock(conn, itemId, q.text(QStringLiteral("ItemClass")), OpenQty(q));
@@ -253,8 +275,9 @@ void TOmPlanData::AddIndepDemandLines(db::Connection& conn, QList<Line>& out)
         l.unit = q.text(QStringLiteral("UNIT_CODE"));
         l.sourceQty = q.number(QStringLiteral("ORDER_QUANTITY"));
         l.scheduleQty = need;
-        l.asked = l.scheduled = q.dateTime(QStringLiteral("REQUESTED_DATE_CUR"));
-        l.ordered = q.dateTime(QStringLiteral("DATE_ORDERED"));
+        l.source = SourceOf(q);
+        l.asked = l.scheduled = requested;
+        l.ordered = DayOf(q, "DATE_ORDERED");
         l.urgent = UrgentOf(q);
         out << l;
     }
@@ -283,9 +306,24 @@ void TOmPlanData::AddPersonRequestLines(db::Connection& conn, QList<Line>& out)
         l.mapNo = q.text(QStringLiteral("MAP_NO"));
         l.unit = q.text(QStringLiteral("UNIT_OF_ISSUE"));
         l.sourceQty = l.scheduleQty = q.number(QStringLiteral("QUANTITY"));
-        l.asked = l.scheduled = q.dateTime(QStringLiteral("NEED_DATE"));
+        l.source = l.code;
+        l.asked = l.scheduled = DayOf(q, "NEED_DATE");
         out << l;
     }
+}
+
+QStringList TOmPlanData::UndatedOf(const QList<Line>& lines)
+{
+    QStringList undated;
+    for (const Line& l : lines) {
+        QStringList texts;
+        for (const db::StoredDay* day : {&l.scheduled, &l.asked, &l.ordered})
+            if (day->isUnread() && !texts.contains(day->unread))
+                texts << day->unread;
+        for (const QString& text : texts)
+            undated << db::NamedText(l.source, text);
+    }
+    return undated;
 }
 
 void TOmPlanData::WriteLines(db::Connection& conn, int planId, const QList<Line>& lines, bool tickAll,
@@ -310,8 +348,8 @@ void TOmPlanData::WriteLines(db::Connection& conn, int planId, const QList<Line>
     for (const Line& l : lines) {
         basedata::RunStep(ctx, key - first, total);
         conn.exec(sql, {key++, planId, l.sourceType, l.sourceLineId, l.code, l.name, l.itemId, l.mapNo, l.unit,
-                        l.sourceQty, l.scheduleQty, DateOrNull(l.asked), DateOrNull(l.scheduled), now, user, l.description,
-                        l.ref[0], l.ref[1], l.ref[2], l.ref[3], l.ref[4], l.ref[5], DateOrNull(l.ordered), tick,
+                        l.sourceQty, l.scheduleQty, l.asked.stored(), l.scheduled.stored(), now, user, l.description,
+                        l.ref[0], l.ref[1], l.ref[2], l.ref[3], l.ref[4], l.ref[5], l.ordered.stored(), tick,
                         l.urgent});
     }
 }
@@ -354,6 +392,7 @@ TOmPlanData::Generated TOmPlanData::Generate(db::Connection& conn, const QString
     AddIndepDemandLines(conn, lines);
     AddPersonRequestLines(conn, lines);
     WriteLines(conn, planId, lines, tickAll, ctx);
+    result.undated = UndatedOf(lines);
     dm_.LogOperation(conn, 10104, dm_.GetMsg(QStringLiteral("frmOm_Plan"), QStringLiteral("MSG03")));
     conn.exec(QStringLiteral("UPDATE Tarnsys_state SET curState = 1 WHERE id = ?"), {PlanPendingState});
     // The last chance to cancel: every row is written, none committed.

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace tarn { class TdmUpdata; }
 namespace tarn::db { class Connection; }
@@ -36,6 +37,9 @@ public:
     struct Generated {
         int planId = 0;     // 0: refused, a plan is pending (frmOm_Plan MSG01)
         int lines = 0;
+        // The lines whose day an older version kept as a text that names none, each as
+        // "order item \"text\"": planned with the text as it stands (frmOm_Plan MSG_UndatedLines).
+        QStringList undated;
     };
     // Generates a plan in one transaction after taking the write lock: the plan row, its
     // lines (opState 'Y' when tickAll), the '已安排' stamps of independent demands, the
@@ -81,6 +85,7 @@ private:
     void AddForecastLines(db::Connection& conn, QList<Line>& out);
     void AddIndepDemandLines(db::Connection& conn, QList<Line>& out);
     void AddPersonRequestLines(db::Connection& conn, QList<Line>& out);
+    static QStringList UndatedOf(const QList<Line>& lines);
     void WriteLines(db::Connection& conn, int planId, const QList<Line>& lines, bool tickAll, ui::RunContext* ctx);
 
     TdmUpdata& dm_;

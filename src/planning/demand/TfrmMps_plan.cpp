@@ -251,11 +251,18 @@ TfrmMps_plan::TfrmMps_plan(TdmUpdata& dm, QWidget* parent)
         TdmUpdata::WeekFlags flags;
         int dept = 0;
         calendarMissing_ = !TMpsPlanData::LoadCalendar(dm_, dm_.Data_01(), flags, dept);
+        unreadCalendarDays_ = TdmUpdata::UnreadCalendarDays(dm_.Data_01());
         cdsSoLineSchedule.load(dm_.Data_01(), QStringLiteral("SELECT * FROM OM_So_Lines WHERE ScheduleState = 'SCHEDULED' "
                                                              "ORDER BY id"));
         soLineModel_->reload();
     });
-    if (calendarMissing_)
+    // A calendar whose day is a text that names none is said by its name, not taken as missing.
+    if (!unreadCalendarDays_.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            op().showMessage(dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG_CalendarNoDay"))
+                                 .arg(unreadCalendarDays_.join(QStringLiteral("，"))));
+        });
+    else if (calendarMissing_)
         QTimer::singleShot(0, this, [this] { op().showMessage(dm_.GetMsg(MpsFormSection, QStringLiteral("MSG05"))); });
     setCloseAction(CloseAction::Save);
     showNewest();

@@ -104,6 +104,7 @@ private:
     QVariant weekKey_;
     bool insertRefused_ = false;
     bool calendarMissing_ = false;
+    QStringList unreadCalendarDays_;
     ui::DocumentAction create_{};
     ui::DocumentAction send_{};
     ui::DocumentAction cancel_{};

@@ -244,6 +244,9 @@ void TfrmOm_Plan::RunEnded(ui::RunOutcome outcome)
             return;
         }
         showNewest();
+        if (!generated_.undated.isEmpty())
+            op().showMessage(dm_.GetMsg(PlanSection, QStringLiteral("MSG_UndatedLines"))
+                                 .arg(generated_.undated.join(QStringLiteral("，"))));
         return;
     }
     switch (submitted_) {

@@ -126,11 +126,12 @@ ApsPlant LoadPlant(Tdm_APS& aps, db::Connection& conn, double horizonEnd, bool w
         int idx = plant.equipById.value(l.integer(QStringLiteral("equipID")), -1);
         if (idx < 0)
             idx = byCode.value(l.text(QStringLiteral("Equip_CODE")), -1);
-        if (idx < 0)
+        // A planned time kept as a text that names none books no slot (not one from day 0).
+        const QDateTime start = db::ReadStoredDay(l.value(QStringLiteral("DATE_PLAN_START"))).day;
+        const QDateTime end = db::ReadStoredDay(l.value(QStringLiteral("DATE_PLAN_END"))).day;
+        if (idx < 0 || !start.isValid() || !end.isValid())
             continue;
-        plant.equips[size_t(idx)].Book(l.text(QStringLiteral("TechCODE")),
-                                       db::ToDayNumber(l.dateTime(QStringLiteral("DATE_PLAN_START"))),
-                                       db::ToDayNumber(l.dateTime(QStringLiteral("DATE_PLAN_END"))));
+        plant.equips[size_t(idx)].Book(l.text(QStringLiteral("TechCODE")), db::ToDayNumber(start), db::ToDayNumber(end));
     }
 
     db::Query tie = conn.query(QStringLiteral("SELECT ID, QUANTITY FROM TECH_TIE_ADD"));
@@ -142,10 +143,13 @@ ApsPlant LoadPlant(Tdm_APS& aps, db::Connection& conn, double horizonEnd, bool w
         .arg(withoutProposals ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WIP_Main m WHERE m.id = l.MAIN_ID "
                                                "AND m.CUR_State IN ('00', '01'))")
                               : QString()));
-    while (used.next())
-        plant.ties[used.integer(QStringLiteral("TIE_ID"))].bookings.push_back(
-            {db::ToDayNumber(used.dateTime(QStringLiteral("DATE_PLAN_START"))),
-             db::ToDayNumber(used.dateTime(QStringLiteral("DATE_PLAN_END"))), used.integer(QStringLiteral("NEED_QUANTITY"))});
+    while (used.next()) {
+        const QDateTime start = db::ReadStoredDay(used.value(QStringLiteral("DATE_PLAN_START"))).day;
+        const QDateTime end = db::ReadStoredDay(used.value(QStringLiteral("DATE_PLAN_END"))).day;
+        if (start.isValid() && end.isValid())
+            plant.ties[used.integer(QStringLiteral("TIE_ID"))].bookings.push_back(
+                {db::ToDayNumber(start), db::ToDayNumber(end), used.integer(QStringLiteral("NEED_QUANTITY"))});
+    }
     db::Query rt = conn.query(QStringLiteral(
         "SELECT BOM_TECH_ID, TIE_ID, TIE_CODE, TIE_NAME, DESCRIPTION, NEED_QUANTITY FROM BOM_PDT_items_Technics_TIE_ADD "
         "ORDER BY BOM_TECH_ID, ID"));

@@ -1,5 +1,6 @@
 #include "planning/scheduling/Tdm_APS.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -223,7 +224,10 @@ void Tdm_APS::LoadEquipCalendar(db::Connection& c, int equipId, QStringList* pro
     sql += QStringLiteral(" ORDER BY 1");
     db::Query ex = c.query(sql, all);
     while (ex.next()) {
-        const QDate day = db::ToDateTime(ex.value(0)).date();
+        // A day kept as a text that names none covers no day (the planning forms name it).
+        const QDate day = db::ReadStoredDay(ex.value(0)).day.date();
+        if (!day.isValid())
+            continue;
         const QString type = ex.value(5).toString().trimmed();
         ApsWindow w{day, Minutes(ex, "BEGIN_HOUR", "BEGIN_MINUTE"), Minutes(ex, "END_HOUR", "END_MINUTE")};
         // Only the first window of a date and type counts.

@@ -150,9 +150,16 @@ void TfrmMrp_Plan::FormCreate()
     orderPages_ = new MrpOrderPages(dm_, *this, this);
     orderPages_->hide();
     // The standard week, Monday to Friday without a valid standard calendar.
-    if (!dm_.LoadStdCalendar(week_, weekDept_)) {
+    const bool found = dm_.LoadStdCalendar(week_, weekDept_);
+    // A calendar whose day is a text that names none is said by its name, not taken as missing.
+    const QStringList unread = TdmUpdata::UnreadCalendarDays(dm_.Data_01());
+    if (!unread.isEmpty())
+        op().showMessage(dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG_CalendarNoDay"))
+                             .arg(unread.join(QStringLiteral("，"))));
+    if (!found) {
         dm_.WriteLocalLog(Msg(dm_, "MSG79"), Msg(dm_, "MSG81"));
-        op().showMessage(Msg(dm_, "MSG14"));
+        if (unread.isEmpty())
+            op().showMessage(Msg(dm_, "MSG14"));
         week_ = {QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"),
                  QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("N")};
         weekDept_ = 0;

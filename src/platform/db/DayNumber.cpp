@@ -1,4 +1,5 @@
 #include "platform/db/DayNumber.h"
+#include "platform/db/Query.h"
 #include <QRegularExpression>
 #include <cmath>
 
@@ -79,6 +80,36 @@ QDateTime ReadTypedDateTime(const QString& text)
     if (!day.isValid() || !time.isValid())
         return {};
     return QDateTime(day, time);
+}
+
+StoredDay ReadStoredDay(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
+        return {ToDateTime(value), {}};
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return {};
+    // The stored form is one of the forms the grid reads.
+    const QDateTime day = ReadTypedDateTime(text);
+    if (day.isValid())
+        return {day, {}};
+    return {{}, text};
+}
+
+QVariant StoredDay::stored() const
+{
+    if (day.isValid())
+        return day;
+    if (isUnread())
+        return unread;
+    return QVariant(QMetaType(QMetaType::QDateTime));
+}
+
+QString NamedText(const QString& what, const QString& text)
+{
+    return what + QStringLiteral(" \"") + text + QLatin1Char('"');
 }
 
 } // namespace tarn::db

@@ -23,4 +23,19 @@ QString SqlDateTimeText(const QDateTime& dt);
 // grid's date cells and the upgrade of texts an older version stored.
 QDateTime ReadTypedDateTime(const QString& text);
 
+// A value a date column holds, read as the grid reads a typed day: NULL or an empty text is no
+// day; a date-time (PostgreSQL's typed columns) or a text that names a day is that day. A text
+// that names none (SQLite kept what an older version was typed, "12/20") gives no day and is
+// kept in `unread`, to be said where it is met and written back as it stands.
+struct StoredDay {
+    QDateTime day;
+    QString unread;
+    bool isUnread() const { return !unread.isEmpty(); }
+    // What to write where the value is copied: the day, the text as it stands, or NULL.
+    QVariant stored() const;
+};
+StoredDay ReadStoredDay(const QVariant& value);
+// How an unread day is named in a message: what the row is, then the text in quotes.
+QString NamedText(const QString& what, const QString& text);
+
 } // namespace tarn::db

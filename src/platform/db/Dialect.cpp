@@ -53,6 +53,10 @@ public:
         return QStringLiteral("instr(%1, %2)").arg(text, needle);
     }
     QString blobType() const override { return QStringLiteral("BLOB"); }
+    QString keptDayText(const QString& e) const override
+    {
+        return QStringLiteral("(typeof(%1) = 'text' AND %1 NOT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')").arg(e);
+    }
     QString forUpdate() const override { return {}; }
     QString translateDdl(const QString& ddl) const override
     {
@@ -100,6 +104,7 @@ public:
         return QStringLiteral("strpos(%1, %2)").arg(text, needle);
     }
     QString blobType() const override { return QStringLiteral("BYTEA"); }
+    QString keptDayText(const QString&) const override { return QStringLiteral("FALSE"); }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString translateDdl(const QString& ddl) const override
     {

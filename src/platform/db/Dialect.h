@@ -35,6 +35,9 @@ public:
     // swapped); the two appear in argument order, so '?' placeholders bind in order.
     virtual QString textPosition(const QString& textExpr, const QString& needleExpr) const = 0;
     virtual QString blobType() const = 0;
+    // A condition true where a date column keeps a text that is not in the stored form (what an
+    // older version was typed, kept by SQLite alone): a comparison with a day never finds it.
+    virtual QString keptDayText(const QString& expr) const = 0;
     // " FOR UPDATE" where rows can be locked, else the empty text.
     virtual QString forUpdate() const = 0;
     // INSERT ... ON CONFLICT (keys) DO UPDATE SET every other column; '?' placeholders in

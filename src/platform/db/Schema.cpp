@@ -63,11 +63,15 @@ QList<QPair<QString, QString>> TypedDateColumns(const SchemaStep& step, const QS
 // "2026-12-1", an ISO "2026-12-03T06:30:00.000"), or as an empty text for a cleared cell, get the
 // one stored form, yyyy-MM-dd HH:mm:ss (a day alone at midnight), read as the grid reads a typed
 // day; an empty text becomes NULL where the column takes one. A text that names no day and time
-// that exists is left as it is. Returns how many values were rewritten.
-int RewriteTypedDates(Connection& conn, const SchemaStep& step, const QString& script)
+// that exists is left as it is, counted per column in `kept`. Returns how many values were
+// rewritten.
+int RewriteTypedDates(Connection& conn, const SchemaStep& step, const QString& script, QList<KeptDayTexts>& kept)
 {
+    constexpr int Examples = 5;
     int rewritten = 0;
     for (const auto& [table, column] : TypedDateColumns(step, script)) {
+        KeptDayTexts left{table, column, 0, 0, {}};
+        int rewrittenHere = 0;
         bool found = false, notNull = false;
         {
             Query info = conn.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
@@ -89,26 +93,49 @@ int RewriteTypedDates(Connection& conn, const SchemaStep& step, const QString& s
         }
         const QString write = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, column);
         for (const auto& [row, text] : texts) {
+            const auto keep = [&] {
+                if (++left.noDay <= Examples)
+                    left.examples << QLatin1Char('"') + text + QLatin1Char('"');
+            };
             QVariant stored;
             if (text.trimmed().isEmpty()) {
-                if (notNull)
+                if (notNull) { // a blank where the column takes no NULL
+                    keep();
                     continue;
+                }
                 stored = QVariant(QMetaType(QMetaType::QString));
             } else {
                 const QDateTime day = ReadTypedDateTime(text);
-                if (!day.isValid())
+                if (!day.isValid()) {
+                    keep();
                     continue;
+                }
                 stored = SqlDateTimeText(day);
             }
             // A day whose stored form another row of a unique key already holds (an exception
             // typed twice, once as text) stays as it was typed: the step refuses no upgrade.
             try {
-                rewritten += conn.exec(write, {stored, row});
+                rewrittenHere += conn.exec(write, {stored, row});
             } catch (const DbError& e) {
                 if (!e.isUniqueViolation())
                     throw;
+                ++left.taken;
             }
         }
+        const QString done = QStringLiteral("schema step %1 %2: %3.%4 gave %5 texts the stored form")
+                                 .arg(step.module, QString::number(step.number), table, column)
+                                 .arg(rewrittenHere);
+        if (left.noDay > 0 || left.taken > 0) {
+            qCWarning(lcDb).noquote() << done + QStringLiteral(", kept %1 texts that name no day (%2) and %3 days "
+                                                               "another row already holds")
+                                                    .arg(left.noDay)
+                                                    .arg(left.examples.join(QStringLiteral(", ")))
+                                                    .arg(left.taken);
+            kept << left;
+        } else if (rewrittenHere > 0) {
+            qCInfo(lcDb).noquote() << done + QStringLiteral(", kept none");
+        }
+        rewritten += rewrittenHere;
     }
     return rewritten;
 }
@@ -293,12 +320,13 @@ int SchemaInstaller::upgrade()
     // on its own): the rows are checked before anything is applied.
     checkUniqueIndexes(pending);
     int ran = 0;
+    kept_.clear();
     for (const SchemaStep& step : pending) {
         const QString script = ReadStep(step);
         Transaction tx(conn_);
         if (RunsOn(step, conn_.dialect()) && HasNeededTables(conn_, script)) {
             if (IsTypedDatesStep(step))
-                RewriteTypedDates(conn_, step, script);
+                RewriteTypedDates(conn_, step, script, kept_);
             else
                 conn_.execScript(script);
         }

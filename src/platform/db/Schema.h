@@ -24,6 +24,15 @@ struct SchemaStep {
     QString resource; // the resource path of the file
 };
 
+// What a typed-dates step left as it was in one column: the texts that name no day, and the
+// days another row of a unique key already held in the stored form.
+struct KeptDayTexts {
+    QString table, column;
+    int noDay = 0;
+    int taken = 0;
+    QStringList examples; // the first few texts that name no day
+};
+
 class SchemaInstaller {
 public:
     explicit SchemaInstaller(Connection& conn);
@@ -34,10 +43,13 @@ public:
     // rows: when rows clash, DbError names the table and the codes and nothing is applied.
     int upgrade();
     bool isInstalled(const SchemaStep& step);
+    // The columns in which the last upgrade's typed-dates steps kept texts (also logged).
+    const QList<KeptDayTexts>& keptDayTexts() const { return kept_; }
 private:
     void ensureVersionTable();
     void checkUniqueIndexes(const QList<SchemaStep>& pending);
     Connection& conn_;
+    QList<KeptDayTexts> kept_;
 };
 
 } // namespace tarn::db

@@ -2,6 +2,7 @@
 #include "platform/ui/EditorFit.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/Teardown.h"
@@ -17,25 +18,12 @@ namespace {
 
 constexpr int AnyLength = 32767; // what a line edit takes unless limited
 
-QDate ParseDateText(const QString& text, bool* ok)
-{
-    const QString t = text.trimmed();
-    for (const char* fmt : {"yyyy-MM-dd", "yyyy/MM/dd", "yyyy-M-d", "yyyy/M/d", "yyyyMMdd"}) {
-        const QDate d = QDate::fromString(t, QLatin1String(fmt));
-        if (d.isValid()) {
-            *ok = true;
-            return d;
-        }
-    }
-    *ok = false;
-    return {};
-}
-
+// A stored value shown in the one form; a text that names no day as it stands.
 QString DateText(const QVariant& v, bool withTime)
 {
     if (v.isNull())
         return {};
-    const QDateTime dt = db::ToDateTime(v);
+    const QDateTime dt = db::ReadStoredDay(v).day;
     if (!dt.isValid())
         return v.toString();
     return withTime ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : dt.date().toString(QStringLiteral("yyyy-MM-dd"));
@@ -352,15 +340,13 @@ bool RowInspector::commit(const Entry& e)
         break;
     }
     case InspectorRow::Kind::Date: {
-        const QString text = static_cast<QLineEdit*>(e.editor)->text().trimmed();
-        if (!text.isEmpty()) {
-            bool ok = false;
-            const QDate d = ParseDateText(text, &ok);
-            if (!ok)
-                return refuse(ValueRefusal::NotADay);
-            now = QDateTime(d, QTime(0, 0));
-        }
-        const QDateTime before = old.isNull() ? QDateTime() : db::ToDateTime(old);
+        // The grid's date cells read a typed day so too; a day row takes no time of day.
+        const NumberRead read = ReadDateTime(static_cast<QLineEdit*>(e.editor)->text());
+        if (read.refusal != ValueRefusal::None
+            || (!read.value.isNull() && read.value.toDateTime().time() != QTime(0, 0)))
+            return refuse(ValueRefusal::NotADay);
+        now = read.value;
+        const QDateTime before = db::ReadStoredDay(old).day;
         changed = now.isNull() ? !old.isNull() : before != now.toDateTime();
         break;
     }
@@ -385,7 +371,7 @@ bool RowInspector::commit(const Entry& e)
         now = read.value;
         // (A time an older version left as empty text is no time.)
         const bool wasNone = old.isNull() || old.toString().trimmed().isEmpty();
-        changed = now.isNull() ? !wasNone : wasNone || db::ToDateTime(old) != now.toDateTime();
+        changed = now.isNull() ? !wasNone : wasNone || db::ReadStoredDay(old).day != now.toDateTime();
         break;
     }
     default: {
@@ -397,8 +383,8 @@ bool RowInspector::commit(const Entry& e)
         break;
     }
     }
-    // A time read from what was typed is shown again in the one form it is stored in.
-    const bool reshow = e.row.kind == InspectorRow::Kind::DateTime;
+    // A day or time read from what was typed is shown again in the one form it is stored in.
+    const bool reshow = e.row.kind == InspectorRow::Kind::DateTime || e.row.kind == InspectorRow::Kind::Date;
     if (!changed) {
         if (reshow)
             show(e);

@@ -1,6 +1,7 @@
 #include "production/firstarticle/TfrmWipFstForms.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
@@ -537,10 +538,14 @@ void TfrmQltWipTechFst::btnSubmitClick()
         return;
     if (lines == 0 && !op().confirm(msg("MSG05")))
         return;
-    // SQLite gives the time as text.
-    QDateTime checked = db::ToDateTime(valueOfRow(row, QStringLiteral("TIME_CHECK_END")));
-    if (!checked.isValid())
-        checked = dm_.Today();
+    // The time as the grid reads it, else now; a text an older version kept that names no time
+    // is said, never replaced by now.
+    const db::StoredDay typed = db::ReadStoredDay(valueOfRow(row, QStringLiteral("TIME_CHECK_END")));
+    if (typed.isUnread()) {
+        ui::ValueMessenger::of(context()).refuse(ui::ValueRefusal::NotADate, QStringLiteral("检验时间"));
+        return;
+    }
+    const QDateTime checked = typed.day.isValid() ? typed.day : dm_.Today();
     FirstArticle::Result done = FirstArticle::Result::NoRecord;
     if (!guarded([&] {
             done = FirstArticle(dm_).Inspect(id, result, valueOfRow(row, QStringLiteral("CHECK_MAN")).toString(), checked,

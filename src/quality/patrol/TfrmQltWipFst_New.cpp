@@ -2,6 +2,7 @@
 #include "quality/patrol/TfrmQlt_Tech_check.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
@@ -214,11 +215,14 @@ bool TfrmQltWipFst_New::btnSendClick()
     if (data_.lines().rowCount() == 0
         && !op().confirm(dm_.GetMsg(QString::fromLatin1(FirstArticleService::WipNewSection), QStringLiteral("MSG01"))))
         return false;
-    // The time typed, else now (SQLite gives a stored time back as text).
-    const QVariant typed = data_.header().value(0, QStringLiteral("TIME_CHECK_END"));
-    QDateTime checked = typed.isNull() ? QDateTime() : db::ToDateTime(typed);
-    if (!checked.isValid())
-        checked = dm_.Today();
+    // The time typed, else now; a text an older version kept that names no time is said, never
+    // replaced by now.
+    const db::StoredDay typed = db::ReadStoredDay(data_.header().value(0, QStringLiteral("TIME_CHECK_END")));
+    if (typed.isUnread()) {
+        ui::ValueMessenger::of(context()).refuse(ui::ValueRefusal::NotADate, QStringLiteral("检验时间"));
+        return false;
+    }
+    const QDateTime checked = typed.day.isValid() ? typed.day : dm_.Today();
     FirstArticleService::Result done = FirstArticleService::Result::NoRecord;
     if (!guarded([&] {
             done = FirstArticleService(dm_).SubmitWorkOrderCheck(data_.key().toInt(), result,

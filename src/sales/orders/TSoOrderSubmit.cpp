@@ -1,6 +1,7 @@
 // The checks shared by save and submission, and the submission into the approval flow with
 // the customer's credit snapshot.
 #include "sales/orders/TSoOrderDocs.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "sales/SoFlow.h"
@@ -58,7 +59,14 @@ bool TSoOrderDocs::CheckLines()
             return false;
         if (l.value(row, QStringLiteral("ORDER_QUANTITY")).toDouble() < 0.01)
             return false;
-        QDateTime requested = l.value(row, QStringLiteral("REQUESTED_DATE_CUR")).toDateTime();
+        // A requested day an older version kept as a text that names none is said: the line
+        // would be planned on no day.
+        const db::StoredDay read = db::ReadStoredDay(l.value(row, QStringLiteral("REQUESTED_DATE_CUR")));
+        if (read.isUnread()) {
+            questions_.Say(Msg("MSG_UndatedLine").arg(itemCode, read.unread));
+            return false;
+        }
+        QDateTime requested = read.day;
         if (l.value(row, QStringLiteral("SHIPPED_QUANTITY")).toDouble() < 0.001 && newOrderMode_ && requested.isValid()
             && dayBefore >= requested && !questions_.Ask(Msg("MSG27")))
             return false;

@@ -188,6 +188,27 @@ TEST_F(DeptCalendar, OneStandardCalendarAndDatesCutToTheDay)
     EXPECT_EQ(shown(), QStringList{msg("dmUpdata", "err024")});
 }
 
+// A calendar an older version kept with a day typed as text (SQLite alone): saved again for
+// another change, a day the grid reads gets its stored form, a text that names no day stays as
+// it stands, never no day or day 0.
+TEST_F(DeptCalendar, AnOlderDayThatNamesNoDayIsKeptWhenTheCalendarIsSavedAgain)
+{
+    TARN_REQUIRE_DB();
+    if (test::CurrentKind() != db::Kind::SQLite)
+        GTEST_SKIP() << "PostgreSQL types the columns and never kept a text";
+    c().exec(QStringLiteral("INSERT INTO WIP_CALENDAR (ID, DEPT_ID, BEGIN_DATE, END_DATE, MONWORK) "
+                            "VALUES (5, 21, '5月1日', '2024/12/31', 'Y')"));
+    data->tvDeptChange(21);
+    ASSERT_EQ(data->Calendars().rowCount(), 1);
+    data->Calendars().setValue(0, QStringLiteral("COMMENT"), QStringLiteral("改过"));
+    ASSERT_TRUE(data->PostCalendar(0));
+    db::Query q = c().query(QStringLiteral("SELECT BEGIN_DATE, END_DATE, COMMENT FROM WIP_CALENDAR WHERE ID = 5"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("5月1日"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("2024-12-31 00:00:00"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("改过"));
+}
+
 TEST_F(DeptCalendar, ExceptionDefaultsPostingAndDeleteRefusals)
 {
     TARN_REQUIRE_DB();

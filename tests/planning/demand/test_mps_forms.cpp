@@ -75,6 +75,35 @@ TEST_F(MpsForms, MenuOpensTheVariantWithItsTitlesAndReleaseFromTheStart)
     EXPECT_TRUE(base.linesGrid()->toolTip().isEmpty());
 }
 
+// Opening without a standard calendar that covers the session says so (MSG05); a standard
+// calendar an older version kept with a text that names no day (SQLite) is named instead.
+TEST_F(MpsForms, AMissingCalendarOrOneThatNamesNoDayIsSaidOnOpening)
+{
+    TARN_REQUIRE_DB();
+    const bool lite = test::CurrentKind() == db::Kind::SQLite;
+    const struct {
+        const char* begin; // nullptr: the calendar ends before the session
+        QString said;
+    } cases[] = {
+        {nullptr, msg("frmMps_plan", "MSG05")},
+        {"3月1日", msg("dmUpdata", "MSG_CalendarNoDay").arg(QStringLiteral("公司 开始日期 \"3月1日\""))},
+    };
+    for (const auto& k : cases) {
+        if (k.begin && !lite)
+            continue; // PostgreSQL types the column and never kept a text
+        SCOPED_TRACE(k.begin ? k.begin : "ended");
+        if (k.begin)
+            c().exec(QStringLiteral("UPDATE WIP_CALENDAR SET BEGIN_DATE = ?, END_DATE = ? WHERE ID = 1"),
+                     {QString::fromUtf8(k.begin), test::MpsSession.addDays(300)});
+        else
+            c().exec(QStringLiteral("UPDATE WIP_CALENDAR SET END_DATE = ? WHERE ID = 1"), {test::MpsSession.addDays(-1)});
+        op.clear();
+        auto form = open();
+        QApplication::processEvents();
+        EXPECT_EQ(op.texts(), QStringList{k.said});
+    }
+}
+
 TEST_F(MpsForms, CreationExpandReleaseAndCancel)
 {
     TARN_REQUIRE_DB();

@@ -112,6 +112,23 @@ TEST_F(OrderFlow, LineCheckSetsTheSendHourAndRefusesBadValues)
     }
 }
 
+// A requested day an older version kept as a text that names no day (SQLite alone) is said by
+// the line check, which refuses the line rather than plan it on no day.
+TEST_F(OrderFlow, LineCheckSaysARequestedDayThatNamesNoDay)
+{
+    if (test::CurrentKind() != db::Kind::SQLite)
+        GTEST_SKIP() << "PostgreSQL types the column and never kept a text";
+    order(1);
+    line(101, 1, 11, 1, 100);
+    c().exec(QStringLiteral("UPDATE OM_So_Lines SET REQUESTED_DATE_CUR = '12/20' WHERE ID = 101"));
+    open(1);
+    questions.said.clear();
+    EXPECT_FALSE(docs->CheckLines());
+    const QString item = docs->lines().value(0, QStringLiteral("INV_ITEM_CODE")).toString().trimmed();
+    EXPECT_EQ(questions.said, QStringList{entry("MSG_UndatedLine").arg(item, QStringLiteral("12/20"))});
+    EXPECT_EQ(docs->lines().value(0, QStringLiteral("REQUESTED_DATE_CUR")).toString(), QStringLiteral("12/20"));
+}
+
 TEST_F(OrderFlow, HeaderCheck)
 {
     struct Case { const char* name; int type; const char* po; const char* agent; const char* customer;
