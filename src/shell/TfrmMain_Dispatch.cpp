@@ -371,7 +371,10 @@ bool TfrmMain::pgcMDocClose(int index)
         return false;
     }
     QString question = QString::fromUtf8(TDispatcher::CloseQuestion);
-    if (const QStringList kept = ui::WindowsKeepingWork(*form); !kept.isEmpty())
+    QStringList kept = ui::WindowsKeepingWork(*form);
+    if (QString keeps; kit && kit->hasUnsavedWork() && !(keeps = kit->keptOnClose()).isEmpty())
+        kept.prepend(pgcMDoc->tabText(index) + QStringLiteral("：") + keeps);
+    if (!kept.isEmpty())
         question = dm_.GetMsg(QString::fromLatin1(ui::KitForm::MessageSection), QStringLiteral("MSG18")) + QLatin1Char('\n') + kept.join(QLatin1Char('\n'))
                    + QStringLiteral("\n\n") + question;
     if (!op.confirm(question, TdmUpdata::ProgramTitle()))

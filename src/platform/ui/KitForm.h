@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/ui/FormContext.h"
 #include "platform/ui/TfmForm.h"
+#include <QStringList>
 #include <functional>
 #include <memory>
 

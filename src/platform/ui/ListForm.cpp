@@ -774,7 +774,7 @@ bool ListForm::mayClose()
             return false;
         }
         if (const QStringList kept = WindowsKeepingWork(*this); !kept.isEmpty()
-            && !op().confirm(kitMessage(QStringLiteral("MSG18"), QStringLiteral("下列窗口将随之关闭：")) + QLatin1Char('\n')
+            && !op().confirm(kitMessage(QStringLiteral("MSG18"), QStringLiteral("关闭时，下列窗口中的内容这样处理：")) + QLatin1Char('\n')
                              + kept.join(QLatin1Char('\n')) + QStringLiteral("\n\n")
                              + kitMessage(QStringLiteral("MSG19"), QStringLiteral("确定要关闭吗？"))))
             return false;
