@@ -186,6 +186,12 @@ void TfrmInv_MoveOp::BitBtn2Click()
     close();
 }
 
+bool TfrmInv_MoveOp::holdsClose(QString* why)
+{
+    (void)why;
+    return !closeAllowed_;
+}
+
 void TfrmInv_MoveOp::closeEvent(QCloseEvent* event)
 {
     if (!closeAllowed_) {

@@ -35,6 +35,8 @@ public:
     bool BitBtn1Click();
     void BitBtn2Click();
     bool closeAllowed() const { return closeAllowed_; }
+    // The move ends in 完成移动 or 取消 only.
+    bool holdsClose(QString* why = nullptr) override;
 
     QComboBox* sourceWarehouse() const { return sourceWh_; }
     QComboBox* sourceArea() const { return sourceArea_; }

@@ -251,7 +251,9 @@ private:
     bool QuitRefusedByTab();
     bool AskToQuit();
     bool CloseTabsToQuit();
-    QStringList WindowsWithUnsavedWork() const;
+    // The windows whose work the quit drops; `kept` gets those that keep it as they close
+    // (a close that saves), each with what happens to it.
+    QStringList WindowsWithUnsavedWork(QStringList* kept) const;
     QList<ui::KitForm*> OpenKitForms() const;
     void SaveUserList();
     void EndProgram();

@@ -356,7 +356,28 @@ bool TfrmMain::pgcMDocClose(int index)
             pgcMDoc->setCurrentIndex(orderInput);
         return false;
     }
-    if (!op.confirm(QString::fromUtf8(TDispatcher::CloseQuestion), TdmUpdata::ProgramTitle()))
+    // A form that would refuse its close (work to end in a window it opened, a value its saving
+    // close refuses) says so before the question; the windows it takes with it that keep their
+    // work are named in the question with what happens to it.
+    auto* kit = qobject_cast<ui::KitForm*>(form);
+    if (QString why; kit && kit->holdsClose(&why)) {
+        op.showMessage(why.isEmpty() ? kit->waitFor(pgcMDoc->tabText(index)) : why, TdmUpdata::ProgramTitle());
+        return false;
+    }
+    if (QString why; ui::KitForm* window = ui::WindowHoldingClose(*form, &why)) {
+        op.showMessage(why, TdmUpdata::ProgramTitle());
+        window->raise();
+        window->activateWindow();
+        return false;
+    }
+    QString question = QString::fromUtf8(TDispatcher::CloseQuestion);
+    QStringList kept = ui::WindowsKeepingWork(*form);
+    if (QString keeps; kit && kit->hasUnsavedWork() && !(keeps = kit->keptOnClose()).isEmpty())
+        kept.prepend(pgcMDoc->tabText(index) + QStringLiteral("：") + keeps);
+    if (!kept.isEmpty())
+        question = dm_.GetMsg(QString::fromLatin1(ui::KitForm::MessageSection), QStringLiteral("MSG18")) + QLatin1Char('\n') + kept.join(QLatin1Char('\n'))
+                   + QStringLiteral("\n\n") + question;
+    if (!op.confirm(question, TdmUpdata::ProgramTitle()))
         return false;
     return RunTabFormClose(form);
 }

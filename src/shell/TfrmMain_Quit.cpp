@@ -49,15 +49,22 @@ QList<ui::KitForm*> TfrmMain::OpenKitForms() const
     return forms;
 }
 
-QStringList TfrmMain::WindowsWithUnsavedWork() const
+QStringList TfrmMain::WindowsWithUnsavedWork(QStringList* kept) const
 {
     QStringList names;
+    const auto note = [&](ui::KitForm* kit, const QString& name) {
+        if (!kit || !kit->hasUnsavedWork())
+            return;
+        if (const QString keeps = kit->keptOnClose(); !keeps.isEmpty())
+            *kept << name + QStringLiteral("：") + keeps;
+        else
+            names << name;
+    };
     for (int i = 1; i < pgcMDoc->count(); ++i)
-        if (auto* kit = qobject_cast<ui::KitForm*>(HostedForm(pgcMDoc->widget(i))); kit && kit->hasUnsavedWork())
-            names << pgcMDoc->tabText(i);
+        note(qobject_cast<ui::KitForm*>(HostedForm(pgcMDoc->widget(i))), pgcMDoc->tabText(i));
     for (ui::KitForm* kit : OpenKitForms())
-        if (kit->isWindow() && kit->hasUnsavedWork())
-            names << kit->windowTitle();
+        if (kit->isWindow())
+            note(kit, kit->windowTitle());
     return names;
 }
 
@@ -120,7 +127,12 @@ bool TfrmMain::AskToQuit()
                          && std::any_of(instances_.cbegin(), instances_.cend(), [](const QPointer<QWidget>& w) { return !w.isNull(); });
     QString question = windows ? QStringLiteral("打开的子窗口需要手工保存并关闭，直接关闭可能丢失数据！，直接关闭吗？")
                                : dm_.GetMsg(FrmMain(), QStringLiteral("MSG10"));
-    if (const QStringList unsaved = WindowsWithUnsavedWork(); !unsaved.isEmpty())
+    QStringList kept;
+    const QStringList unsaved = WindowsWithUnsavedWork(&kept);
+    if (!kept.isEmpty())
+        question = dm_.GetMsg(FrmMain(), QStringLiteral("MSG35")) + QLatin1Char('\n') + kept.join(QLatin1Char('\n'))
+                   + QStringLiteral("\n\n") + question;
+    if (!unsaved.isEmpty())
         question = dm_.GetMsg(FrmMain(), QStringLiteral("MSG33")) + QLatin1Char('\n') + unsaved.join(QLatin1Char('\n'))
                    + QStringLiteral("\n\n") + question;
     return dm_.Op().confirm(question, TdmUpdata::ProgramTitle());

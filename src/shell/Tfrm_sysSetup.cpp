@@ -553,6 +553,11 @@ void Tfrm_sysSetup::FormClose()
     setup_->Close();
 }
 
+bool Tfrm_sysSetup::holdsClose(QString* why)
+{
+    return heldWhileRunning(isRunning(), why);
+}
+
 void Tfrm_sysSetup::closeEvent(QCloseEvent* event)
 {
     if (isRunning()) {

@@ -95,6 +95,8 @@ public:
     QPushButton* BitBtn11 = nullptr;
 
 protected:
+    // A run still going holds the close (FormKit MSG06).
+    bool holdsClose(QString* why = nullptr) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

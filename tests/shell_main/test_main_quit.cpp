@@ -9,6 +9,8 @@
 #include "MainFixture.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/GridView.h"
+#include "production/orders/TfrmWip_Input.h"
+#include "production/orders/TfrmWip_Prepare.h"
 #include "purchasing/orders/TfrmPoNewOrder.h"
 #include "purchasing/receiving/PoReceipt.h"
 #include "purchasing/receiving/TInPoDocsPage.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/RowInspector.h"
 #include "shared/TGlobalParams.h"
 #include "shared/FormKit.h"
+#include "shell/TDispatcher.h"
 #include "shell/TfrmMain.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -75,6 +78,20 @@ protected:
 
 private:
     TdmUpdata& dm_;
+};
+
+// A window a tab's form opened whose close keeps its work (it saves): the questions before the
+// form closes say so.
+class KeepingWindow : public ui::KitForm {
+public:
+    KeepingWindow(TdmUpdata& dm, QWidget* opener)
+        : ui::KitForm(FormContextOf(dm, ui::FormRights{true, true, true}, QStringLiteral("EXAMPLE")), opener)
+    {
+        setWindowFlag(Qt::Window);
+        setWindowTitle(QStringLiteral("巡检记录"));
+    }
+    bool hasUnsavedWork() override { return true; }
+    QString keptOnClose() override { return QStringLiteral("已输入的内容将保存。"); }
 };
 
 class MainQuit : public test::MainTest {
@@ -249,6 +266,34 @@ TEST_F(MainQuit, ATabWhoseFormHoldsItsCloseRefusesTheQuitBeforeTheQuestion)
     EXPECT_EQ(op.texts(), QStringList{Question({})});
 }
 
+// A window the list opened that keeps its work as it closes is named, with what happens to it,
+// in the list tab's question and in the quit's; a no leaves it open.
+TEST_F(MainQuit, AWindowThatKeepsItsWorkIsNamedWithWhatHappensToIt)
+{
+    TARN_REQUIRE_DB();
+    QWidget* list = main->FormInstance(QString::fromLatin1(example::InDocListClass));
+    ASSERT_NE(list, nullptr);
+    QPointer<KeepingWindow> window = new KeepingWindow(*dm, list);
+    window->show();
+    const QString line = QStringLiteral("巡检记录：已输入的内容将保存。");
+
+    op.answerConfirm(false);
+    main->CloseTab(1);
+    EXPECT_EQ(op.texts(), QStringList{msg("FormKit", "MSG18") + QLatin1Char('\n') + line + QStringLiteral("\n\n")
+                                      + QString::fromUtf8(TDispatcher::CloseQuestion)});
+    EXPECT_EQ(main->pgcMDoc->count(), 3);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(op.texts(), QStringList{msg("frmMain", "MSG35") + QLatin1Char('\n') + line + QStringLiteral("\n\n") + Question({})});
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(main->pgcMDoc->count(), 3);
+}
+
 // The client's own forms, without tabs: a window whose page holds a generated receipt, or a
 // dialog that holds its close without a word of its own, refuses the quit before its question.
 class MainQuitWindows : public test::MainTest {
@@ -263,11 +308,12 @@ protected:
         main = std::make_unique<TfrmMain>(*dm, TLoginOptions{});
         main->SetFormRegistry(forms);
         LoginAs(1);
-        dm->GlobalParams().SetTabbedDocuments(false);
+        dm->GlobalParams().SetTabbedDocuments(Tabbed());
         main->PostLoginSetup();
         main->show();
         op.clear();
     }
+    virtual bool Tabbed() const { return false; }
     void TearDown() override
     {
         main.reset();
@@ -369,6 +415,60 @@ TEST_F(MainQuitWindows, AManualOrderDialogOpenRefusesTheQuitNamingIt)
     EXPECT_TRUE(prepare->isVisible());
     EXPECT_TRUE(dialog);
     EXPECT_FALSE(main->ProgramEnding());
+}
+
+// The same forms on tabs.
+class MainQuitTabs : public MainQuitWindows {
+protected:
+    bool Tabbed() const override { return true; }
+};
+
+// WIP准备 with its manual order being entered and another function in a tab to its right: the
+// quit says WIP准备's word before its question and closes no tab; WIP准备's own tab says it
+// before its question too. With the order cancelled the quit goes on as usual.
+TEST_F(MainQuitTabs, AManualWorkOrderBeingEnteredRefusesTheQuitBeforeAnyTabCloses)
+{
+    TARN_REQUIRE_DB();
+    auto* prepare = qobject_cast<production::TfrmWip_Prepare*>(
+        Open(QStringLiteral("TfrmWip_Prepare"), QStringLiteral("WIPPREPARE"), QStringLiteral("WIP准备")));
+    ASSERT_NE(prepare, nullptr);
+    QTest::mouseClick(prepare->BitBtn4, Qt::LeftButton);
+    Settle();
+    QPointer<production::TfrmWip_Input> dialog = prepare->InputDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->isVisible());
+    QPointer<QWidget> right = Open(QStringLiteral("TfrmPO_Prepare"), QStringLiteral("POPREPARE"), QStringLiteral("定单准备"));
+    ASSERT_TRUE(right);
+    ASSERT_EQ(main->pgcMDoc->count(), 3);
+    ASSERT_EQ(main->pgcMDoc->currentIndex(), 2);
+    const QString word = msg(QStringLiteral("frmWip_Prepare"), QStringLiteral("MSG04"));
+
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(op.texts(), QStringList{word}) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(main->pgcMDoc->count(), 3);
+    EXPECT_EQ(main->pgcMDoc->currentIndex(), 1) << "WIP准备 is shown";
+    EXPECT_TRUE(right) << "the tab to its right stays";
+    EXPECT_EQ(main->FormInstance(QStringLiteral("TfrmPO_Prepare")), right.data());
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(main->ProgramEnding());
+
+    op.clear();
+    op.answerConfirm(true);
+    main->CloseTab(1);
+    EXPECT_EQ(op.texts(), QStringList{word});
+    EXPECT_EQ(main->pgcMDoc->count(), 3);
+    ASSERT_TRUE(dialog);
+
+    dialog->cancel();
+    Settle();
+    ASSERT_FALSE(prepare->InputDialog());
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(main->close()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(main->pgcMDoc->count(), 1);
 }
 
 } // namespace

@@ -261,6 +261,15 @@ void TBomTreeForm::FormClose()
     }
 }
 
+bool TBomTreeForm::holdsClose(QString* why)
+{
+    (void)why;
+    for (const auto& memo : memos_)
+        if (!memo.first->isReadOnly() && !memo.first->checkLength())
+            return true;
+    return false;
+}
+
 void TBomTreeForm::closeEvent(QCloseEvent* event)
 {
     // A memo longer than its column keeps the form open with the text, after the message.

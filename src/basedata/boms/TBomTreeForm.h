@@ -114,6 +114,8 @@ protected:
     // The memos are written; what else is pending too (closing, with every memo fitting).
     virtual void FormClose();
 
+    // A memo longer than its column holds the close (its word said now).
+    bool holdsClose(QString* why = nullptr) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

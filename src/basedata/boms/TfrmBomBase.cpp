@@ -552,6 +552,11 @@ void TfrmBomBase::FormClose()
     }
 }
 
+bool TfrmBomBase::holdsClose(QString* why)
+{
+    return heldWhileRunning(isRunning(), why) || (!closed_ && TBomTreeForm::holdsClose(why));
+}
+
 void TfrmBomBase::closeEvent(QCloseEvent* event)
 {
     if (isRunning()) {

@@ -100,6 +100,8 @@ protected:
     bool PopupAllowed() const override { return FCanEditBom && !isRunning(); }
     // Also the operations left without a node are removed.
     void FormClose() override;
+    // A run still going holds the close (FormKit MSG06).
+    bool holdsClose(QString* why = nullptr) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

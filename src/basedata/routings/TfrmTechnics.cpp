@@ -249,6 +249,11 @@ void TfrmTechnics::BitBtn2Click()
     DBNavigator1->Reload(0);
 }
 
+bool TfrmTechnics::holdsClose(QString* why)
+{
+    return heldWhileRunning(autoUpdateRun->isRunning(), why);
+}
+
 void TfrmTechnics::closeEvent(QCloseEvent* event)
 {
     if (autoUpdateRun->isRunning()) {

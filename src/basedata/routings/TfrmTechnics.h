@@ -46,6 +46,8 @@ public:
     ui::LongRun* autoUpdateRun = nullptr;
 
 protected:
+    // A run still going holds the close (FormKit MSG06).
+    bool holdsClose(QString* why = nullptr) override;
     // FormClose: the pending row is saved; while UsedProcessChanged is raised closing asks
     // (frmTechnics, MSG02) and No keeps the window open.
     void closeEvent(QCloseEvent* event) override;

@@ -989,6 +989,11 @@ void TfrmCrpCalculate::PageControl1Change()
         DrawLoadChart();
 }
 
+bool TfrmCrpCalculate::holdsClose(QString* why)
+{
+    return heldWhileRunning(isRunning(), why);
+}
+
 void TfrmCrpCalculate::closeEvent(QCloseEvent* event)
 {
     if (isRunning()) {

@@ -108,6 +108,8 @@ public:
     db::DataSet& cdaWipToSc() { return cdaWipToSc_; }
 
 protected:
+    // A run still going holds the close (FormKit MSG06).
+    bool holdsClose(QString* why = nullptr) override;
     // FormClose: the work list of TECHPLAN and WIPPLAN recounted.
     void closeEvent(QCloseEvent* event) override;
 

@@ -57,6 +57,8 @@ TOrderLineMonitor::TOrderLineMonitor(TdmUpdata& dm, FollowUpEdits edits, const c
     : ui::ListForm(FormContextOf(dm), parent), dm_(dm), edits_(std::move(edits)), menuCode_(QString::fromLatin1(menuCode)),
       requestField_(edits_.fields().value(0)), commentField_(edits_.fields().value(1))
 {
+    // Its close writes what was typed without asking.
+    setCloseSaves(true);
     const QDate today = dm_.Today().date();
     onlyOrders_ = new QCheckBox(QStringLiteral("只显示销售订单（选）"), this);
     onlyOrders_->setObjectName(QStringLiteral("ckbOnlyOrd"));

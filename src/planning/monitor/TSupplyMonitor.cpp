@@ -58,6 +58,8 @@ TSupplyMonitor::TSupplyMonitor(TdmUpdata& dm, bool subcontract, QWidget* parent)
     : ui::ListForm(FormContextOf(dm), parent), dm_(dm), subcontract_(subcontract),
       edits_(subcontract ? FollowUpEdits::SubcontractReply() : FollowUpEdits::PurchaseReply())
 {
+    // Its close writes what was typed without asking.
+    setCloseSaves(true);
     vendors_ = new QComboBox(this);
     vendors_->setObjectName(QStringLiteral("cbbVen"));
     vendors_->setMinimumContentsLength(16);

@@ -81,6 +81,8 @@ TfrmWipCtrl::TfrmWipCtrl(TdmUpdata& dm, QWidget* parent) : ui::ListForm(FormCont
 {
     setObjectName(QString::fromLatin1(ClassName));
     setWindowTitle(QStringLiteral("生产任务超期监控"));
+    // Its close writes what was typed without asking.
+    setCloseSaves(true);
     itemCode_ = new QLineEdit(this);
     itemCode_->setObjectName(QStringLiteral("edtItemcode"));
     itemCode_->setMaxLength(30);

@@ -230,8 +230,12 @@ public:
     // cancelled (CloseAction::Refuse): closing would lose them. A form that closes by saving
     // (CloseAction::Save) loses nothing.
     bool hasUnsavedWork() override;
-    // CloseAction::Refuse until allowClose(): the close is refused, with its refusal as `why`.
+    // CloseAction::Refuse until allowClose(): the close is refused, with its refusal as `why`;
+    // so is it while a long run writes, and, when the close saves, while a value typed or the
+    // document's checks would refuse the save.
     bool holdsClose(QString* why = nullptr) override;
+    // A close that saves (CloseAction::Save) keeps what was entered.
+    QString keptOnClose() override;
 
     // --- Actions (the buttons call them; tests too) ----------------------------------------------
     bool newDocument();

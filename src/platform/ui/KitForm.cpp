@@ -88,6 +88,50 @@ bool KitForm::hasTypedCell() const
     return false;
 }
 
+bool KitForm::heldByWindow(const QWidget* window, QString* why) const
+{
+    if (!window || !window->isVisible())
+        return false;
+    if (why)
+        *why = waitFor(window->windowTitle());
+    return true;
+}
+
+bool KitForm::heldWhileRunning(bool running, QString* why) const
+{
+    if (running && why)
+        *why = kitMessage(QStringLiteral("MSG06"), QStringLiteral("正在执行长时间的操作，请等它结束或取消后再关闭。"));
+    return running;
+}
+
+QString KitForm::waitFor(const QString& title) const
+{
+    return kitMessage(QStringLiteral("MSG17"), QStringLiteral("请先在窗口“%1”中保存或取消，然后再关闭。")).arg(title);
+}
+
+KitForm* WindowHoldingClose(const QWidget& form, QString* why)
+{
+    for (KitForm* w : form.findChildren<KitForm*>()) {
+        QString said;
+        if (!w->isWindow() || !w->isVisible() || !w->holdsClose(&said))
+            continue;
+        if (why)
+            *why = said.isEmpty() ? w->waitFor(w->windowTitle()) : said;
+        return w;
+    }
+    return nullptr;
+}
+
+QStringList WindowsKeepingWork(const QWidget& form)
+{
+    QStringList lines;
+    for (KitForm* w : form.findChildren<KitForm*>())
+        if (w->isWindow() && w->isVisible() && w->hasUnsavedWork())
+            if (const QString kept = w->keptOnClose(); !kept.isEmpty())
+                lines << w->windowTitle() + QStringLiteral("：") + kept;
+    return lines;
+}
+
 bool KitForm::endTypingGuarded()
 {
     bool ended = false;

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/ui/FormContext.h"
 #include "platform/ui/TfmForm.h"
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -79,6 +80,11 @@ public:
         (void)why;
         return false;
     }
+    // "Save or cancel in the window `title` first" (FormKit MSG17).
+    QString waitFor(const QString& title) const;
+    // What closing does with the form's unsaved work when it keeps it (a close that saves):
+    // the questions before a close say it. Empty: closing drops the work, or asks about it.
+    virtual QString keptOnClose() { return {}; }
     // The operator agreed to lose that work (the program ends): while set, the form and its
     // pages close without asking about it; a function that refuses closing still refuses.
     void setDropWorkOnClose(bool drop) { dropWork_ = drop; }
@@ -97,6 +103,11 @@ protected:
     void setRights(const FormRights& rights) { ctx_.rights = rights; }
     // A grid of the form's window holds a cell typed and not written yet.
     bool hasTypedCell() const;
+    // holdsClose of a form whose plain input window (not a kit form, closed only by its own
+    // buttons) is open: the form waits for it, naming it in `why`.
+    bool heldByWindow(const QWidget* window, QString* why) const;
+    // holdsClose of a form whose close waits for a run of its own (`running`): FormKit MSG06.
+    bool heldWhileRunning(bool running, QString* why) const;
     // Runs a step of an action; a database error is shown to the operator: false then.
     bool guarded(const std::function<void()>& body);
 
@@ -120,6 +131,12 @@ bool DropsTyping(const QAbstractButton* button);
 // KitForm::endTyping of the innermost kit form around `widget` that holds the focus; true when
 // there is none or nothing is typed.
 bool EndTypingAround(QWidget* widget);
+// The first kit window `form` opened that would refuse its close (holdsClose), `why` getting
+// what it says, else waitFor naming it; null when none does.
+KitForm* WindowHoldingClose(const QWidget& form, QString* why);
+// The kit windows `form` opened that keep their unsaved work as they close with it (a close
+// that saves), each as "title：what happens"; a question before closing the form names them.
+QStringList WindowsKeepingWork(const QWidget& form);
 // Once per program (the first kit form does it): a press on any button of a kit form, or its
 // mnemonic, ends what is being typed in that form first, and a refused text drops the press.
 void InstallButtonEndsTyping();

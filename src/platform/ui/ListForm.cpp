@@ -762,6 +762,23 @@ bool CloseListOwnedWindows(QWidget& list)
 
 bool ListForm::mayClose()
 {
+    // A list closed as a window of its own hears first from its windows: one that would refuse
+    // its close says so and nothing closes; those that keep their work as they go are named,
+    // with what happens to it (on a tab, the tab's close does both).
+    if (isWindow() && !dropsWorkOnClose()) {
+        QString why;
+        if (KitForm* window = WindowHoldingClose(*this, &why)) {
+            op().showMessage(why);
+            window->raise();
+            window->activateWindow();
+            return false;
+        }
+        if (const QStringList kept = WindowsKeepingWork(*this); !kept.isEmpty()
+            && !op().confirm(kitMessage(QStringLiteral("MSG18"), QStringLiteral("关闭时，下列窗口中的内容这样处理：")) + QLatin1Char('\n')
+                             + kept.join(QLatin1Char('\n')) + QStringLiteral("\n\n")
+                             + kitMessage(QStringLiteral("MSG19"), QStringLiteral("确定要关闭吗？"))))
+            return false;
+    }
     if (!CloseListOwnedWindows(*this))
         return false;
     // Held values go unwritten when the operator agreed to lose them (the program ends), with
@@ -775,6 +792,18 @@ bool ListForm::mayClose()
     return !hasHeldEdits()
            || (op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
                && saveEdits());
+}
+
+QString ListForm::keptOnClose()
+{
+    return closeSaves_ && hasUnsavedWork() ? kitMessage(QStringLiteral("MSG16"), QStringLiteral("已输入的内容将保存。")) : QString();
+}
+
+bool ListForm::holdsClose(QString* why)
+{
+    (void)why;
+    // The cell being typed is written as the close would write it: a refused text is said now.
+    return closeSaves_ && !endTypingToClose();
 }
 
 void ListForm::closeEvent(QCloseEvent* event)

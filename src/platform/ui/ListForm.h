@@ -193,6 +193,11 @@ public:
     // of a window that closes: yes saves them, no keeps the window open.
     bool mayClose() override;
     bool hasUnsavedWork() override { return hasHeldEdits() || hasTypedCell(); }
+    // A list whose close writes its held values without asking (a monitor's): the questions
+    // before a close say so, and a text typed and refused holds the close before them (said).
+    void setCloseSaves(bool saves) { closeSaves_ = saves; }
+    QString keptOnClose() override;
+    bool holdsClose(QString* why = nullptr) override;
     QToolButton* saveButton() const { return save_; }
     ListRowsModel* listRows() const { return paged_; }
 
@@ -438,6 +443,7 @@ private:
     QString keyColumn_;
     QString documentClass_;
     bool background_ = false;
+    bool closeSaves_ = false;
     QString lastSelect_;               // the last query run, with its conditions
     QVariantList lastValues_;
 

@@ -559,6 +559,12 @@ bool TDispatchTicketPage::mayClose()
     return !preparing_;
 }
 
+bool TDispatchTicketPage::holdsClose(QString* why)
+{
+    (void)why;
+    return preparing_;
+}
+
 // --- 未完成工作票（任务）查询、打印 ----------------------------------------------------------
 
 TOpenTicketsPage::~TOpenTicketsPage() = default;

@@ -81,6 +81,8 @@ public:
     void tickAll(bool ticked);
     void operatorChosen(int index);
     bool mayClose() override;
+    // A ticket being prepared is saved or cancelled on the page first.
+    bool holdsClose(QString* why = nullptr) override;
 
     ui::RowInspector* inspector = nullptr;
     QComboBox* cbbOperator = nullptr;

@@ -145,6 +145,21 @@ TfrmWipItemAddInput* TfrmWipItemAddList::InputDialog() const
     return input_;
 }
 
+bool TfrmWipItemAddList::holdsClose(QString* why)
+{
+    return heldByWindow(input_, why);
+}
+
+bool TfrmWipItemAddList::mayClose()
+{
+    if (QString why; holdsClose(&why)) {
+        op().showMessage(why);
+        input_->raise();
+        return false;
+    }
+    return TfrmWipItemAddBase::mayClose();
+}
+
 TfrmWipItemAddInput* TfrmWipItemAddList::btnChgeClick()
 {
     return rights().canEdit ? openInput(0) : nullptr;

@@ -53,6 +53,10 @@ public:
     bool btnSendClick();                   // "提交审批"
     bool btnFinishClick();                 // "删除"
     TfrmWipItemAddInput* InputDialog() const;
+    // A request being entered holds the list's close (and the program's quit) until its
+    // dialog saves or cancels it.
+    bool holdsClose(QString* why = nullptr) override;
+    bool mayClose() override;
 
     QToolButton* btnChge = nullptr;
     QToolButton* btnEdit = nullptr;

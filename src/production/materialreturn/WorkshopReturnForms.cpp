@@ -134,6 +134,21 @@ TfrmWipSubItemBkAsk::~TfrmWipSubItemBkAsk()
     delete requests_;
 }
 
+bool TfrmWipSubItemBkAsk::holdsClose(QString* why)
+{
+    return heldByWindow(input_, why) || ui::PageHolder::holdsClose(why);
+}
+
+bool TfrmWipSubItemBkAsk::mayClose()
+{
+    if (QString why; heldByWindow(input_, &why)) {
+        op().showMessage(why);
+        input_->raise();
+        return false;
+    }
+    return ui::PageHolder::mayClose();
+}
+
 int TfrmWipSubItemBkAsk::currentRequest() const
 {
     return CurrentKey(*requests_);

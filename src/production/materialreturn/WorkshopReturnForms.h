@@ -32,6 +32,10 @@ public:
     ui::ListForm* requestsPage() const { return requests_; }
     ui::ListForm* submittedPage() const { return submitted_; }
     TfrmWipSubItemBkInput* InputDialog() const { return input_; }
+    // A request open in its dialog holds the form's close (and the program's quit) until the
+    // dialog ends it.
+    bool holdsClose(QString* why = nullptr) override;
+    bool mayClose() override;
 
     TfrmWipSubItemBkInput* btnNewClick();   // "新建"
     TfrmWipSubItemBkInput* btnEditClick();  // "编辑"

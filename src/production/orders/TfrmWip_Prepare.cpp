@@ -205,10 +205,19 @@ TfrmWip_Input* TfrmWip_Prepare::BitBtn4Click()
     return dialog;
 }
 
+bool TfrmWip_Prepare::holdsClose(QString* why)
+{
+    if (!input_ || !input_->isVisible())
+        return false;
+    if (why)
+        *why = dm_.GetMsg(QString::fromLatin1(WipPrepare::Section), QStringLiteral("MSG04"));
+    return true;
+}
+
 void TfrmWip_Prepare::closeEvent(QCloseEvent* event)
 {
-    if (input_) {
-        say(WipPrepare::Section, "MSG04");
+    if (QString why; holdsClose(&why)) {
+        context().op->showMessage(why);
         event->ignore();
         return;
     }

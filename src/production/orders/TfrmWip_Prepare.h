@@ -48,6 +48,9 @@ public:
     // "新建(维修)任务令": the dialog of a new manual order (null when it did not open).
     TfrmWip_Input* BitBtn4Click();
     TfrmWip_Input* InputDialog() const;
+    // A manual order being entered holds the form's close (and the program's quit) until it is
+    // saved or cancelled in its dialog.
+    bool holdsClose(QString* why = nullptr) override;
 
     QToolButton* btn_Ok = nullptr;
     QToolButton* btnRtn = nullptr;

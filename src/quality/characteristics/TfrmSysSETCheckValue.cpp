@@ -257,14 +257,25 @@ bool TfrmSysSETCheckValue::mayClose()
 {
     // Deletions and the changes of the rows still pending are written on closing; a row that
     // does not pass its checks, or a value refused (said), keeps the form open.
-    if (!inspector_->acceptPending())
+    if (QString why; holdsClose(&why)) {
+        if (!why.isEmpty())
+            dm_.Op().showMessage(why, TdmUpdata::ProgramTitle());
         return false;
+    }
+    return guarded([&] { defs_.SavePending(); });
+}
+
+bool TfrmSysSETCheckValue::holdsClose(QString* why)
+{
+    if (!inspector_->acceptPending())
+        return true;
     for (int row = 0; row < defs_.Rows().rowCount(); ++row)
         if (defs_.Rows().rowState(row) != db::DataSet::RowState::Unchanged && !defs_.Refusal(row).isEmpty()) {
-            dm_.Op().showMessage(defs_.Refusal(row), TdmUpdata::ProgramTitle());
-            return false;
+            if (why)
+                *why = defs_.Refusal(row);
+            return true;
         }
-    return guarded([&] { defs_.SavePending(); });
+    return false;
 }
 
 void TfrmSysSETCheckValue::closeEvent(QCloseEvent* event)

@@ -36,6 +36,8 @@ public:
     bool btnDeleteClick();
     void btnCloseClick();
 
+    // A value refused or a row its checks refuse holds the close (it writes them).
+    bool holdsClose(QString* why = nullptr) override;
     bool mayClose() override;
 
 protected:

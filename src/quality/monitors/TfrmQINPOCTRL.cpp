@@ -108,6 +108,8 @@ TIncomingMonitor::TIncomingMonitor(TdmUpdata& dm, MonitorVariant variant, QWidge
 {
     setObjectName(variant_.className());
     setWindowTitle(variant_.title());
+    // Its close writes what was typed without asking.
+    setCloseSaves(true);
     const QDate today = dm_.Today().date();
     addPeriod(QDate(today.year(), today.month(), 1), today.addDays(1));
 

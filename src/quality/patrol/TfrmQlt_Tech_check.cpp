@@ -251,6 +251,11 @@ bool TfrmQlt_Tech_check_d::hasUnsavedWork()
     return !ended_ && hasDocument();
 }
 
+QString TfrmQlt_Tech_check_d::keptOnClose()
+{
+    return hasUnsavedWork() ? msg("MSG06") : QString();
+}
+
 void TfrmQlt_Tech_check_d::keepEditing()
 {
     if (!isEditing() && hasDocument() && data_.isEditable() && rights().canEdit)

@@ -67,6 +67,8 @@ public:
     // The check stays unsubmitted while the dialog is open: closing keeps what was entered,
     // the check left to be submitted, which the main window names when the program ends.
     bool hasUnsavedWork() override;
+    // What closing does with it, said before a close or the quit takes the dialog with it.
+    QString keptOnClose() override;
 
 protected:
     bool actionAllowed(ui::DocumentAction action) const override;

@@ -1,7 +1,9 @@
 // A reading still being typed in the 过程巡检 dialog is kept when the dialog closes, on both
 // databases: its close saves the check (its rule), now with the reading whose editor was still
 // open; a reading the cell refuses keeps the dialog open with its word. Closed by the list it
-// belongs to (the list's window the active one), the dialog's typed reading is saved as well.
+// belongs to (the list's window the active one), the list first asks, saying that the check is
+// saved as entered and left to be submitted; a yes saves the typed reading as well, a no keeps
+// both windows as they were. A refused reading holds the list's close before any question.
 #include "KitFixture.h"
 #include "PatrolFixture.h"
 #include "platform/ui/DataSetModel.h"
@@ -130,11 +132,62 @@ TEST_F(PatrolCloseTyping, TheListClosingItsDialogSavesTheReadingBeingTyped)
     ASSERT_TRUE(dialog);
     const int id = dialog->record().recordId();
     QApplication::setActiveWindow(form);
+    const QString question = msg("FormKit", "MSG18") + QLatin1Char('\n') + dialog->windowTitle() + QStringLiteral("：")
+                             + msg("frmQlt_Tech_check_d", "MSG06") + QStringLiteral("\n\n") + msg("FormKit", "MSG19");
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(op.texts(), QStringList{question});
+    Settle();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(alive);
+    EXPECT_TRUE(Reading(id).isNull()) << "nothing written";
+
+    op.clear();
+    op.answerConfirm(true);
     EXPECT_TRUE(form->close());
+    EXPECT_EQ(op.texts(), QStringList{question});
     Settle();
     EXPECT_FALSE(dialog);
     EXPECT_FALSE(alive);
     EXPECT_DOUBLE_EQ(Reading(id).toDouble(), 5.02);
+}
+
+TEST_F(PatrolCloseTyping, ARefusedReadingHoldsTheListsCloseBeforeAnyQuestion)
+{
+    TARN_REQUIRE_DB();
+    auto* form = new TfrmQlt_Tech_check(*dm);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<TfrmQlt_Tech_check> alive(form);
+    QPointer<TfrmQlt_Tech_check_d> dialog = TypeReading(*form, QStringLiteral("5,0x"));
+    ASSERT_TRUE(dialog);
+    const int id = dialog->record().recordId();
+
+    // What the quit asks it first.
+    op.clear();
+    EXPECT_TRUE(dialog->holdsClose());
+    ASSERT_EQ(op.texts().size(), 1) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(op.texts().first().contains(msg("FormKit", "MSG07")));
+
+    QApplication::setActiveWindow(form);
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_FALSE(form->close());
+    ASSERT_EQ(op.texts().size(), 2) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(op.texts().first().contains(msg("FormKit", "MSG07")));
+    EXPECT_EQ(op.texts().last(), msg("FormKit", "MSG17").arg(dialog->windowTitle()));
+    EXPECT_EQ(op.shown().size(), 2u);
+    EXPECT_NE(op.shown().back().kind, QStringLiteral("confirm")) << "no question asked";
+    Settle();
+    EXPECT_TRUE(alive);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(Reading(id).isNull()) << "nothing written";
+    auto* editor = qobject_cast<QLineEdit*>(dialog->window()->focusWidget());
+    ASSERT_NE(editor, nullptr) << "the cell keeps its editor";
+    EXPECT_EQ(editor->text(), QStringLiteral("5,0x"));
+    delete form;
 }
 
 } // namespace

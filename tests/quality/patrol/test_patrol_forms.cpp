@@ -247,6 +247,7 @@ TEST_F(PatrolForms, ClosingTheFormWithACheckBeingEnteredKeepsTheCheckAndItsReadi
     ASSERT_TRUE(SetLine(*dialog, 0, "ACT_VALUE", 5.0));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_First_D WHERE Main_id = ?"), {id}), 0) << "typed, not yet written";
 
+    op.answerConfirm(true);
     EXPECT_TRUE(form->close());
     Settle();
     EXPECT_FALSE(dialog);

@@ -355,17 +355,31 @@ bool TfrmVenItemPriceDoc::MayCloseForm()
     // Only an operator who may edit is held to price the items, and cleans up after the master.
     if (!rights().canEdit)
         return true;
-    const int vendor = CurrentVendor();
+    if (QString why; holdsClose(&why)) {
+        context().op->showMessage(why);
+        return false;
+    }
     try {
-        if (vendor > 0 && VendorPriceList::UnpricedRows(dm_.Data_01(), vendor) > 0) {
-            context().op->showMessage(QStringLiteral("含有单价小于或等于0的采购物料，请修改为合适的单价"));
-            return false;
-        }
         VendorPriceList::DeleteOrphans(dm_.Data_01());
     } catch (const db::DbError& e) {
         context().op->showError(e.message());
     }
     return true;
+}
+
+bool TfrmVenItemPriceDoc::holdsClose(QString* why)
+{
+    const int vendor = rights().canEdit ? CurrentVendor() : 0;
+    int unpriced = 0;
+    try {
+        if (vendor > 0)
+            unpriced = VendorPriceList::UnpricedRows(dm_.Data_01(), vendor);
+    } catch (const db::DbError& e) {
+        context().op->showError(e.message());
+    }
+    if (unpriced > 0 && why)
+        *why = QStringLiteral("含有单价小于或等于0的采购物料，请修改为合适的单价");
+    return unpriced > 0;
 }
 
 void TfrmVenItemPriceDoc::closeEvent(QCloseEvent* event)

@@ -49,6 +49,8 @@ public:
     void btnOUtClick();
     // The closing rule: true when the form may close (the clean-up done).
     bool MayCloseForm();
+    // Items of the vendor still without a price hold the close (for an operator who may edit).
+    bool holdsClose(QString* why = nullptr) override;
 
     QCheckBox* chkPriceTax = nullptr;
     QLineEdit* edtPercent = nullptr;
