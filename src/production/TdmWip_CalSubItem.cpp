@@ -6,6 +6,7 @@
 #include "platform/os/Operator.h"
 #include "shared/StockDocs.h"
 #include "shared/StockLotCandidates.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QHash>
@@ -123,7 +124,7 @@ bool TdmWip_CalSubItem::Consume(int kind, int orderId, int soLineId, double qty,
             QStringLiteral("SELECT s.INV_ITEM_ID, i.CODE, i.ITEM_SOURCE_TYPE, COALESCE(s.QTY_ALLOTED, 0), "
                            "COALESCE(s.QTY_used, 0) FROM WIP_SubItems_ALL s LEFT JOIN inv_items i ON i.ID = s.INV_ITEM_ID "
                            "WHERE s.WIP_ID = ? AND %1 ORDER BY s.id")
-                .arg(isWorkOrder ? QStringLiteral("COALESCE(s.dept_id, 0) <> -9") : QStringLiteral("s.dept_id = -9")),
+                .arg(isWorkOrder ? WipComponentRows("s") : ScMaterialRows("s")),
             {orderId});
         while (q.next())
             components.append({q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
@@ -137,7 +138,7 @@ bool TdmWip_CalSubItem::Consume(int kind, int orderId, int soLineId, double qty,
             // on the same row is not overwritten.
             conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_used = COALESCE(QTY_used, 0) + ? "
                                      "WHERE WIP_ID = ? AND INV_ITEM_ID = ? AND %1")
-                          .arg(isWorkOrder ? QStringLiteral("COALESCE(dept_id, 0) <> -9") : QStringLiteral("dept_id = -9")),
+                          .arg(isWorkOrder ? WipComponentRows() : ScMaterialRows()),
                       {std::min(need, free), orderId, c.itemId});
         }
         if (free >= need - Epsilon)

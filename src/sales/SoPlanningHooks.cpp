@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
+#include "shared/SubItemKinds.h"
 
 namespace tarn::sales {
 
@@ -18,8 +19,8 @@ void SoPlanningHooks::DeleteOrderLineWip(db::Connection& conn, int lineId)
     conn.exec(unreleased + QStringLiteral(" ORDER BY id") + conn.dialect().forUpdate(), {lineId});
     const QString held = QStringLiteral("FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID WHERE s.WIP_ID IN (")
                          + unreleased
-                         + QStringLiteral(") AND w.CUR_State IN ('4', '5') AND COALESCE(s.dept_id, 0) <> -9 "
-                                          "AND COALESCE(s.CLOSEFLAG, 'N') <> 'Y' "
+                         + QStringLiteral(") AND w.CUR_State IN ('4', '5') AND ") + WipComponentRows("s")
+                         + QStringLiteral(" AND COALESCE(s.CLOSEFLAG, 'N') <> 'Y' "
                                           "AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0)");
     if (conn.dialect().isPostgres())
         conn.exec(QStringLiteral("SELECT ID FROM inv_items WHERE ID IN (SELECT s.INV_ITEM_ID ") + held
@@ -31,7 +32,8 @@ void SoPlanningHooks::DeleteOrderLineWip(db::Connection& conn, int lineId)
                   + QStringLiteral(")"),
               {lineId, lineId});
     // A work order's rows only: a subcontract line's list (-9) may carry the same key.
-    conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE COALESCE(dept_id, 0) <> -9 AND WIP_ID IN (") + unreleased
+    conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE ") + WipComponentRows() + QStringLiteral(" AND WIP_ID IN (")
+                  + unreleased
                   + QStringLiteral(")"),
               {lineId});
     conn.exec(QStringLiteral("DELETE FROM WIP_LINES WHERE MAIN_ID IN (") + unreleased + QStringLiteral(")"),

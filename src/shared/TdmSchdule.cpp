@@ -2,6 +2,7 @@
 #include "shared/SoRowDefaults.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
 #include <QDateTime>
@@ -175,7 +176,8 @@ void TdmSchdule::tblWipItemAddMainAfterScroll(int row)
         return;
     }
     qryWipSubItems.load(dm_.Data_01(),
-                        QStringLiteral("SELECT * FROM WIP_SubItems_ALL WHERE dept_id <> -9 AND WIP_ID = ? ORDER BY id"),
+                        QStringLiteral("SELECT * FROM WIP_SubItems_ALL WHERE ") + WipComponentRows()
+                            + QStringLiteral(" AND WIP_ID = ? ORDER BY id"),
                         {tblWipItemAddMain.value(row, QStringLiteral("WIP_ID")).toInt()});
 }
 

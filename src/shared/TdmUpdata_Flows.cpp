@@ -3,6 +3,7 @@
 // numbered system states of Tarnsys_state.
 #include "shared/TdmUpdata.h"
 #include "shared/DmSection.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 
@@ -126,7 +127,8 @@ void TdmUpdata::SetWipBackState(int wipId, const QString& state)
 {
     if (wipId == 0)
         return;
-    Data_01().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Back_state = ? WHERE dept_id <> -9 AND WIP_ID = ?"),
+    Data_01().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Back_state = ? WHERE ") + WipComponentRows()
+                       + QStringLiteral(" AND WIP_ID = ?"),
                    {state, wipId});
 }
 

@@ -4,6 +4,7 @@
 // the release of due sales orders and the purges of empty documents and orphan rows.
 #include "shared/TdmUpdata.h"
 #include "shared/DmSection.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -79,15 +80,15 @@ QString Least(const QString& a, const QString& b)
 // allotted and used as a BOM line is; or the rows of a subcontract line's material list.
 QString ComponentSide(bool workOrder)
 {
-    return workOrder ? QStringLiteral("COALESCE(dept_id, 0) <> -9") : QStringLiteral("dept_id = -9");
+    return workOrder ? WipComponentRows() : ScMaterialRows();
 }
 
 // A work order's own component line s of the same order and item as the row of `outer`
 // that still has something issued and not used, the last such line by id.
 QString OpenOwnLine(const QString& outer, const QString& orderColumn, const QString& itemColumn)
 {
-    return QStringLiteral("FROM WIP_SubItems_ALL s WHERE s.WIP_ID = %1.%2 AND s.INV_ITEM_ID = %1.%3 "
-                          "AND COALESCE(s.dept_id, 0) <> -9 AND COALESCE(s.QTY_ALLOTED, 0) > COALESCE(s.QTY_used, 0)")
+    return QString(QStringLiteral("FROM WIP_SubItems_ALL s WHERE s.WIP_ID = %1.%2 AND s.INV_ITEM_ID = %1.%3 AND ")
+            + WipComponentRows("s") + QStringLiteral(" AND COALESCE(s.QTY_ALLOTED, 0) > COALESCE(s.QTY_used, 0)"))
         .arg(outer, orderColumn, itemColumn);
 }
 
@@ -211,7 +212,8 @@ int TdmUpdata::AddWipAllotted(int wipId, int itemId, double quantity)
 
 int TdmUpdata::AddWipDeptAllotted(int deptId, int wipId, int itemId, double quantity)
 {
-    return AddAllotted(Data_01(), quantity, QStringLiteral("WIP_ID = ? AND INV_ITEM_ID = ? AND dept_id = ?"),
+    return AddAllotted(Data_01(), quantity,
+                       QStringLiteral("WIP_ID = ? AND INV_ITEM_ID = ? AND dept_id = ? AND ") + WipComponentRows(),
                        {wipId, itemId, deptId});
 }
 
@@ -231,7 +233,7 @@ void TdmUpdata::SetWipBackQty(int deptSelector, int wipId, int itemId, double qu
     orders::ExecGuarded(Data_01(),
                         QStringLiteral("UPDATE WIP_SubItems_ALL SET backQty = ?, Back_state = '8' "
                                        "WHERE WIP_ID = ? AND INV_ITEM_ID = ? AND ")
-                            + (deptSelector == -9 ? QStringLiteral("dept_id = -9") : QStringLiteral("dept_id <> -9")),
+                            + (deptSelector == -9 ? ScMaterialRows() : WipComponentRows()),
                         {quantity, wipId, itemId});
 }
 
@@ -293,7 +295,7 @@ void TdmUpdata::RecalcScItemUse(int orderId, double received, double ordered)
     const QString used = QStringLiteral("COALESCE(QTY_used, 0) + COALESCE(NEED_QTY, 0) * CAST(? AS DOUBLE PRECISION)");
     const double share = received / ordered;
     orders::ExecGuarded(Data_01(),
-                        QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_used = %1 WHERE WIP_ID = ? AND dept_id = -9")
+                        QString(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_used = %1 WHERE WIP_ID = ? AND ") + ScMaterialRows())
                             .arg(Least(used, QStringLiteral("COALESCE(QTY_ALLOTED, 0)"))),
                         {share, share, orderId});
 }
@@ -448,9 +450,10 @@ bool TdmUpdata::MoveWipOpenAllocation(int wipId, double sign)
 {
     QHash<int, double> open;
     db::Query q = Data_01().query(QStringLiteral("SELECT INV_ITEM_ID, SUM(COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0)) AS q "
-                                                 "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND COALESCE(dept_id, 0) <> -9 "
-                                                 "AND COALESCE(CLOSEFLAG, 'N') <> 'Y' "
-                                                 "AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) GROUP BY INV_ITEM_ID"),
+                                                 "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ")
+                                      + WipComponentRows()
+                                      + QStringLiteral(" AND COALESCE(CLOSEFLAG, 'N') <> 'Y' "
+                                                       "AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) GROUP BY INV_ITEM_ID"),
                                   {wipId});
     while (q.next())
         open[q.integer(QStringLiteral("INV_ITEM_ID"))] += sign * q.number(QStringLiteral("q"));
@@ -481,8 +484,9 @@ bool TdmUpdata::ReleaseScLineAllocation(int scLineId, const QHash<int, double>& 
 {
     QHash<int, double> held = also;
     db::Query q = Data_01().query(QStringLiteral("SELECT INV_ITEM_ID, SUM(COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0)) AS q "
-                                                 "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9 "
-                                                 "AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) GROUP BY INV_ITEM_ID"),
+                                                 "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ")
+                                      + ScMaterialRows()
+                                      + QStringLiteral(" AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) GROUP BY INV_ITEM_ID"),
                                   {scLineId});
     while (q.next())
         held[q.integer(QStringLiteral("INV_ITEM_ID"))] -= q.number(QStringLiteral("q"));
@@ -502,8 +506,9 @@ namespace {
 // older version stored without a department is one of them); an order the shop floor worked on
 // (ticket lines or completion records) keeps its history.
 const QString ClosedUnissuedOrders = QStringLiteral(
-    "DELETE FROM WIP_Main WHERE CUR_State = '8' AND id IN (SELECT WIP_ID FROM WIP_SubItems_ALL WHERE COALESCE(dept_id, 0) <> -9 "
-    "GROUP BY WIP_ID HAVING SUM(COALESCE(QTY_ALLOTED, 0)) = 0) "
+    "DELETE FROM WIP_Main WHERE CUR_State = '8' AND id IN (SELECT WIP_ID FROM WIP_SubItems_ALL WHERE ")
+    + WipComponentRows()
+    + QStringLiteral(" GROUP BY WIP_ID HAVING SUM(COALESCE(QTY_ALLOTED, 0)) = 0) "
     "AND NOT EXISTS (SELECT 1 FROM WIP_TECH_OPOR t WHERE t.WIP_ID = WIP_Main.id) "
     "AND NOT EXISTS (SELECT 1 FROM WIP_TECH_OPOR_Detail f JOIN WIP_LINES l ON l.ID = f.WIP_LINE_ID WHERE l.MAIN_ID = WIP_Main.id)");
 const QString OrphanRoutingLines =
@@ -528,8 +533,8 @@ void TdmUpdata::PurgeOrphanWipRows()
     db::Transaction tx(conn);
     conn.exec(ClosedUnissuedOrders);
     conn.exec(OrphanRoutingLines);
-    conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE COALESCE(dept_id, 0) <> -9 AND NOT EXISTS "
-                             "(SELECT 1 FROM WIP_Main m WHERE m.id = WIP_SubItems_ALL.WIP_ID)"));
+    conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE ") + WipComponentRows()
+              + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WIP_Main m WHERE m.id = WIP_SubItems_ALL.WIP_ID)"));
     conn.exec(QStringLiteral("DELETE FROM WIP_TECH_OPOR WHERE NOT EXISTS "
                              "(SELECT 1 FROM WIP_Main m WHERE m.id = WIP_TECH_OPOR.WIP_ID)"));
     conn.exec(QStringLiteral("DELETE FROM WIP_TECH_OPOR_Detail WHERE NOT EXISTS "

@@ -7,6 +7,7 @@
 // case and trailing blanks, as the company database always compared them.
 #include "shared/TdmUpdata.h"
 #include "shared/MoneyCents.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -360,7 +361,7 @@ std::vector<Group> ProductionRules()
         {{"WIPITMBKASK"}, simple(QStringLiteral(
                               "WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID WHERE w.CUR_State = '8' AND "
                               "COALESCE(s.Back_state, '') NOT IN ('1','2','3','8') AND s.QTY_ALLOTED - s.QTY_used > 0.001 AND "
-                              "s.backQty = 0 AND s.dept_id <> -9"))},
+                              "s.backQty = 0 AND ") + WipComponentRows("s"))},
         {{"INVREMIN"}, simple(QStringLiteral(
                            "WIP_Main WHERE CUR_State IN ('7','8') AND RemderAct > 0 AND (RemderAct - RemderInTatal > 0 "
                            "OR RemderInTatal IS NULL) AND (RemderClosed <> 'Y' OR RemderClosed IS NULL)"))},

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "shared/Rounding.h"
+#include "shared/SubItemKinds.h"
 
 namespace tarn::finance {
 
@@ -260,7 +261,7 @@ QString CostQueries::ComponentsSelect(bool subcontract)
              Money(QStringLiteral("(%1) * i.INV_PRICE_UNIT").arg(actual)),
              subcontract ? QStringLiteral("SC_LINE_ALL") : QStringLiteral("WIP_Main"),
              subcontract ? QStringLiteral("id") : QStringLiteral("ID"),
-             subcontract ? QStringLiteral("s.dept_id = -9") : QStringLiteral("COALESCE(s.dept_id, 0) <> -9"));
+             subcontract ? ScMaterialRows("s") : WipComponentRows("s"));
 }
 
 QVariantList CostQueries::ComponentsValues(int source, double d)

@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/Rounding.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <algorithm>
@@ -27,18 +28,19 @@ constexpr int ExtractBatch = 200;
 // A subcontract line's issued material: the smallest committed / need x issued (0 without rows).
 const QString ScMaterialAllows = QStringLiteral(
     "COALESCE((SELECT MIN(l.QUANTITY_COMMITTED / m.NEED_QTY * m.QTY_ALLOTED) FROM WIP_SubItems_ALL m "
-    "JOIN SC_LINE_ALL l ON l.id = m.WIP_ID WHERE m.WIP_ID = %1 AND m.dept_id = -9 AND m.NEED_QTY <> 0), 0)");
+    "JOIN SC_LINE_ALL l ON l.id = m.WIP_ID WHERE m.WIP_ID = %1 AND ")
+    + ScMaterialRows("m") + QStringLiteral(" AND m.NEED_QTY <> 0), 0)");
 
 // Component rows of orders that are not open: work orders past issuing (or gone), subcontract
 // lines whose order is not in '5' or '6'. A work order's rows are all but the subcontract lists'
 // (-9), a repair order's repaired item (-3) and rows an older version stored without a
 // department among them; a rework order gets its materials in preparation ('NEW', '3'), before
 // it is approved straight to '5', and keeps them.
-const QString WipNotOpen = QStringLiteral(
-    "COALESCE(dept_id, 0) <> -9 AND NOT EXISTS (SELECT 1 FROM WIP_Main w WHERE w.id = WIP_SubItems_ALL.WIP_ID "
+const QString WipNotOpen = WipComponentRows() + QStringLiteral(
+    " AND NOT EXISTS (SELECT 1 FROM WIP_Main w WHERE w.id = WIP_SubItems_ALL.WIP_ID "
     "AND w.CUR_State IN ('NEW', '3', '4', '5', '6'))");
-const QString ScNotOpen = QStringLiteral(
-    "dept_id = -9 AND NOT EXISTS (SELECT 1 FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON a.id = b.HEADER_ID "
+const QString ScNotOpen = ScMaterialRows() + QStringLiteral(
+    " AND NOT EXISTS (SELECT 1 FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON a.id = b.HEADER_ID "
     "WHERE b.id = WIP_SubItems_ALL.WIP_ID AND a.STATUS_CODE IN ('5', '6'))");
 
 // Work orders with open supply, nothing received and no material issued are planned anew.
@@ -46,14 +48,14 @@ const QString UnstartedOrder = QStringLiteral(
     "COALESCE(QTY_RECEIVED, 0) = 0 "
     "AND EXISTS (SELECT 1 FROM INV_ITEMS_SUPPLY sp WHERE sp.SUPPLY_LINE_ID = WIP_Main.id AND sp.SUPPLY_KIND = 'WIP' "
     "AND sp.QUANTITY - sp.QTY_RECEIVED > 0) "
-    "AND id IN (SELECT WIP_ID FROM WIP_SubItems_ALL WHERE COALESCE(dept_id, 0) <> -9 GROUP BY WIP_ID "
-    "HAVING SUM(QTY_ALLOTED) = 0)");
+    "AND id IN (SELECT WIP_ID FROM WIP_SubItems_ALL WHERE ")
+    + WipComponentRows() + QStringLiteral(" GROUP BY WIP_ID HAVING SUM(QTY_ALLOTED) = 0)");
 
 // A subcontract line (key %1) that has not started: none of its material rows issued, no issue
 // document waiting to be submitted and nothing received from it.
 const QString ScLineNotStarted = QStringLiteral(
-    "NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL c WHERE c.WIP_ID = %1 AND c.dept_id = -9 "
-    "AND COALESCE(c.QTY_ALLOTED, 0) <> 0) "
+    "NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL c WHERE c.WIP_ID = %1 AND ")
+    + ScMaterialRows("c") + QStringLiteral(" AND COALESCE(c.QTY_ALLOTED, 0) <> 0) "
     "AND NOT EXISTS (SELECT 1 FROM inv_material_transactions_main d WHERE d.SOURCE_LINE_ID = %1 "
     "AND d.Transaction_type = 'O' AND d.OPERATE_TYPE = 'SC' AND d.CUR_STATE = 'NEW') "
     "AND NOT EXISTS (SELECT 1 FROM SC_LINE_ALL r WHERE r.id = %1 AND COALESCE(r.QTY_RECEIVED, 0) <> 0)");
@@ -126,8 +128,9 @@ double MpsExtraction::ScLineMaterialQty(int scLineId)
 
 double MpsExtraction::AllottedForChange(int soLineId, int mainItemId, int itemId)
 {
-    return conn_.scalar(QStringLiteral("SELECT COALESCE(SUM(QTY_ALLOTED), 0) FROM WIP_SubItems_ALL "
-                                       "WHERE SoLineID = ? AND MAIN_ITEM_ID = ? AND INV_ITEM_ID = ?"),
+    // Issued through the line's work orders and subcontract lines alike.
+    return conn_.scalar(QStringLiteral("SELECT COALESCE(SUM(QTY_ALLOTED), 0) FROM WIP_SubItems_ALL WHERE ") + EitherSubItemRows()
+                            + QStringLiteral(" AND SoLineID = ? AND MAIN_ITEM_ID = ? AND INV_ITEM_ID = ?"),
                         {soLineId, mainItemId, itemId})
         .toDouble();
 }
@@ -167,10 +170,12 @@ void MpsExtraction::LockItemsOf(bool scLines, bool orders)
         return;
     QStringList of;
     if (scLines)
-        of << QStringLiteral("(s.dept_id = -9 AND s.WIP_ID IN (SELECT b.id FROM SC_LINE_ALL b WHERE %1))")
+        of << QString(QStringLiteral("(") + ScMaterialRows("s")
+               + QStringLiteral(" AND s.WIP_ID IN (SELECT b.id FROM SC_LINE_ALL b WHERE %1))"))
                   .arg(UnstartedScLine());
     if (orders)
-        of << QStringLiteral("(COALESCE(s.dept_id, 0) <> -9 AND s.WIP_ID IN (SELECT id FROM WIP_Main WHERE %1))")
+        of << QString(QStringLiteral("(") + WipComponentRows("s")
+               + QStringLiteral(" AND s.WIP_ID IN (SELECT id FROM WIP_Main WHERE %1))"))
                   .arg(UnstartedOrder);
     conn_.exec(QStringLiteral("SELECT ID FROM inv_items WHERE ID IN (SELECT s.INV_ITEM_ID FROM WIP_SubItems_ALL s WHERE ")
                + of.join(QStringLiteral(" OR ")) + QStringLiteral(") ORDER BY ID") + conn_.dialect().forUpdate());
@@ -205,11 +210,11 @@ int MpsExtraction::PurgeUnstartedOrders(const QList<int>& orders)
         const QString in = db::Placeholders(ids.size());
         // On the run's own connection (the extraction may run off the window's thread).
         const QString held = QStringLiteral("FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID WHERE s.WIP_ID IN (%1) "
-                                            "AND w.CUR_State IN ('4', '5') AND COALESCE(s.dept_id, 0) <> -9 "
+                                            "AND w.CUR_State IN ('4', '5') AND %3 "
                                             "AND COALESCE(s.CLOSEFLAG, 'N') <> 'Y' "
                                             "AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) "
                                             "AND s.WIP_ID IN (SELECT WIP_Main.id FROM WIP_Main WHERE %2)")
-                                 .arg(in, unstarted);
+                                 .arg(in, unstarted, WipComponentRows("s"));
         ReleaseHeldNeed(conn_, held, ids);
         n += conn_.exec(QStringLiteral("DELETE FROM WIP_Main WHERE id IN (%1) AND ").arg(in) + unstarted, ids);
     }
@@ -309,7 +314,8 @@ int MpsExtraction::RecountItemChanges()
 {
     return conn_.exec(QStringLiteral(
         "UPDATE OM_So_Lines_Item_Changes SET HaveChgeToQty = COALESCE((SELECT SUM(w.QTY_ALLOTED) FROM WIP_SubItems_ALL w "
-        "WHERE w.SoLineID = OM_So_Lines_Item_Changes.SOLINEID AND w.MAIN_ITEM_ID = OM_So_Lines_Item_Changes.Fitemid "
+        "WHERE ") + EitherSubItemRows("w") + QStringLiteral(
+        " AND w.SoLineID = OM_So_Lines_Item_Changes.SOLINEID AND w.MAIN_ITEM_ID = OM_So_Lines_Item_Changes.Fitemid "
         "AND w.INV_ITEM_ID = CASE WHEN COALESCE(OM_So_Lines_Item_Changes.New_Item_id, 0) = 0 "
         "THEN OM_So_Lines_Item_Changes.SUB_ITEM_ID ELSE OM_So_Lines_Item_Changes.New_Item_id END), 0) "
         "WHERE EXISTS (SELECT 1 FROM OM_SCHEDULE_ITEMS p WHERE p.SOURCE_line_ID = OM_So_Lines_Item_Changes.SOLINEID)"));
@@ -320,7 +326,8 @@ QString MpsExtraction::UnstartedScLine()
     // Subcontract lines from order planning that have not started, with material rows. A line
     // with anything at the subcontractor, on its way there or back, stays whole.
     QString line = QStringLiteral("b.HEADER_ID IN (SELECT a.id FROM SC_HEADERS_ALL a WHERE a.STATUS_CODE IN ('5', '6')) "
-                                  "AND EXISTS (SELECT 1 FROM WIP_SubItems_ALL c WHERE c.WIP_ID = b.id AND c.dept_id = -9) AND ")
+                                  "AND EXISTS (SELECT 1 FROM WIP_SubItems_ALL c WHERE c.WIP_ID = b.id AND ")
+                   + ScMaterialRows("c") + QStringLiteral(") AND ")
                    + ScLineNotStarted.arg(QStringLiteral("b.id"));
     if (conn_.columnExists(QStringLiteral("SC_LINE_ALL"), QStringLiteral("CUR_STATE")))
         line += QStringLiteral(" AND b.CUR_STATE = 'NEW'");
@@ -373,8 +380,8 @@ int MpsExtraction::PurgeUnstartedScLines(const QList<int>& locked)
         const QString in = db::Placeholders(ids.size());
         // An open line's rows hold their unissued need (a line ended or issued released it).
         if (stated) {
-            const QString held = QStringLiteral("FROM WIP_SubItems_ALL s WHERE s.WIP_ID IN (%1) AND s.dept_id = -9 "
-                                                "AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) AND ")
+            const QString held = QString(QStringLiteral("FROM WIP_SubItems_ALL s WHERE s.WIP_ID IN (%1) AND ") + ScMaterialRows("s")
+                                  + QStringLiteral(" AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) AND "))
                                      .arg(in)
                                  + notStarted.arg(QStringLiteral("s.WIP_ID"));
             ReleaseHeldNeed(conn_, held, ids);
@@ -382,8 +389,8 @@ int MpsExtraction::PurgeUnstartedScLines(const QList<int>& locked)
         conn_.exec(QStringLiteral("DELETE FROM INV_ITEMS_SUPPLY WHERE SUPPLY_KIND = 'SC' AND SUPPLY_LINE_ID IN (%1) AND ").arg(in)
                        + notStarted.arg(QStringLiteral("INV_ITEMS_SUPPLY.SUPPLY_LINE_ID")),
                    ids);
-        conn_.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE dept_id = -9 AND COALESCE(QTY_ALLOTED, 0) = 0 "
-                                  "AND WIP_ID IN (%1) AND ")
+        conn_.exec(QString(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE ") + ScMaterialRows()
+                    + QStringLiteral(" AND COALESCE(QTY_ALLOTED, 0) = 0 AND WIP_ID IN (%1) AND "))
                            .arg(in)
                        + notStarted.arg(QStringLiteral("WIP_SubItems_ALL.WIP_ID")),
                    ids);
@@ -467,7 +474,7 @@ MpsExtractionResult MpsExtraction::Run()
         const int unreturned = CountOf(conn_, QStringLiteral(
             "SELECT COUNT(*) FROM WIP_SubItems_ALL b JOIN WIP_Main a ON a.id = b.WIP_ID "
             "WHERE b.QTY_ALLOTED - b.QTY_used > 0.01 AND b.backQty = 0 AND COALESCE(b.Back_state, '') NOT IN ('1', '2', '3', '8') "
-            "AND COALESCE(b.dept_id, 0) <> -9 AND a.CUR_State = '8'"));
+            "AND ") + WipComponentRows("b") + QStringLiteral(" AND a.CUR_State = '8'"));
         if (unreturned > 0
             && !Ask(QStringLiteral("WIP关闭后，有 %1 种物料还没有退料，现在运行MRP，可能会因此产生缺料或呆料？").arg(unreturned))) {
             result.state = MpsExtractionResult::State::Declined;

@@ -1,5 +1,6 @@
 #include "planning/inquiry/ItemInquiry.h"
 #include "shared/StockLotCandidates.h"
+#include "shared/SubItemKinds.h"
 #include <algorithm>
 
 namespace tarn::planning {
@@ -130,9 +131,13 @@ BoundQuery TItemInquiry::ComponentDemand(const QString& itemCode)
     c.equals(QStringLiteral("s.INV_ITEM_CODE"), itemCode)
         .add(QStringLiteral("s.NEED_QTY > COALESCE(s.QTY_ALLOTED, 0)"))
         .equals(QStringLiteral("s.CLOSEFLAG"), QStringLiteral("N"));
-    return Of(QStringLiteral("SELECT s.id, w.WIP_CODE, w.INV_ITEN_CODE AS PRODUCT_CODE, s.INV_ITEM_CODE, s.INV_ITEM_NAME, "
+    // Work orders' and subcontract lines' rows, each with its own parent: their ids may be equal.
+    return Of(QStringLiteral("SELECT s.id, COALESCE(w.WIP_CODE, h.PO_CODE) AS WIP_CODE, "
+                             "COALESCE(w.INV_ITEN_CODE, l.ITEM_CODE) AS PRODUCT_CODE, s.INV_ITEM_CODE, s.INV_ITEM_NAME, "
                              "s.UNIT_CODE, s.NEED_QTY, s.QTY_ALLOTED FROM WIP_SubItems_ALL s "
-                             "LEFT JOIN WIP_Main w ON w.id = s.WIP_ID"),
+                             "LEFT JOIN WIP_Main w ON w.id = s.WIP_ID AND ")
+                  + WipComponentRows("s") + QStringLiteral(" LEFT JOIN SC_LINE_ALL l ON l.id = s.WIP_ID AND ")
+                  + ScMaterialRows("s") + QStringLiteral(" LEFT JOIN SC_HEADERS_ALL h ON h.id = l.HEADER_ID"),
               c, QStringLiteral(" ORDER BY s.id"));
 }
 

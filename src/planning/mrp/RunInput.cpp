@@ -2,6 +2,7 @@
 #include "shared/StockLotCandidates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "shared/SubItemKinds.h"
 #include <QStringList>
 #include <algorithm>
 #include <functional>
@@ -70,12 +71,12 @@ QHash<int, QHash<int, double>> LoadOpenComponentNeedBySoLine(db::Connection& con
     db::Query byLine = conn.query(QStringLiteral(
         "SELECT item, line, SUM(qty) AS qty FROM ("
         "SELECT s.INV_ITEM_ID AS item, w.SOURCE_LINE_id AS line, s.NEED_QTY - s.QTY_ALLOTED AS qty "
-        "FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID "
-        "WHERE s.dept_id >= 0 AND s.CLOSEFLAG = 'N' AND s.NEED_QTY - s.QTY_ALLOTED > 0 "
+        "FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID WHERE ")
+        + WipComponentRows("s") + QStringLiteral(" AND s.dept_id >= 0 AND s.CLOSEFLAG = 'N' AND s.NEED_QTY - s.QTY_ALLOTED > 0 "
         "UNION ALL "
         "SELECT s.INV_ITEM_ID, l.SOURCE_LINE_id, s.NEED_QTY - s.QTY_ALLOTED "
-        "FROM WIP_SubItems_ALL s JOIN SC_LINE_ALL l ON l.id = s.WIP_ID "
-        "WHERE s.dept_id = -9 AND s.CLOSEFLAG = 'N' AND s.NEED_QTY - s.QTY_ALLOTED > 0"
+        "FROM WIP_SubItems_ALL s JOIN SC_LINE_ALL l ON l.id = s.WIP_ID WHERE ")
+        + ScMaterialRows("s") + QStringLiteral(" AND s.CLOSEFLAG = 'N' AND s.NEED_QTY - s.QTY_ALLOTED > 0"
         ") x GROUP BY item, line"));
     while (byLine.next())
         out[byLine.integer(QStringLiteral("item"))].insert(byLine.integer(QStringLiteral("line")),
@@ -102,9 +103,11 @@ RunInput LoadRunInput(db::Connection& conn)
     while (stock.next())
         input.stock.insert(stock.value(0).toInt(), stock.value(1).toDouble());
 
+    // Per made item, of work orders and subcontract lines alike.
     db::Query need = conn.query(QStringLiteral(
-        "SELECT MAIN_ITEM_ID, INV_ITEM_ID, SUM(NEED_QTY - QTY_ALLOTED) AS qty FROM WIP_SubItems_ALL "
-        "WHERE CLOSEFLAG = 'N' AND NEED_QTY - QTY_ALLOTED > 0 GROUP BY MAIN_ITEM_ID, INV_ITEM_ID"));
+        "SELECT MAIN_ITEM_ID, INV_ITEM_ID, SUM(NEED_QTY - QTY_ALLOTED) AS qty FROM WIP_SubItems_ALL WHERE ")
+        + EitherSubItemRows() + QStringLiteral(" AND CLOSEFLAG = 'N' AND NEED_QTY - QTY_ALLOTED > 0 "
+        "GROUP BY MAIN_ITEM_ID, INV_ITEM_ID"));
     while (need.next())
         input.openNeed[need.integer(QStringLiteral("MAIN_ITEM_ID"))].insert(
             need.integer(QStringLiteral("INV_ITEM_ID")), need.number(QStringLiteral("qty")));

@@ -2,6 +2,7 @@
 #include "shared/StockLotCandidates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "shared/SubItemKinds.h"
 
 namespace tarn::mrp {
 
@@ -26,9 +27,13 @@ QHash<int, double> SoComponentNeed(db::Connection& conn, bool bySoLine)
                              "AND UPPER(TRIM(ITEM_SOURCE_TYPE)) = 'PO'"), need, 1);
     // Only items the lines plan are checked.
     QHash<int, double> planned = need;
-    Add(conn, QStringLiteral("SELECT INV_ITEM_ID AS item, SUM(CASE WHEN dept_id = -9 THEN QTY_ALLOTED - COALESCE(QTY_NdBack, 0) "
-                             "ELSE QTY_ALLOTED - COALESCE(backQty, 0) END) AS qty FROM WIP_SubItems_ALL "
-                             "WHERE QTY_ALLOTED > 0 AND SoLineID IN %1 GROUP BY INV_ITEM_ID").arg(lines), need, -1);
+    // Issued to the lines' work orders and subcontract lines alike, each less what goes back.
+    Add(conn, QString(QStringLiteral("SELECT INV_ITEM_ID AS item, SUM(CASE WHEN ") + ScMaterialRows()
+               + QStringLiteral(" THEN QTY_ALLOTED - COALESCE(QTY_NdBack, 0) "
+                                "ELSE QTY_ALLOTED - COALESCE(backQty, 0) END) AS qty FROM WIP_SubItems_ALL "
+                                "WHERE QTY_ALLOTED > 0 AND SoLineID IN %1 GROUP BY INV_ITEM_ID"))
+                  .arg(lines),
+        need, -1);
     Add(conn, QStringLiteral("SELECT d.ITEM_ID AS item, SUM(d.Qty_LotCanUse) AS qty FROM inv_material_transactions_Detail d "
                              "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND %1 "
                              "GROUP BY d.ITEM_ID HAVING SUM(d.Qty_LotCanUse) > 0").arg(PostedStockIn(QStringLiteral("m"))),

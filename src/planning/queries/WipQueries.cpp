@@ -1,4 +1,5 @@
 #include "planning/queries/WipQueries.h"
+#include "shared/SubItemKinds.h"
 
 namespace tarn::planning {
 
@@ -67,8 +68,6 @@ const QString SubItemColumns = QStringLiteral(
 ui::BoundConditions SubItemScope(const QDate& from, const QDate& to, const QString& text, const QString& column)
 {
     ui::BoundConditions c;
-    // A subcontract list's WIP_ID is a subcontract line's, not a work order's.
-    c.add(QStringLiteral("COALESCE(b.dept_id, 0) <> -9"));
     c.dateRange(QStringLiteral("a.DATE_PLAN_START"), from, to);
     Search(c, Find(SubItemTitles, column), text);
     return c;
@@ -77,7 +76,9 @@ ui::BoundConditions SubItemScope(const QDate& from, const QDate& to, const QStri
 BoundQuery SubItemRows(const ui::BoundConditions& c)
 {
     return {QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY a.DATE_PLAN_START, a.id, b.id) AS RN, ") + SubItemColumns
-                + QStringLiteral(" FROM WIP_Main a JOIN WIP_SubItems_ALL b ON b.WIP_ID = a.id") + c.where(),
+                // A subcontract list's WIP_ID is a subcontract line's, not a work order's.
+                + QStringLiteral(" FROM WIP_Main a JOIN WIP_SubItems_ALL b ON b.WIP_ID = a.id AND ") + WipComponentRows("b")
+                + c.where(),
             c.values()};
 }
 
@@ -151,7 +152,7 @@ BoundQuery TWipQueries::WipValue()
                 "  SELECT a.INV_ITEM_ID, (COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0)) * COALESCE(c.INV_PRICE, 0) "
                 "  AS subM, 0 AS tech FROM WIP_Main a JOIN WIP_SubItems_ALL s ON s.WIP_ID = a.id "
                 "  LEFT JOIN inv_items c ON c.ID = s.INV_ITEM_ID "
-                "  WHERE a.CUR_State IN ('5', '6') AND COALESCE(s.dept_id, 0) <> -9 "
+                "  WHERE a.CUR_State IN ('5', '6') AND ") + WipComponentRows("s") + QStringLiteral(
                 "  UNION ALL "
                 "  SELECT a.INV_ITEM_ID, 0 AS subM, (COALESCE(f.ActFinishQty, 0) - CASE WHEN COALESCE(a.PLAN_POR, 0) = 0 "
                 "  THEN 0 ELSE COALESCE(a.QTY_RECEIVED, 0) / a.PLAN_POR END * COALESCE(f.QTY_PLAN, 0)) "

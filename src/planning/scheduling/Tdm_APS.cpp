@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "sales/SoPlanningHooks.h"
+#include "shared/SubItemKinds.h"
 #include <stdexcept>
 
 namespace tarn::planning {
@@ -97,8 +98,8 @@ bool Tdm_APS::PrepareRun(db::Connection& c, const std::function<void(const char*
         }
 
     // Material rows of work orders that are gone.
-    c.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE (dept_id IS NULL OR dept_id <> -9) AND NOT EXISTS "
-                          "(SELECT 1 FROM WIP_Main m WHERE m.ID = WIP_SubItems_ALL.WIP_ID)"));
+    c.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE ") + WipComponentRows()
+           + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WIP_Main m WHERE m.ID = WIP_SubItems_ALL.WIP_ID)"));
     earliestRequisition_ = {};
     if (c.columnExists(QStringLiteral("MRP_WIP_Requisition_ALL"), QStringLiteral("Periods_Date")))
         earliestRequisition_ = db::ToDateTime(

@@ -5,6 +5,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QHash>
@@ -196,7 +197,8 @@ double Completion::CanDoQty(const QVariantMap& row)
         const QVariant least = conn.scalar(
             QStringLiteral("SELECT MIN(CASE WHEN COALESCE(s.NEED_QTY, 0) = 0 THEN 0 ELSE COALESCE(f.Plan_por, 0) / s.NEED_QTY "
                            "* COALESCE(s.QTY_ALLOTED, 0) END) FROM WIP_SubItems_ALL s, WIP_Main f WHERE s.WIP_ID = f.id "
-                           "AND f.id = ? AND COALESCE(s.dept_id, 0) <> -9"),
+                           "AND f.id = ? AND ")
+                + WipComponentRows("s"),
             {wipId});
         available = least.isNull() ? CmpNum(row, "plan_por") : least.toDouble();
     } else {
@@ -627,8 +629,8 @@ QList<QVariantMap> Completion::Materials(int wipId)
     db::Query q = dm_.Data_01().query(QStringLiteral("SELECT s.id, i.CODE AS INV_ITEM_CODE, i.NAME AS INV_ITEM_NAME, "
                                                      "COALESCE(s.NEED_QTY, 0) AS NEED_QTY, COALESCE(s.QTY_ALLOTED, 0) AS "
                                                      "QTY_ALLOTED, COALESCE(s.Qty_add, 0) AS Qty_add FROM WIP_SubItems_ALL s "
-                                                     "LEFT JOIN inv_items i ON i.ID = s.INV_ITEM_ID WHERE s.WIP_ID = ? AND "
-                                                     "COALESCE(s.dept_id, 0) <> -9 ORDER BY s.id"),
+                                                     "LEFT JOIN inv_items i ON i.ID = s.INV_ITEM_ID WHERE s.WIP_ID = ? AND ")
+                                          + WipComponentRows("s") + QStringLiteral(" ORDER BY s.id"),
                                       {wipId});
     return CompletionRows(q);
 }

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/Rounding.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include "shared/FormKit.h"
@@ -139,7 +140,7 @@ QPair<QString, QVariantList> Dispatch::LinesQuery(const DispatchFilter& filter) 
     const db::Dialect& d = dm_.Data_01().dialect();
     const QString open = QStringLiteral("(b.QTY_PLAN - COALESCE(b.QTY_HAVE_SCHDULED, 0))");
     const QString kit = QStringLiteral("CASE WHEN k.sets IS NULL THEN NULL WHEN k.sets < %1 THEN k.sets ELSE %1 END").arg(open);
-    QString sql = QStringLiteral(
+    QString sql = QString(QStringLiteral(
         "WITH stock AS (SELECT ITEM_ID, SUM(current_Number) AS qty FROM inv_warehouse_LOCATION "
         "WHERE current_Number > 0 GROUP BY ITEM_ID), "
         "need AS (SELECT c.PARENT AS node, c.INV_ITEM_ID, "
@@ -156,7 +157,7 @@ QPair<QString, QVariantList> Dispatch::LinesQuery(const DispatchFilter& filter) 
         "WHERE MAIN_ID IN (SELECT id FROM WIP_Main WHERE CUR_State IN ('5', '6'))), "
         "issued AS (SELECT WIP_ID, MIN((COALESCE(QTY_ALLOTED, 0) - COALESCE(QTY_used, 0)) / NEED_QTY) AS low, "
         "MAX((COALESCE(QTY_ALLOTED, 0) - COALESCE(QTY_used, 0)) / NEED_QTY) AS high FROM WIP_SubItems_ALL "
-        "WHERE COALESCE(dept_id, 0) <> -9 AND NEED_QTY <> 0 GROUP BY WIP_ID) "
+        "WHERE ") + WipComponentRows() + QStringLiteral(" AND NEED_QTY <> 0 GROUP BY WIP_ID) "
         "SELECT b.*, a.SPECIFICATION, a.MrpAffirmQty, a.SOURCE_TYPE AS WipSourceType, "
         "ROW_NUMBER() OVER (ORDER BY b.DATE_PLAN_START, b.ID) AS RowNo, "
         "COALESCE(e.total, 0) AS errQtybef, "
@@ -167,7 +168,7 @@ QPair<QString, QVariantList> Dispatch::LinesQuery(const DispatchFilter& filter) 
         "LEFT JOIN scrap e ON e.ID = b.ID LEFT JOIN issued u ON u.WIP_ID = a.id "
         "WHERE (a.StopState IS NULL OR a.StopState = 'N') "
         "AND ((b.DATE_PLAN_START >= ? AND b.DATE_PLAN_START < ?) OR b.DATE_PLAN_START IS NULL) "
-        "AND (b.equipID <> -9 OR b.equipID IS NULL) AND a.CUR_State IN ('5', '6')")
+        "AND (b.equipID <> -9 OR b.equipID IS NULL) AND a.CUR_State IN ('5', '6')"))
                       .arg(Truncated3(d, kit));
     QVariantList values{QDateTime(filter.begin, QTime()), QDateTime(filter.end.addDays(1), QTime())};
     if (filter.passedShort)

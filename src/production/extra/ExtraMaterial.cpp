@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
@@ -101,7 +102,8 @@ bool ExtraMaterial::SaveRequest(ExtraRequest& request)
     QList<ExtraItemLine> items;
     for (ExtraItemLine line : request.items) {
         db::Query s = conn.query(QStringLiteral("SELECT INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE FROM WIP_SubItems_ALL "
-                                                "WHERE WIP_ID = ? AND INV_ITEM_ID = ? AND dept_id <> -9 ORDER BY id"),
+                                                "WHERE WIP_ID = ? AND INV_ITEM_ID = ? AND ")
+                                     + WipComponentRows() + QStringLiteral(" ORDER BY id"),
                                  {request.wipId, line.itemId});
         if (!s.next())
             return false;
@@ -270,8 +272,10 @@ ExtraMaterial::Approval ExtraMaterial::Approve(int id)
         // Relative increments, so concurrent approvals on the same component lines add up.
         conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Qty_add = COALESCE(Qty_add, 0) + (SELECT SUM(d.QUANTITY) FROM "
                                  "WIP_item_change_detail d WHERE d.Main_id = ? AND d.ITEM_ID = WIP_SubItems_ALL.INV_ITEM_ID) "
-                                 "WHERE WIP_ID = ? AND dept_id <> -9 AND INV_ITEM_ID IN (SELECT d.ITEM_ID FROM "
-                                 "WIP_item_change_detail d WHERE d.Main_id = ? AND d.QUANTITY <> 0)"),
+                                 "WHERE WIP_ID = ? AND ")
+                      + WipComponentRows()
+                      + QStringLiteral(" AND INV_ITEM_ID IN (SELECT d.ITEM_ID FROM "
+                                       "WIP_item_change_detail d WHERE d.Main_id = ? AND d.QUANTITY <> 0)"),
                   {id, wipId, id});
         // An order reopened from a state that released its allocation ('6' by 出库完成, '7', '8')
         // holds its open need again; one approved or firmed ('4') held it all along.

@@ -6,6 +6,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TdmUpdata.h"
 #include "platform/ui/KitForm.h"
 #include <QBoxLayout>
@@ -250,7 +251,8 @@ void TfrmWipItemAddInput::reloadSubItems()
     lkpSubItem->setSource(std::make_shared<ui::LookupSource>(
                               dm_.Data_01(),
                               QStringLiteral("SELECT INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE FROM WIP_SubItems_ALL "
-                                             "WHERE WIP_ID = ? AND dept_id <> -9"),
+                                             "WHERE WIP_ID = ? AND ")
+                                  + WipComponentRows(),
                               QVariantList{request_.wipId}, QStringLiteral("INV_ITEM_ID"), QStringLiteral("INV_ITEM_CODE"),
                               QStringLiteral("INV_ITEM_NAME")),
                           {{QStringLiteral("INV_ITEM_CODE"), QStringLiteral("子件编码")},
@@ -308,7 +310,8 @@ int TfrmWipItemAddInput::addItem(int itemId)
     if (!orderChosen())
         return -1;
     db::Query q = dm_.Data_01().query(QStringLiteral("SELECT INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE FROM WIP_SubItems_ALL WHERE "
-                                                     "WIP_ID = ? AND INV_ITEM_ID = ? AND dept_id <> -9 ORDER BY id"),
+                                                     "WIP_ID = ? AND INV_ITEM_ID = ? AND ")
+                                          + WipComponentRows() + QStringLiteral(" ORDER BY id"),
                                       {request_.wipId, itemId});
     if (!q.next())
         return -1;

@@ -5,6 +5,7 @@
 #include "platform/ui/GridView.h"
 #include "production/extra/TfrmWipItemAddInput.h"
 #include "shared/FormKit.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TdmUpdata.h"
 #include <QCloseEvent>
 #include <QToolButton>
@@ -43,7 +44,8 @@ TfrmWipItemAddBase::TfrmWipItemAddBase(TdmUpdata& dm, const char* objectName, co
          ui::GridColumn::number(QStringLiteral("QTY_used"), QStringLiteral("已核消"))},
         QStringLiteral("SELECT s.id, s.Qty_add, s.INV_ITEM_CODE, s.INV_ITEM_NAME, s.UNIT_CODE, s.NEED_QTY, s.QTY_ALLOTED, s.QTY_used, "
                        "(SELECT SUM(d.QUANTITY) FROM WIP_item_change_detail d WHERE d.Main_id = ? AND d.ITEM_ID = s.INV_ITEM_ID) "
-                       "AS ADD_QTY FROM WIP_SubItems_ALL s WHERE s.WIP_ID = ? AND s.dept_id <> -9"),
+                       "AS ADD_QTY FROM WIP_SubItems_ALL s WHERE s.WIP_ID = ? AND ")
+            + WipComponentRows("s"),
         QStringLiteral("id"), {QStringLiteral("ID"), QStringLiteral("WIP_ID")});
     techAddGrid = addQueryPage(QStringLiteral("Grid3"), QStringLiteral("任务令返工工序"),
                                {ui::GridColumn::text(QStringLiteral("TechCODE"), QStringLiteral("工序编码")),

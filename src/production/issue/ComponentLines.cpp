@@ -4,15 +4,13 @@
 #include "platform/os/Operator.h"
 #include "shared/Rounding.h"
 #include "shared/StockDocs.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
 namespace tarn::production {
 
 namespace {
-
-// A component line of the order's own list (not a subcontract material row).
-const char* const ComponentLineScope = "COALESCE(dept_id, 0) <> -9";
 
 // The open need of a line, which its item's MRP allocation holds.
 double OpenAllocation(double need, double issued)
@@ -50,7 +48,8 @@ bool ComponentLines::ReadLine(int lineId, Line& line)
               QStringLiteral("SELECT w.id, w.WIP_ID, w.INV_ITEM_ID, COALESCE(w.INV_ITEM_CODE, i.CODE) AS ITEM_CODE, "
                              "COALESCE(w.NEED_QTY, 0) AS NEED_QTY, COALESCE(w.QTY_ALLOTED, 0) AS QTY_ALLOTED, m.WIP_CODE, "
                              "m.INV_ITEN_CODE FROM WIP_SubItems_ALL w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID "
-                             "LEFT JOIN WIP_Main m ON m.id = w.WIP_ID WHERE w.id = ? AND COALESCE(w.dept_id, 0) <> -9"),
+                             "LEFT JOIN WIP_Main m ON m.id = w.WIP_ID WHERE w.id = ? AND ")
+                  + WipComponentRows("w"),
               {lineId});
     if (rows.rowCount() == 0)
         return false;
@@ -70,7 +69,7 @@ bool ComponentLines::LockUnissued(int lineId)
     // A no-op write holds the line for the transaction; a line issued meanwhile is not held.
     return dm_.Data_01().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = COALESCE(QTY_ALLOTED, 0) "
                                              "WHERE id = ? AND COALESCE(QTY_ALLOTED, 0) = 0 AND ")
-                                  + QString::fromLatin1(ComponentLineScope),
+                                  + WipComponentRows(),
                               {lineId})
            == 1;
 }
@@ -284,7 +283,8 @@ QString ComponentLines::SummarySelect(int orderCount)
                           "SUM(COALESCE(w.NEED_QTY, 0) - COALESCE(w.QTY_ALLOTED, 0)) AS NEED_QTY FROM WIP_SubItems_ALL w "
                           "WHERE w.WIP_ID IN (")
            + marks.join(u',')
-           + QStringLiteral(") AND COALESCE(w.dept_id, 0) <> -9 GROUP BY w.INV_ITEM_ID) s "
+           + QStringLiteral(") AND ") + WipComponentRows("w")
+           + QStringLiteral(" GROUP BY w.INV_ITEM_ID) s "
                             "LEFT JOIN inv_items i ON i.ID = s.INV_ITEM_ID ORDER BY s.FIRST_LINE");
 }
 

@@ -9,6 +9,7 @@
 #include "production/issue/ComponentLines.h"
 #include "production/issue/WipIssue.h"
 #include "shared/ShellServices.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QAction>
@@ -165,8 +166,8 @@ TWipIssueOrdersPage::TWipIssueOrdersPage(TdmUpdata& dm, WipIssue& issue, ui::For
               QStringLiteral("SELECT w.id, w.INV_ITEM_ID, i.CODE AS ITEM_CODE, i.NAME AS ITEM_NAME, i.SPECIFICATION, i.UNIT_OF_ISSUE, w.TechCODE, "
                              "w.NEED_QTY, w.Qty_add, w.QTY_ALLOTED, COALESCE((SELECT SUM(l.current_Number) FROM "
                              "inv_warehouse_LOCATION l WHERE l.ITEM_ID = w.INV_ITEM_ID AND l.current_Number > 0), 0) AS Qty_canUse "
-                             "FROM WIP_SubItems_ALL w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? "
-                             "AND COALESCE(w.dept_id, 0) <> -9"),
+                             "FROM WIP_SubItems_ALL w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND ")
+                  + WipComponentRows("w"),
               QStringLiteral("id"));
     detailGrid()->setObjectName(QStringLiteral("Grid3"));
     // Lines of an item type of the operator's warehouses are blue.

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "shared/SubItemKinds.h"
 #include <QStringList>
 #include <QVariantList>
 #include <algorithm>
@@ -70,11 +71,12 @@ bool WipAllotments::Write(db::Connection& conn, std::pair<int, int>* missing) co
         }
         std::map<std::pair<int, int>, std::vector<AllotRow>> byKey;
         {
-            db::Query q = conn.query(QStringLiteral("SELECT id, WIP_ID, INV_ITEM_ID, COALESCE(NEED_QTY, 0) AS need, "
-                                                    "COALESCE(Qty_add, 0) AS extra, COALESCE(QTY_ALLOTED, 0) AS got FROM WIP_SubItems_ALL WHERE "
-                                                    "COALESCE(dept_id, 0) <> -9 AND (WIP_ID, INV_ITEM_ID) IN (%1) "
-                                                    "ORDER BY WIP_ID, INV_ITEM_ID, "
-                                                    "CASE WHEN COALESCE(CLOSEFLAG, 'N') = 'Y' THEN 1 ELSE 0 END, id")
+            db::Query q = conn.query(QString(QStringLiteral("SELECT id, WIP_ID, INV_ITEM_ID, COALESCE(NEED_QTY, 0) AS need, "
+                                                     "COALESCE(Qty_add, 0) AS extra, COALESCE(QTY_ALLOTED, 0) AS got FROM WIP_SubItems_ALL WHERE ")
+                                      + WipComponentRows()
+                                      + QStringLiteral(" AND (WIP_ID, INV_ITEM_ID) IN (%1) "
+                                                       "ORDER BY WIP_ID, INV_ITEM_ID, "
+                                                       "CASE WHEN COALESCE(CLOSEFLAG, 'N') = 'Y' THEN 1 ELSE 0 END, id"))
                                          .arg(pairs.join(QStringLiteral(", ")))
                                          + conn.dialect().forUpdate(),
                                      keys);

@@ -13,6 +13,7 @@
 #include "shared/StockDocs.h"
 #include "shared/StockLotCandidates.h"
 #include "shared/StockVoucher.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include "shared/FormKit.h"
@@ -137,7 +138,7 @@ KitSource WipIssue::KitSourceOf()
     source.quantity = QStringLiteral("b.PLAN_POR");
     source.soLine = QStringLiteral("b.SOURCE_LINE_id");
     // Lines without a need of their own count in no minimum.
-    source.lineScope = QStringLiteral("COALESCE(w.dept_id, 0) <> -9 AND w.NEED_QTY > 0");
+    source.lineScope = WipComponentRows("w") + QStringLiteral(" AND w.NEED_QTY > 0");
     source.openOrders = QString::fromLatin1(WipIssueOffered);
     return source;
 }
@@ -206,8 +207,8 @@ db::DataSet WipIssue::Components(int orderId)
               QStringLiteral("SELECT w.*, i.CODE AS ITEM_CODE, i.NAME AS ITEM_NAME, i.UNIT_OF_ISSUE, "
                              "COALESCE((SELECT SUM(l.current_Number) FROM inv_warehouse_LOCATION l WHERE l.ITEM_ID = w.INV_ITEM_ID "
                              "AND l.current_Number > 0), 0) AS Qty_canUse FROM WIP_SubItems_ALL w "
-                             "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND COALESCE(w.dept_id, 0) <> -9 "
-                             "ORDER BY w.id"),
+                             "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND ")
+                  + WipComponentRows("w") + QStringLiteral(" ORDER BY w.id"),
               {orderId});
     for (int r = 0; r < rows.rowCount(); ++r)
         SetCell(rows, r, "Qty_canUse", RoundTo(CellNum(rows, r, "Qty_canUse"), 3));
@@ -219,7 +220,8 @@ QStringList WipIssue::Operations(int orderId)
 {
     QStringList out;
     db::Query q = dm_.Data_01().query(
-        QStringLiteral("SELECT DISTINCT w.TechCODE FROM WIP_SubItems_ALL w WHERE w.WIP_ID = ? AND w.dept_id > 0 "
+        QStringLiteral("SELECT DISTINCT w.TechCODE FROM WIP_SubItems_ALL w WHERE w.WIP_ID = ? AND ") + WipComponentRows("w")
+            + QStringLiteral(" AND w.dept_id > 0 "
                        "AND COALESCE(w.NEED_QTY, 0) > COALESCE(w.QTY_ALLOTED, 0) AND COALESCE(w.TechCODE, '') <> '' "
                        "AND EXISTS (SELECT 1 FROM WIP_LINES l WHERE l.MAIN_ID = w.WIP_ID) ORDER BY w.TechCODE"),
         {orderId});
@@ -230,8 +232,10 @@ QStringList WipIssue::Operations(int orderId)
 
 void WipIssue::FinishOrdersWithoutComponents(TdmUpdata& dm)
 {
+    // Its own lines only: a subcontract line's list (-9) may carry the order's key.
     dm.Data_01().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '6' WHERE CUR_State = '5' AND NOT EXISTS "
-                                     "(SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = WIP_Main.id)"));
+                                     "(SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = WIP_Main.id AND ")
+                      + WipComponentRows("w") + QStringLiteral(")"));
 }
 
 bool WipIssue::AnyWaitingDocument()
@@ -318,7 +322,8 @@ WipIssue::Result WipIssue::BuildWholeOrder(int orderId, double wantSets, const Q
                QStringLiteral("SELECT m.SC_INV_ITEM_CODE, m.OPERATE_DOC_CODE FROM inv_material_transactions_main m "
                               "JOIN inv_material_transactions_Detail d ON d.doc_ID = m.ID WHERE m.Transaction_type = 'O' "
                               "AND m.OPERATE_TYPE IN ('WIP', 'WKN') AND m.CUR_STATE = 'NEW' AND d.ITEM_ID IN (SELECT w.INV_ITEM_ID "
-                              "FROM WIP_SubItems_ALL w WHERE w.WIP_ID = ? AND COALESCE(w.dept_id, 0) <> -9) ORDER BY m.ID"),
+                              "FROM WIP_SubItems_ALL w WHERE w.WIP_ID = ? AND ")
+                   + WipComponentRows("w") + QStringLiteral(") ORDER BY m.ID"),
                {orderId});
     if (taken.rowCount() > 0) {
         Say(Msg(Section, "MSG29") + QStringLiteral("code=") + CellText(taken, 0, "SC_INV_ITEM_CODE") + QStringLiteral("  ,")
@@ -328,7 +333,8 @@ WipIssue::Result WipIssue::BuildWholeOrder(int orderId, double wantSets, const Q
     db::DataSet components;
     components.load(conn,
                     QStringLiteral("SELECT w.*, i.CODE FROM WIP_SubItems_ALL w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID "
-                                   "WHERE w.WIP_ID = ? AND COALESCE(w.dept_id, 0) <> -9 ORDER BY w.id"),
+                                   "WHERE w.WIP_ID = ? AND ")
+                        + WipComponentRows("w") + QStringLiteral(" ORDER BY w.id"),
                     {orderId});
     const double threshold = OpenThreshold();
     auto rest = [&](int r) {
@@ -440,9 +446,10 @@ WipIssue::Result WipIssue::IssueByOperation(int orderId, const QString& operatio
     order.load(conn, QStringLiteral("SELECT * FROM WIP_Main WHERE id = ?"), {orderId});
     db::DataSet components;
     components.load(conn,
-                    QStringLiteral("SELECT w.*, %1 AS REST FROM WIP_SubItems_ALL w WHERE w.WIP_ID = ? AND w.dept_id > 0 "
-                                   "AND COALESCE(w.NEED_QTY, 0) > COALESCE(w.QTY_ALLOTED, 0) "
-                                   "AND (w.TechCODE = ? OR w.TechCODE IS NULL) AND %1 > ? ORDER BY w.id")
+                    QString(QStringLiteral("SELECT w.*, %1 AS REST FROM WIP_SubItems_ALL w WHERE w.WIP_ID = ? AND ")
+                     + WipComponentRows("w")
+                     + QStringLiteral(" AND w.dept_id > 0 AND COALESCE(w.NEED_QTY, 0) > COALESCE(w.QTY_ALLOTED, 0) "
+                                      "AND (w.TechCODE = ? OR w.TechCODE IS NULL) AND %1 > ? ORDER BY w.id"))
                         .arg(QString::fromLatin1(WipIssueRest)),
                     {orderId, operation, OpenThreshold()});
     if (order.rowCount() == 0 || components.rowCount() == 0) {
@@ -643,7 +650,7 @@ bool WipIssue::SetDepartment(int deptId)
     if (orderId > 0)
         conn.exec(QStringLiteral("UPDATE WIP_Main SET InvOutDeptid = ?, InvOutDeptCode = ?, InvOUtDeptName = ? WHERE id = ?"),
                   {deptId, dept.value(0, QStringLiteral("CODE")), dept.value(0, QStringLiteral("NAME")), orderId});
-    conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET dept_id = ? WHERE WIP_ID = ? AND COALESCE(dept_id, 0) <> -9"),
+    conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET dept_id = ? WHERE WIP_ID = ? AND ") + WipComponentRows(),
               {deptId, orderId});
     tx.commit();
     h.mergeChangeLog();
@@ -837,8 +844,9 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
     {
         db::Query q = conn.query(QStringLiteral("SELECT s.INV_ITEM_ID, SUM(COALESCE(s.NEED_QTY, 0) - COALESCE(s.QTY_ALLOTED, 0)) AS q "
                                                 "FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID WHERE s.WIP_ID = ? "
-                                                "AND w.CUR_State IN ('4', '5') AND COALESCE(s.dept_id, 0) <> -9 "
-                                                "AND COALESCE(s.CLOSEFLAG, 'N') <> 'Y' "
+                                                "AND w.CUR_State IN ('4', '5') AND ")
+                                     + WipComponentRows("s")
+                                     + QStringLiteral(" AND COALESCE(s.CLOSEFLAG, 'N') <> 'Y' "
                                                 "AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) GROUP BY s.INV_ITEM_ID"),
                                  {orderId});
         while (q.next())
@@ -922,9 +930,9 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
     // What a fully issued order still held (a rest below the threshold, a need lowered by a
     // negative addition) goes back with it.
     if (complete
-        && conn.exec(QStringLiteral("UPDATE WIP_Main SET DATE_ACTUAL_START = %1, CUR_State = '6' WHERE id = ? AND CUR_State = '5' "
-                                    "AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = WIP_Main.id AND "
-                                    "COALESCE(w.dept_id, 0) <> -9 AND %2 > ?)")
+        && conn.exec(QString(QStringLiteral("UPDATE WIP_Main SET DATE_ACTUAL_START = %1, CUR_State = '6' WHERE id = ? AND CUR_State = '5' "
+                                     "AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = WIP_Main.id AND ")
+                      + WipComponentRows("w") + QStringLiteral(" AND %2 > ?)"))
                          .arg(conn.dialect().now(), QString::fromLatin1(WipIssueRest)),
                      {orderId, OpenThreshold()})
                == 1
@@ -934,7 +942,8 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
     }
     conn.exec(QStringLiteral("UPDATE WIP_Main SET Qty_CanDo = COALESCE((SELECT MIN(WIP_Main.PLAN_POR / w.NEED_QTY * "
                              "(COALESCE(w.QTY_ALLOTED, 0) - COALESCE(w.QTY_used, 0))) FROM WIP_SubItems_ALL w WHERE "
-                             "w.WIP_ID = WIP_Main.id AND COALESCE(w.dept_id, 0) <> -9 AND w.NEED_QTY > 0), 0) WHERE id = ?"),
+                             "w.WIP_ID = WIP_Main.id AND ")
+                  + WipComponentRows("w") + QStringLiteral(" AND w.NEED_QTY > 0), 0) WHERE id = ?"),
               {orderId});
     // The order's lock, the log and the work list go with the posting: one commit.
     dm_.UnlockSourceDoc(QStringLiteral("WIP"), orderId);
@@ -994,8 +1003,8 @@ bool WipIssue::ConfirmOperators(int orderId, const QString& logText, bool firstO
     db::DataSet open;
     open.load(dm_.Data_01(),
               QStringLiteral("SELECT i.CODE, m.WIP_CODE FROM WIP_SubItems_ALL w JOIN WIP_Main m ON m.id = w.WIP_ID "
-                             "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND COALESCE(w.dept_id, 0) <> -9 "
-                             "AND COALESCE(w.NEED_QTY, 0) > COALESCE(w.QTY_ALLOTED, 0) ORDER BY w.id"),
+                             "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND ")
+                  + WipComponentRows("w") + QStringLiteral(" AND COALESCE(w.NEED_QTY, 0) > COALESCE(w.QTY_ALLOTED, 0) ORDER BY w.id"),
               {orderId});
     for (int r = 0; r < open.rowCount(); ++r) {
         QString names;
@@ -1073,7 +1082,8 @@ WipIssue::Result WipIssue::CloseOrder(int orderId)
                                  "WHERE m.id = ?) WHERE SUPPLY_KIND = 'WIP' AND SUPPLY_HEADER_ID = ?"),
                   {orderId, orderId});
         // The issuing department's lines, and a repair order's line while no department was chosen (-3).
-        conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND (dept_id = ? OR dept_id = -3)"),
+        conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND (dept_id = ? OR dept_id = -3) AND ")
+                      + WipComponentRows(),
                   {orderId, issueDept});
         conn.exec(QStringLiteral("DELETE FROM WIP_LINES_TIE_ADD WHERE WIP_LINE_ID IN (SELECT l.ID FROM WIP_LINES l WHERE l.MAIN_ID = ?)"),
                   {orderId});
@@ -1092,9 +1102,10 @@ int WipIssue::SweepFullyIssued(const QString& searchColumn, const QString& text)
     QVariantList values{OpenThreshold()};
     const QString condition = text.trimmed().isEmpty() ? QString() : SearchCondition(searchColumn, text, values);
     db::Connection& conn = dm_.Data_01();
-    const QString fullyIssued = QStringLiteral("EXISTS (SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = b.id AND "
-                                               "COALESCE(w.dept_id, 0) <> -9) AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL w "
-                                               "WHERE w.WIP_ID = b.id AND COALESCE(w.dept_id, 0) <> -9 AND %1 > ?)")
+    const QString fullyIssued = QString(QStringLiteral("EXISTS (SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = b.id AND ")
+                                 + WipComponentRows("w")
+                                 + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = b.id AND ")
+                                 + WipComponentRows("w") + QStringLiteral(" AND %1 > ?)"))
                                     .arg(QString::fromLatin1(WipIssueRest));
     QList<int> swept;
     {

@@ -1,6 +1,7 @@
 #include "production/materialreturn/WorkshopReturn.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <cmath>
@@ -27,11 +28,13 @@ double RoundHalfEven(double v, int d)
 
 QString WorkshopReturn::CandidateQuery()
 {
-    return QStringLiteral("SELECT DISTINCT w.ID, w.WIP_CODE, w.INV_ITEN_CODE, w.INV_ITEM_NAME, i.UNIT_OF_ISSUE AS UNIT_CODE "
-                          "FROM WIP_Main w JOIN WIP_SubItems_ALL s ON s.WIP_ID = w.ID "
-                          "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID "
-                          "WHERE w.CUR_State = '8' AND s.dept_id <> -9 AND %1 AND COALESCE(s.backQty, 0) = 0 "
-                          "AND s.QTY_ALLOTED - s.QTY_used - COALESCE(s.backQty, 0) > 0.001 ORDER BY w.WIP_CODE")
+    return QString(QStringLiteral("SELECT DISTINCT w.ID, w.WIP_CODE, w.INV_ITEN_CODE, w.INV_ITEM_NAME, i.UNIT_OF_ISSUE AS UNIT_CODE "
+                           "FROM WIP_Main w JOIN WIP_SubItems_ALL s ON s.WIP_ID = w.ID "
+                           "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID "
+                           "WHERE w.CUR_State = '8' AND ")
+            + WipComponentRows("s")
+            + QStringLiteral(" AND %1 AND COALESCE(s.backQty, 0) = 0 "
+                             "AND s.QTY_ALLOTED - s.QTY_used - COALESCE(s.backQty, 0) > 0.001 ORDER BY w.WIP_CODE"))
         .arg(QLatin1String(FreeLine));
 }
 
@@ -110,16 +113,17 @@ bool WorkshopReturn::ChooseOrder(int requestId, int wipId)
     // The order is taken only while it is still a candidate: its free unconsumed lines are
     // claimed in one statement (a second request choosing it meanwhile claims none), then
     // the rest of its lines follow.
-    const int marked = conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Back_state = '1' WHERE WIP_ID = ? AND dept_id <> -9 "
-                                                "AND %1 AND COALESCE(backQty, 0) = 0 AND QTY_ALLOTED - QTY_used - "
-                                                "COALESCE(backQty, 0) > 0.001 AND EXISTS (SELECT 1 FROM WIP_Main w WHERE "
-                                                "w.ID = WIP_SubItems_ALL.WIP_ID AND w.CUR_State = '8')")
+    const int marked = conn.exec(QString(QStringLiteral("UPDATE WIP_SubItems_ALL SET Back_state = '1' WHERE WIP_ID = ? AND ")
+                                  + WipComponentRows()
+                                  + QStringLiteral(" AND %1 AND COALESCE(backQty, 0) = 0 AND QTY_ALLOTED - QTY_used - "
+                                                   "COALESCE(backQty, 0) > 0.001 AND EXISTS (SELECT 1 FROM WIP_Main w WHERE "
+                                                   "w.ID = WIP_SubItems_ALL.WIP_ID AND w.CUR_State = '8')"))
                                      .arg(QString::fromLatin1(FreeLine).replace(QStringLiteral("s."), QString())),
                                  {wipId});
     if (marked == 0)
         return false;
-    conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Back_state = '1' WHERE WIP_ID = ? AND dept_id <> -9 AND "
-                             "COALESCE(TRIM(Back_state), '') NOT IN ('1','2','3','8')"),
+    conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Back_state = '1' WHERE WIP_ID = ? AND ") + WipComponentRows()
+                  + QStringLiteral(" AND COALESCE(TRIM(Back_state), '') NOT IN ('1','2','3','8')"),
               {wipId});
     if (former > 0)
         dm_.SetWipBackState(former, QStringLiteral("0"));
@@ -136,8 +140,10 @@ bool WorkshopReturn::ChooseOrder(int requestId, int wipId)
     db::Query q = conn.query(QStringLiteral("SELECT s.dept_id, s.WIP_ID, s.SoLineID, s.INV_ITEM_ID, s.INV_ITEM_CODE, "
                                             "s.INV_ITEM_NAME, s.UNIT_CODE, w.WIP_CODE, s.QTY_ALLOTED + COALESCE(s.Qty_add, 0) "
                                             "- s.QTY_used AS ND_bk_qty FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.ID = "
-                                            "s.WIP_ID WHERE s.WIP_ID = ? AND s.dept_id <> -9 AND w.CUR_State = '8' AND "
-                                            "s.QTY_ALLOTED + COALESCE(s.Qty_add, 0) - s.QTY_used > 0 ORDER BY s.id"),
+                                            "s.WIP_ID WHERE s.WIP_ID = ? AND ")
+                                 + WipComponentRows("s")
+                                 + QStringLiteral(" AND w.CUR_State = '8' AND "
+                                                  "s.QTY_ALLOTED + COALESCE(s.Qty_add, 0) - s.QTY_used > 0 ORDER BY s.id"),
                              {wipId});
     while (q.next()) {
         const double need = q.number(QStringLiteral("ND_bk_qty"));
@@ -322,15 +328,16 @@ void WorkshopReturn::Sweep()
 {
     db::Connection& conn = dm_.Data_01();
     db::Transaction tx(conn);
-    conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Back_state = '' WHERE dept_id <> -9 AND WIP_ID IN (SELECT b.WIP_ID "
-                             "FROM WIP_subitem_back_ITEMS b WHERE NOT EXISTS (SELECT 1 FROM WIP_subitem_back_main a WHERE "
-                             "a.id = b.Main_id))"));
+    conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Back_state = '' WHERE ") + WipComponentRows()
+              + QStringLiteral(" AND WIP_ID IN (SELECT b.WIP_ID FROM WIP_subitem_back_ITEMS b WHERE NOT EXISTS "
+                               "(SELECT 1 FROM WIP_subitem_back_main a WHERE a.id = b.Main_id))"));
     conn.exec(QStringLiteral("DELETE FROM WIP_subitem_back_ITEMS WHERE NOT EXISTS (SELECT 1 FROM WIP_subitem_back_main a "
                              "WHERE a.id = WIP_subitem_back_ITEMS.Main_id)"));
     conn.exec(QStringLiteral("DELETE FROM WIP_subitem_back_ITEMS_detail WHERE NOT EXISTS (SELECT 1 FROM "
                              "WIP_subitem_back_ITEMS b WHERE b.ID = WIP_subitem_back_ITEMS_detail.Main_id)"));
-    conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Back_state = '0' WHERE TRIM(Back_state) = '1' AND dept_id <> -9 "
-                             "AND COALESCE(backQty, 0) = 0 AND QTY_ALLOTED - QTY_used - COALESCE(backQty, 0) > 0.01 AND "
+    conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Back_state = '0' WHERE TRIM(Back_state) = '1' AND ")
+              + WipComponentRows()
+              + QStringLiteral(" AND COALESCE(backQty, 0) = 0 AND QTY_ALLOTED - QTY_used - COALESCE(backQty, 0) > 0.01 AND "
                              "EXISTS (SELECT 1 FROM WIP_Main w WHERE w.ID = WIP_SubItems_ALL.WIP_ID AND w.CUR_State = '8') "
                              "AND NOT EXISTS (SELECT 1 FROM WIP_subitem_back_main a WHERE a.CUR_STATE = '1')"));
     tx.commit();

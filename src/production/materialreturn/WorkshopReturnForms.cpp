@@ -10,6 +10,7 @@
 #include "production/materialreturn/WorkshopBalanceForms.h"
 #include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include "shared/WorkshopReturnColumns.h"
@@ -61,8 +62,12 @@ TfrmWipSubItemBkAsk::TfrmWipSubItemBkAsk(TdmUpdata& dm, QWidget* parent)
 {
     setObjectName(QStringLiteral("TfrmWipSubItemBkAsk"));
     setWindowTitle(QStringLiteral("车间物料退库申请"));
-    // Component lines without an extra quantity count it as 0 in the balances.
-    guarded([&] { dm_.Data_01().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Qty_add = 0 WHERE Qty_add IS NULL")); });
+    // Component lines without an extra quantity count it as 0 in the balances (rows of both
+    // kinds: a subcontract list reads the column alike).
+    guarded([&] {
+        dm_.Data_01().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Qty_add = 0 WHERE Qty_add IS NULL AND ")
+                           + EitherSubItemRows());
+    });
 
     requests_ = new ui::ListForm(context());
     requests_->setObjectName(QStringLiteral("TWipReturnAskPage"));

@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/Rounding.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include "shared/FormKit.h"
@@ -264,8 +265,9 @@ WipApprove::Result WipApprove::Approve()
                       {lineId, row.id});
         }
         db::Query lines = conn.query(QStringLiteral("SELECT INV_ITEM_ID, COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0) AS q "
-                                                    "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND COALESCE(dept_id, 0) <> -9 "
-                                                    "AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0)"),
+                                                    "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ")
+                                         + WipComponentRows()
+                                         + QStringLiteral(" AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0)"),
                                      {row.id});
         while (lines.next())
             allocation[lines.integer(QStringLiteral("INV_ITEM_ID"))] += lines.number(QStringLiteral("q"));
@@ -374,8 +376,9 @@ void WipFirm::Housekeep()
     db::Connection& conn = dm_.Data_01();
     const QVariant t = Tolerance(dm_);
     db::Transaction tx(conn);
-    conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '5'%1 WHERE ENABLE_TO_NEXT = 'Y' AND CUR_State = '4' "
-                             "AND id IN (SELECT DISTINCT WIP_ID FROM WIP_SubItems_ALL WHERE dept_id <> -9)")
+    conn.exec(QString(QStringLiteral("UPDATE WIP_Main SET CUR_State = '5'%1 WHERE ENABLE_TO_NEXT = 'Y' AND CUR_State = '4' "
+                              "AND id IN (SELECT DISTINCT WIP_ID FROM WIP_SubItems_ALL WHERE ")
+               + WipComponentRows() + QStringLiteral(")"))
                   .arg(t.isValid() ? QStringLiteral(", QTY_RCV_TOLERANCE = ?") : QString()),
               t.isValid() ? QVariantList{t} : QVariantList{});
     conn.exec(QStringLiteral("DELETE FROM INV_ITEMS_SUPPLY WHERE SUPPLY_KIND = 'WIP' AND SUPPLY_LINE_ID IN "
@@ -562,7 +565,8 @@ WipFirm::Result WipFirm::Run()
         dm_.RecountWorkNum(QStringLiteral("InvOutWIP"));
         dm_.RecountWorkNum(QStringLiteral("MESEQPWKSCH"));
         conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '6' WHERE CUR_State = '5' AND id NOT IN "
-                                 "(SELECT WIP_ID FROM WIP_SubItems_ALL WHERE COALESCE(dept_id, 0) <> -9 AND WIP_ID IS NOT NULL)"));
+                                 "(SELECT WIP_ID FROM WIP_SubItems_ALL WHERE ")
+                  + WipComponentRows() + QStringLiteral(" AND WIP_ID IS NOT NULL)"));
         dm_.RecountWorkNum(QStringLiteral("InvInWIP"));
     }
     return result;
@@ -578,8 +582,8 @@ bool WipFirm::CloseAtFirming(int wipId)
     if (!dm_.ReleaseWipOpenAllocation(wipId))
         throw db::DbError(QStringLiteral("inv_items: MRP_ALLOCATED_NUM"));
     conn.exec(QStringLiteral("UPDATE INV_ITEMS_SUPPLY SET QUANTITY = 0 WHERE SUPPLY_KIND = 'WIP' AND SUPPLY_HEADER_ID = ?"), {wipId});
-    conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND dept_id <> -9 AND dept_id = "
-                             "(SELECT COALESCE(w.InvOutDeptid, 0) FROM WIP_Main w WHERE w.id = ?)"),
+    conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND ") + WipComponentRows()
+                  + QStringLiteral(" AND dept_id = (SELECT COALESCE(w.InvOutDeptid, 0) FROM WIP_Main w WHERE w.id = ?)"),
               {wipId, wipId});
     conn.exec(QStringLiteral("DELETE FROM WIP_LINES_TIE_ADD WHERE WIP_LINE_ID IN (SELECT l.ID FROM WIP_LINES l "
                              "JOIN WIP_Main w ON w.id = l.MAIN_ID WHERE w.CUR_State = '8')"));

@@ -2,6 +2,7 @@
 #include "platform/ui/BoundConditions.h"
 #include "production/issue/WipIssue.h"
 #include "shared/KitStatement.h"
+#include "shared/SubItemKinds.h"
 
 namespace tarn::production {
 
@@ -61,8 +62,8 @@ QString WipQuery::OperationLines()
 QString WipQuery::Components()
 {
     return QStringLiteral("SELECT ") + QLatin1String(ComponentColumns)
-           + QStringLiteral(" FROM WIP_SubItems_ALL s LEFT JOIN inv_items c ON c.id = s.INV_ITEM_ID "
-                            "WHERE s.WIP_ID = ? AND COALESCE(s.dept_id, 0) <> -9");
+           + QStringLiteral(" FROM WIP_SubItems_ALL s LEFT JOIN inv_items c ON c.id = s.INV_ITEM_ID WHERE s.WIP_ID = ? AND ")
+           + WipComponentRows("s");
 }
 
 QString WipQuery::ItemCharacteristics()
@@ -92,7 +93,8 @@ BoundQuery WipQuery::ComponentPrintRows(int wipId)
                 + QLatin1String(ComponentColumns)
                 + QStringLiteral(" FROM WIP_SubItems_ALL s JOIN WIP_Main m ON m.id = s.WIP_ID "
                                  "LEFT JOIN inv_items c ON c.id = s.INV_ITEM_ID "
-                                 "WHERE s.WIP_ID = ? AND COALESCE(s.dept_id, 0) <> -9 ORDER BY s.INV_ITEM_CODE, s.id"),
+                                 "WHERE s.WIP_ID = ? AND ")
+                + WipComponentRows("s") + QStringLiteral(" ORDER BY s.INV_ITEM_CODE, s.id"),
             {wipId}};
 }
 

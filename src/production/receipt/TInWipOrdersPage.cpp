@@ -11,6 +11,7 @@
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
 #include "shared/Rounding.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QHeaderView>
@@ -112,7 +113,8 @@ TInWipOrdersPage::TInWipOrdersPage(TdmUpdata& dm, WipReceipt& receipt, ui::FormC
                GridColumn::number(QStringLiteral("QTY_ALLOTED"), QStringLiteral("已领")),
                GridColumn::number(QStringLiteral("Qty_add"), QStringLiteral("增减"))},
               QStringLiteral("SELECT id, INV_ITEM_CODE, INV_ITEM_NAME, SPECIFICATION, UNIT_CODE, NEED_QTY, QTY_ALLOTED, Qty_add "
-                             "FROM WIP_SubItems_ALL WHERE dept_id <> -9 AND WIP_ID = ?"),
+                             "FROM WIP_SubItems_ALL WHERE ")
+                  + WipComponentRows() + QStringLiteral(" AND WIP_ID = ?"),
               QStringLiteral("id"));
     detailGrid()->setObjectName(QStringLiteral("Grid1"));
 

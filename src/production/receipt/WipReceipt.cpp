@@ -11,6 +11,7 @@
 #include "shared/SetupRuns.h"
 #include "shared/StockDocs.h"
 #include "shared/StockVoucher.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QSet>
@@ -269,15 +270,15 @@ QString WipReceipt::ReceivableSql(const QString& extraColumns, const QString& ex
     // Per order: the least cover over its component lines (lines without a need left out),
     // the number of its component lines, its last operation and that operation's readings;
     // the lines are read by the order's key, so that a few orders cost a few lines.
-    return QStringLiteral(
+    return QString(QStringLiteral(
                "SELECT a.id, COALESCE(a.PLAN_POR, 0), COALESCE(a.QTY_RECEIVED, 0), "
                "COALESCE(%1, 0), "
-               "(SELECT COUNT(*) FROM WIP_SubItems_ALL s WHERE s.WIP_ID = a.id AND s.dept_id <> -9), "
+               "(SELECT COUNT(*) FROM WIP_SubItems_ALL s WHERE s.WIP_ID = a.id AND ") + WipComponentRows("s") + QStringLiteral("), "
                "lo.ID, COALESCE(lo.QTY_CHECK_PASSED, 0), lo.NdTechCheck, "
                "(SELECT COUNT(*) FROM WipLineTechChkValues v JOIN WIP_TECH_OPOR_Detail d ON d.id = v.OPOR_Detail_ID "
                "WHERE d.WIP_LINE_ID = lo.ID)%2 "
-               "FROM WIP_Main a LEFT JOIN WIP_LINES lo ON lo.ID = (SELECT MAX(x.ID) FROM WIP_LINES x WHERE x.MAIN_ID = a.id)%3")
-        .arg(IssuedCoverSql(QStringLiteral("COALESCE(a.PLAN_POR, 0)"), QStringLiteral("a.id"), QStringLiteral("s.dept_id <> -9")),
+               "FROM WIP_Main a LEFT JOIN WIP_LINES lo ON lo.ID = (SELECT MAX(x.ID) FROM WIP_LINES x WHERE x.MAIN_ID = a.id)%3"))
+        .arg(IssuedCoverSql(QStringLiteral("COALESCE(a.PLAN_POR, 0)"), QStringLiteral("a.id"), WipComponentRows("s")),
              extraColumns, extraJoins);
 }
 
@@ -397,7 +398,8 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
     }
     if (gp.GetSys712030()) {
         const double short_ = conn.scalar(QStringLiteral("SELECT SUM(COALESCE(NEED_QTY, 0)) - SUM(COALESCE(QTY_ALLOTED, 0)) "
-                                                         "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id <> -9"),
+                                                         "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ")
+                                              + WipComponentRows(),
                                           {wipId})
                                   .toDouble();
         if (short_ > 0.0001 && !dm_.Op().confirm(dm_.GetMsg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG39")),
@@ -919,10 +921,12 @@ void WipReceipt::CloseOrder(int wipId, double received, bool deptOnly)
     // The issuing department's lines, and a repair order's line while no department was chosen (-3).
     if (deptOnly)
         conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE (dept_id = ? OR dept_id = -3) AND WIP_ID = ? "
-                                 "AND dept_id <> -9"),
+                                 "AND ")
+                      + WipComponentRows(),
                   {dm_.GetWipIssueDept(wipId), wipId});
     else
-        conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND dept_id <> -9"), {wipId});
+        conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND ") + WipComponentRows(),
+                  {wipId});
     conn.exec(QStringLiteral("DELETE FROM WIP_LINES_TIE_ADD WHERE WIP_LINE_ID IN (SELECT ID FROM WIP_LINES WHERE MAIN_ID = ?)"), {wipId});
     conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8', DATE_ACTUAL_END = %1 WHERE id = ?").arg(conn.dialect().now()),
               {wipId});
@@ -1005,10 +1009,11 @@ int WipReceipt::CloseZero(const QList<int>& listed)
         ReceivableQuantities(ListCondition(gp, QStringLiteral("a.")) + QStringLiteral(" AND a.") + ids, values);
     QString cond = QStringLiteral("COALESCE((SELECT MIN(CASE WHEN s.NEED_QTY > 0 THEN COALESCE(WIP_Main.PLAN_POR, 0) / s.NEED_QTY * "
                                   "(COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0)) END) FROM WIP_SubItems_ALL s "
-                                  "WHERE s.WIP_ID = WIP_Main.id AND s.dept_id <> -9), 0) <= 0");
+                                  "WHERE s.WIP_ID = WIP_Main.id AND ")
+                   + WipComponentRows("s") + QStringLiteral("), 0) <= 0");
     if (!gp.GetSys712066())
-        cond += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL s WHERE s.WIP_ID = WIP_Main.id AND s.dept_id <> -9 "
-                               "AND COALESCE(s.QTY_used, 0) < COALESCE(s.QTY_ALLOTED, 0))");
+        cond += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL s WHERE s.WIP_ID = WIP_Main.id AND ")
+                + WipComponentRows("s") + QStringLiteral(" AND COALESCE(s.QTY_used, 0) < COALESCE(s.QTY_ALLOTED, 0))");
     if (gp.GetSys712067() > 0) {
         cond += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WIP_TECH_OPOR t WHERE t.WIP_ID = WIP_Main.id "
                                "AND COALESCE(t.HasChanged, 'N') <> 'Y' AND t.CREATION_DATE >= ?)");

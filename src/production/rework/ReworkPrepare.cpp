@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "production/orders/WipOrders.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <cmath>
@@ -133,9 +134,9 @@ bool ReworkPrepare::DeleteOperation(int lineId)
 
 bool ReworkPrepare::DeleteMaterialLine(int lineId)
 {
-    return dm_.Data_01().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = ? AND WIP_ID IN (SELECT id FROM WIP_Main "
-                                             "WHERE ")
-                                  + ReworkListed + QStringLiteral(")"),
+    return dm_.Data_01().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = ? AND ") + WipComponentRows()
+                                  + QStringLiteral(" AND WIP_ID IN (SELECT id FROM WIP_Main WHERE ") + ReworkListed
+                                  + QStringLiteral(")"),
                               {lineId})
            == 1;
 }
@@ -144,9 +145,9 @@ bool ReworkPrepare::SetMaterialNeed(int lineId, double needQty)
 {
     if (!ReworkNeedTaken(needQty))
         return false;
-    return dm_.Data_01().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET NEED_QTY = ? WHERE id = ? AND WIP_ID IN (SELECT id FROM "
-                                             "WIP_Main WHERE ")
-                                  + ReworkListed + QStringLiteral(")"),
+    return dm_.Data_01().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET NEED_QTY = ? WHERE id = ? AND ") + WipComponentRows()
+                                  + QStringLiteral(" AND WIP_ID IN (SELECT id FROM WIP_Main WHERE ") + ReworkListed
+                                  + QStringLiteral(")"),
                               {needQty, lineId})
            == 1;
 }

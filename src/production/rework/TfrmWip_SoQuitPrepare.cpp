@@ -7,6 +7,7 @@
 #include "platform/ui/LookupSource.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "shared/FormKit.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TdmUpdata.h"
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
@@ -65,7 +66,8 @@ TfrmWip_SoQuitPrepare::TfrmWip_SoQuitPrepare(TdmUpdata& dm, QWidget* parent)
                           ui::GridColumn::text(QStringLiteral("UNIT_CODE"), QStringLiteral("单位")),
                           ui::GridColumn::number(QStringLiteral("NEED_QTY"), QStringLiteral("需要数量"))},
                          QStringLiteral("SELECT id, INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, NEED_QTY FROM WIP_SubItems_ALL "
-                                        "WHERE WIP_ID = ?"),
+                                        "WHERE WIP_ID = ? AND ")
+                             + WipComponentRows(),
                          QStringLiteral("id"), {QStringLiteral("id")});
 
     db::Connection& conn = dm_.Data_01();

@@ -1,6 +1,7 @@
 #include "production/shopfloor/DayPlan.h"
 #include "platform/db/Connection.h"
 #include "production/shopfloor/ShopFloorSql.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TdmUpdata.h"
 
 namespace tarn::production {
@@ -40,15 +41,16 @@ QList<QVariantMap> DayPlan::Orders(const QString& period, const QVariantList& va
     // Components without stock take no part here; with none left the order kits nothing.
     // Each component's stock is one indexed sum: a grouped pass over every location joined in
     // would be read again for each component line.
-    const QString sql = QStringLiteral(
+    const QString sql = QString(QStringLiteral(
         "WITH avail AS (SELECT t.WIP_ID, MIN(t.plan / t.need * CASE WHEN t.qty < t.open THEN t.qty ELSE t.open END) AS sets "
         "FROM (SELECT s.WIP_ID, m.PLAN_POR AS plan, s.NEED_QTY AS need, s.NEED_QTY - COALESCE(s.QTY_ALLOTED, 0) AS open, "
         "(SELECT SUM(x.current_Number) FROM inv_warehouse_LOCATION x WHERE x.ITEM_ID = s.INV_ITEM_ID AND x.current_Number > 0) AS qty "
         "FROM WIP_SubItems_ALL s JOIN WIP_Main m ON m.id = s.WIP_ID "
-        "WHERE %1 AND COALESCE(s.dept_id, 0) <> -9 AND s.NEED_QTY > 0 AND s.NEED_QTY - COALESCE(s.QTY_ALLOTED, 0) > 0) t "
+        "WHERE %1 AND ") + WipComponentRows("s") + QStringLiteral(
+        " AND s.NEED_QTY > 0 AND s.NEED_QTY - COALESCE(s.QTY_ALLOTED, 0) > 0) t "
         "WHERE t.qty IS NOT NULL GROUP BY t.WIP_ID) "
         "SELECT m.*, %2 AS CanOutQty FROM WIP_Main m LEFT JOIN avail v ON v.WIP_ID = m.id WHERE %1 "
-        "ORDER BY m.DATE_PLAN_START, m.id")
+        "ORDER BY m.DATE_PLAN_START, m.id"))
                             .arg(where, shopfloor::Truncated3(d, QStringLiteral("COALESCE(v.sets, 0)")));
     return shopfloor::Rows(dm_.Data_01().query(sql, bound + bound));
 }

@@ -3,6 +3,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "production/shopfloor/ShopFloorSql.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include "shared/FormKit.h"
@@ -38,7 +39,7 @@ QString BoardStatement(const db::Dialect& d, const QString& where, bool ordered 
     const QString q = QStringLiteral(
         "(CASE WHEN fo.sn IS NULL OR c.TECH_SN_NUM <= fo.sn THEN COALESCE(b.QTY_ACTUAL_Schedule, 0) "
         "WHEN COALESCE(pv.waiting, 0) = 0 THEN COALESCE(pp.qty, 0) ELSE 0 END)");
-    return QStringLiteral(
+    return QString(QStringLiteral(
                "WITH w AS (SELECT DISTINCT c.MAIN_ID AS id %1), "
                "l AS (SELECT x.id, x.MAIN_ID, x.TECH_SN_NUM, x.QtyChkErrSelf, x.QtyChkErr FROM WIP_LINES x "
                "WHERE x.MAIN_ID IN (SELECT id FROM w)), "
@@ -59,7 +60,7 @@ QString BoardStatement(const db::Dialect& d, const QString& where, bool ordered 
                "issued AS (SELECT t.WIP_ID, CASE WHEN COUNT(*) > COUNT(t.k) THEN 0 ELSE MIN(t.k) END AS sets FROM "
                "(SELECT s.WIP_ID, m.PLAN_POR / s.NEED_QTY * (COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0)) AS k "
                "FROM WIP_SubItems_ALL s JOIN WIP_Main m ON m.id = s.WIP_ID WHERE s.WIP_ID IN (SELECT id FROM w) "
-               "AND COALESCE(s.dept_id, 0) <> -9 AND s.NEED_QTY > 0) t GROUP BY t.WIP_ID), "
+               "AND ") + WipComponentRows("s") + QStringLiteral(" AND s.NEED_QTY > 0) t GROUP BY t.WIP_ID), "
                // Each component's stock is one indexed sum.
                "avail AS (SELECT t.WIP_ID, CASE WHEN COUNT(*) > COUNT(t.k) THEN 0 ELSE MIN(t.k) END AS sets FROM "
                "(SELECT u.WIP_ID, u.plan / u.need * CASE WHEN u.qty IS NULL THEN NULL WHEN u.qty < u.open THEN u.qty "
@@ -67,7 +68,7 @@ QString BoardStatement(const db::Dialect& d, const QString& where, bool ordered 
                "s.NEED_QTY - COALESCE(s.QTY_ALLOTED, 0) AS open, (SELECT SUM(x.current_Number) FROM inv_warehouse_LOCATION x "
                "WHERE x.ITEM_ID = s.INV_ITEM_ID AND x.current_Number > 0) AS qty "
                "FROM WIP_SubItems_ALL s JOIN WIP_Main m ON m.id = s.WIP_ID "
-               "WHERE s.WIP_ID IN (SELECT id FROM w) AND COALESCE(s.dept_id, 0) <> -9 AND s.NEED_QTY > 0 "
+               "WHERE s.WIP_ID IN (SELECT id FROM w) AND ") + WipComponentRows("s") + QStringLiteral(" AND s.NEED_QTY > 0 "
                "AND s.NEED_QTY - COALESCE(s.QTY_ALLOTED, 0) > 0) u) t GROUP BY t.WIP_ID) "
                "SELECT b.*, a.doc_Code, a.OperatorManID, a.OperatorManCode, a.OperatorManName, c.TECH_SN_NUM, "
                "c.SN_NUM_BEF, c.SN_NUM_AFT, e.NdTechCheck, d.bom_id, c.QTY_PLAN AS LineQtyPlan, c.WIP_CODE AS LineWipCode, "
@@ -86,7 +87,7 @@ QString BoardStatement(const db::Dialect& d, const QString& where, bool ordered 
                "LEFT JOIN scrap sc ON sc.id = c.id LEFT JOIN firstop fo ON fo.MAIN_ID = c.MAIN_ID "
                "LEFT JOIN prev pv ON pv.id = c.id LEFT JOIN passed pp ON pp.WIP_LINE_ID = pv.prev_id "
                "LEFT JOIN issued u ON u.WIP_ID = c.MAIN_ID LEFT JOIN avail v ON v.WIP_ID = c.MAIN_ID "
-               "WHERE a.UPDATE_TO_NEXT = 'N' %4%5")
+               "WHERE a.UPDATE_TO_NEXT = 'N' %4%5"))
         .arg(from, shopfloor::Truncated3(d, QStringLiteral("COALESCE(v.sets, 0)")), q, where,
              ordered ? QStringLiteral(" ORDER BY c.DATE_PLAN_START, b.id") : QString());
 }

@@ -1,6 +1,7 @@
 #include "purchasing/queries/PurchaseQueries.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/BoundConditions.h"
+#include "shared/SubItemKinds.h"
 #include <QDateTime>
 
 namespace tarn::purchasing {
@@ -261,7 +262,9 @@ QueryStatement MaterialToComeBack(const QString& vendor, const QString& product,
                            "l.ITEM_CODE, l.ITEM_NAME, l.QUANTITY, l.QTY_RECEIVED, s.INV_ITEM_CODE, s.INV_ITEM_NAME, s.UNIT_CODE, "
                            "s.NEED_QTY, s.QTY_ALLOTED, s.QTY_used, s.QTY_NdBack, r.GoodBack AS Trans_QUANTITY, "
                            "r.ScrapBack AS Trans_QUANTITY2 FROM SC_HEADERS_ALL h JOIN SC_LINE_ALL l ON l.HEADER_ID = h.id "
-                           "JOIN WIP_SubItems_ALL s ON s.WIP_ID = l.id AND s.dept_id = -9 AND s.QTY_NdBack > 0 "
+                           "JOIN WIP_SubItems_ALL s ON s.WIP_ID = l.id AND ")
+                + ScMaterialRows("s")
+                + QStringLiteral(" AND s.QTY_NdBack > 0 "
                            "LEFT JOIN (SELECT a.SOURCE_HEADER_ID, b.SOURCE_LINE_ID, b.ITEM_ID, SUM(b.Trans_QUANTITY) AS GoodBack, "
                            "SUM(b.Trans_QUANTITY2) AS ScrapBack FROM inv_material_transactions_main a "
                            "JOIN inv_material_transactions_Detail b ON b.doc_ID = a.ID WHERE a.Transaction_type = 'I' "
@@ -293,8 +296,8 @@ QueryStatement MaterialIssued(const IssuedFilter& f)
                            "s.QTY_ALLOTED, s.QTY_used, s.QTY_UsedInworkAdd, s.backQty, s.QTY_NdBack, s.Back_state, ")
                 + QryDef
                 + QStringLiteral(" AS QryDef, s.WIP_ID, s.INV_ITEM_ID, s.SoLineID, s.CLOSEFLAG FROM SC_HEADERS_ALL h "
-                                 "JOIN SC_LINE_ALL l ON l.HEADER_ID = h.id JOIN WIP_SubItems_ALL s ON s.WIP_ID = l.id "
-                                 "AND s.dept_id = -9")
+                                 "JOIN SC_LINE_ALL l ON l.HEADER_ID = h.id JOIN WIP_SubItems_ALL s ON s.WIP_ID = l.id AND ")
+                + ScMaterialRows("s")
                 + c.where(),
             c.values()};
 }

@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/Rounding.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <cmath>
@@ -192,7 +193,8 @@ ScConfirm::Outcome ScConfirm::Confirm(int orderId)
         // Firmed orders with a line that has nothing to send: issue is done before it starts.
         conn.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '6' WHERE STATUS_CODE = '5' AND id IN "
                                  "(SELECT l.HEADER_ID FROM SC_LINE_ALL l WHERE NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL w "
-                                 "WHERE w.WIP_ID = l.ID AND w.dept_id = -9))"));
+                                 "WHERE w.WIP_ID = l.ID AND ")
+                  + ScMaterialRows("w") + QStringLiteral("))"));
         if (beforeCommit)
             beforeCommit();
         tx.commit();

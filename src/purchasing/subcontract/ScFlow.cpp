@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "purchasing/orders/PoPrepare.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
@@ -101,7 +102,8 @@ double ScFlow::NdBack(double sent, double extra, double used, double loss)
 int ScFlow::StoreNdBack(int lineId)
 {
     return conn_.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_NdBack = COALESCE(QTY_ALLOTED, 0) + COALESCE(Qty_add, 0) "
-                                     "- COALESCE(QTY_used, 0) - COALESCE(QTY_UsedInworkAdd, 0) WHERE WIP_ID = ? AND dept_id = -9"),
+                                     "- COALESCE(QTY_used, 0) - COALESCE(QTY_UsedInworkAdd, 0) WHERE WIP_ID = ? AND ")
+                          + ScMaterialRows(),
                       {lineId});
 }
 

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/BoundConditions.h"
+#include "shared/SubItemKinds.h"
 #include <QDateTime>
 
 namespace tarn::sales {
@@ -150,10 +151,11 @@ db::DataSet TSoOrderProgress::Operations(const QVariant& workOrder)
 
 db::DataSet TSoOrderProgress::WorkOrderComponents(const QVariant& workOrder)
 {
-    // -9 marks a subcontract line's material, which shares the table.
+    // Not a subcontract line's material, which shares the table.
     db::DataSet rows;
     rows.load(conn_,
-              QStringLiteral("SELECT * FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND COALESCE(dept_id, 0) <> -9 ORDER BY id"),
+              QStringLiteral("SELECT * FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ") + WipComponentRows()
+                  + QStringLiteral(" ORDER BY id"),
               {workOrder});
     return rows;
 }

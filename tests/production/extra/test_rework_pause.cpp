@@ -124,6 +124,13 @@ TEST_F(ReworkPauseTest, LinesAreDeletedAndTheNeedCorrectedOnlyBeforeApproval)
     c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = 'NEW' WHERE id = 1"));
     EXPECT_TRUE(rp.DeleteMaterialLine(m1));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL")), 0);
+
+    // Subcontract line 1 (its key from another counter) keeps its material list: it is not the
+    // rework order's.
+    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY) VALUES (900, 1, -9, 2, 6)"));
+    EXPECT_FALSE(rp.DeleteMaterialLine(900));
+    EXPECT_FALSE(rp.SetMaterialNeed(900, 1));
+    EXPECT_EQ(rows(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL WHERE id = 900")), QStringList{QStringLiteral("6")});
 }
 
 TEST_F(ReworkPauseTest, ReworkSubmitNeedsHoursOnEveryOperationAndIsAllOrNothing)

@@ -835,6 +835,23 @@ TEST_F(WipIssueFlow, ClosedOrdersWithShopFloorRecordsAreKept)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = 3")), 1);
 }
 
+// Opening the issue window moves firmed orders without component lines on to '6'. Order 7 has
+// none of its own, only subcontract line 7's material list (its key from the other counter):
+// it moves; order 8 has a line of its own and stays.
+TEST_F(WipIssueFlow, AnOrderWithoutItsOwnLinesFinishesThoughASubcontractListSharesItsKey)
+{
+    item(1, QStringLiteral("M1"));
+    item(9, QStringLiteral("P1"), 1, QStringLiteral("WIP"));
+    order(7, 9, 1);
+    order(8, 9, 1);
+    component(801, 8, 1, 5);
+    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY, QTY_ALLOTED) "
+                            "VALUES (701, 7, -9, 1, 5, 0)"));
+    WipIssue::FinishOrdersWithoutComponents(*dm);
+    EXPECT_EQ(orderState(7), QStringLiteral("6"));
+    EXPECT_EQ(orderState(8), QStringLiteral("5"));
+}
+
 TEST_F(WipIssueFlow, TheFormCloseSweepsOnceOnAnOddDay)
 {
     standard();

@@ -34,11 +34,16 @@ TEST_F(WipReceiptFlow, ReceivableQuantitiesOfAllOrdersInOneTable)
     component(402, 4, 2, 0, 0);
     c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY, QTY_ALLOTED, QTY_used) "
                             "VALUES (403, 4, -9, 2, 10, 0, 0)"));
+    // A line an older version stored without a department is the order's too: 10 / 50 x 20.
+    product(5, 10);
+    component(501, 5, 1, 50, 20);
+    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET dept_id = NULL WHERE id = 501"));
     const QHash<int, double> all = receipt->ReceivableQuantities();
     EXPECT_DOUBLE_EQ(all.value(1, -1), 6);
     EXPECT_DOUBLE_EQ(all.value(2, -1), 6);
     EXPECT_DOUBLE_EQ(all.value(3, -1), 0);
     EXPECT_DOUBLE_EQ(all.value(4, -1), 5);
+    EXPECT_DOUBLE_EQ(all.value(5, -1), 4);
 
     // Decimals: 0 whole numbers (2.5 to 2, halves to even), 7 and -1 three.
     c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 12.5 WHERE id = 101"));

@@ -202,6 +202,35 @@ TEST_F(OrderEntry, ShippedOrIssuedLinesCannotBeDeleted)
     EXPECT_FALSE(docs->hasChanges());
 }
 
+// Work order 11 of line 101 has issued nothing; subcontract line 11 (its key from the other
+// counter) has issued 10 of its material. That is not the order line's: the line stays free to
+// change, to delete and to cancel with its order, and the subcontract list stays.
+TEST_F(OrderEntry, ASubcontractLinesIssueUnderAWorkOrdersKeyLocksNothing)
+{
+    order(1);
+    line(101, 1, 11, 10, 50);
+    workOrder(11, 101, QStringLiteral("NEW"));
+    c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, STATUS_CODE) VALUES (1, '5')"));
+    c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY, CUR_STATE) VALUES (11, 1, 11, 10, 'NEW')"));
+    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (ID, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY, QTY_ALLOTED) "
+                            "VALUES (12, 11, -9, 12, 10, 10)"));
+    open(1);
+    EXPECT_FALSE(docs->LockOf(0).itemLocked);
+    EXPECT_FALSE(docs->LockOf(0).pricesLocked);
+    EXPECT_TRUE(docs->DeleteLine(0));
+    EXPECT_TRUE(questions.said.isEmpty()) << questions.said.join(u'|').toStdString();
+    docs->save();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = 11")), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM WIP_SubItems_ALL")), QStringList{QStringLiteral("12")});
+
+    line(102, 1, 11, 10, 50);
+    workOrder(11, 102, QStringLiteral("NEW"));
+    open(1, true);
+    ASSERT_EQ(docs->CancelOrder(), sales::TSoOrderDocs::CancelResult::Deleted) << questions.said.join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ID = 1")), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM WIP_SubItems_ALL")), QStringList{QStringLiteral("12")});
+}
+
 TEST_F(OrderEntry, ADeletedLineTakesItsUnreleasedWorkOrdersAlongWhenWritten)
 {
     order(1);

@@ -8,6 +8,7 @@
 #include "purchasing/subcontract/flow/TfrmSC_FIRM_Cds.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QHeaderView>
@@ -137,7 +138,8 @@ Tfrm_SCTECHPRN::Tfrm_SCTECHPRN(TdmUpdata& dm, QWidget* parent) : ui::ListForm(Fo
                   ui::GridColumn::number(QStringLiteral("QTY_used"), QStringLiteral("已耗用")),
                   ui::GridColumn::number(QStringLiteral("Qty_add"), QStringLiteral("补料数量"))},
                  QStringLiteral("SELECT id, INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, NEED_QTY, QTY_ALLOTED, QTY_used, Qty_add "
-                                "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9"),
+                                "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ")
+                     + ScMaterialRows(),
                  QStringLiteral("INV_ITEM_CODE"), {QStringLiteral("ID")});
     setPagesFollowDetail(true);
 

@@ -9,6 +9,7 @@
 #include "platform/os/Operator.h"
 #include "shared/StockDocs.h"
 #include "purchasing/subcontract/issue/ScVoucher.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <algorithm>
@@ -60,7 +61,7 @@ KitSource ScIssue::KitSourceOf()
     source.orders = QStringLiteral("JOIN SC_LINE_ALL b ON b.id = w.WIP_ID JOIN SC_HEADERS_ALL a ON a.id = b.HEADER_ID");
     source.quantity = QStringLiteral("b.QUANTITY_COMMITTED");
     source.soLine = QStringLiteral("b.SOURCE_LINE_id");
-    source.lineScope = QStringLiteral("w.dept_id = -9 AND w.NEED_QTY <> 0");
+    source.lineScope = ScMaterialRows("w") + QStringLiteral(" AND w.NEED_QTY <> 0");
     source.openOrders = QString::fromLatin1(OpenLineWhere);
     return source;
 }
@@ -129,7 +130,8 @@ db::DataSet ScIssue::Materials(int lineId)
               QStringLiteral("SELECT w.*, i.CODE AS ITEM_CODE, i.NAME AS ITEM_NAME, i.SPECIFICATION, i.UNIT_OF_ISSUE, "
                              "COALESCE((SELECT SUM(current_Number) FROM inv_warehouse_LOCATION l WHERE l.ITEM_ID = w.INV_ITEM_ID "
                              "AND l.current_Number > 0), 0) AS Qty_canUse FROM WIP_SubItems_ALL w "
-                             "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND w.dept_id = -9 ORDER BY w.id"),
+                             "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND ")
+                  + ScMaterialRows("w") + QStringLiteral(" ORDER BY w.id"),
               {lineId});
     return rows;
 }
@@ -137,8 +139,8 @@ db::DataSet ScIssue::Materials(int lineId)
 bool ScIssue::CheckOutstanding(int lineId)
 {
     db::Connection& conn = dm_.Data_01();
-    const QString open = QStringLiteral("SELECT 1 FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9 "
-                                        "AND COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) > COALESCE(QTY_ALLOTED, 0)");
+    const QString open = QStringLiteral("SELECT 1 FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ") + ScMaterialRows()
+                         + QStringLiteral(" AND COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) > COALESCE(QTY_ALLOTED, 0)");
     db::Transaction tx(conn);
     // The line is held first: a material another client is adding waits to be in, and the mark
     // then sees it; an add after it finds the line issued. Whether a row is open is decided in
@@ -161,7 +163,7 @@ bool ScIssue::DeleteMaterial(int materialId)
     db::Connection& conn = dm_.Data_01();
     db::Transaction tx(conn);
     const QVariant lineId =
-        conn.scalar(QStringLiteral("SELECT WIP_ID FROM WIP_SubItems_ALL WHERE id = ? AND dept_id = -9"), {materialId});
+        conn.scalar(QStringLiteral("SELECT WIP_ID FROM WIP_SubItems_ALL WHERE id = ? AND ") + ScMaterialRows(), {materialId});
     if (lineId.isNull()) {
         tx.rollback();
         Show(WipSection, "MSG22");
@@ -183,10 +185,11 @@ bool ScIssue::DeleteMaterial(int materialId)
     }
     // Read under the line's hold; the condition is in the statement: a row issued meanwhile stays.
     db::DataSet row;
-    row.load(conn, QStringLiteral("SELECT INV_ITEM_ID, NEED_QTY FROM WIP_SubItems_ALL WHERE id = ? AND dept_id = -9"),
+    row.load(conn, QStringLiteral("SELECT INV_ITEM_ID, NEED_QTY FROM WIP_SubItems_ALL WHERE id = ? AND ") + ScMaterialRows(),
              {materialId});
     if (row.rowCount() == 0
-        || conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = ? AND dept_id = -9 AND COALESCE(QTY_ALLOTED, 0) <= 0"),
+        || conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = ? AND ") + ScMaterialRows()
+                         + QStringLiteral(" AND COALESCE(QTY_ALLOTED, 0) <= 0"),
                      {materialId})
                != 1) {
         tx.rollback();
@@ -252,9 +255,9 @@ ScIssue::Result ScIssue::Generate(int lineId)
         LoadDocument(stored.toInt());
         return Result::Refused;
     }
-    const QString openMaterials = QStringLiteral(
-        "FROM WIP_SubItems_ALL w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND w.dept_id = -9 "
-        "AND COALESCE(w.NEED_QTY, 0) > COALESCE(w.QTY_ALLOTED, 0)");
+    const QString openMaterials =
+        QStringLiteral("FROM WIP_SubItems_ALL w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND ")
+        + ScMaterialRows("w") + QStringLiteral(" AND COALESCE(w.NEED_QTY, 0) > COALESCE(w.QTY_ALLOTED, 0)");
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) ") + openMaterials, {lineId}).toInt() == 0) {
         Show(Section, "MSG09");
         return Result::Refused;
@@ -634,11 +637,12 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
                     materialLines << id;
             if (materialLines.isEmpty())
                 materialLines << lineId;
-            db::Query q = conn.query(QStringLiteral("SELECT s.WIP_ID, s.INV_ITEM_ID, SUM(COALESCE(s.NEED_QTY, 0) - "
-                                                    "COALESCE(s.QTY_ALLOTED, 0)) AS q FROM WIP_SubItems_ALL s "
-                                                    "JOIN SC_LINE_ALL l ON l.id = s.WIP_ID WHERE l.CUR_STATE = 'NEW' "
-                                                    "AND s.dept_id = -9 AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) "
-                                                    "AND s.WIP_ID IN (%1) GROUP BY s.WIP_ID, s.INV_ITEM_ID")
+            db::Query q = conn.query(QString(QStringLiteral("SELECT s.WIP_ID, s.INV_ITEM_ID, SUM(COALESCE(s.NEED_QTY, 0) - "
+                                                     "COALESCE(s.QTY_ALLOTED, 0)) AS q FROM WIP_SubItems_ALL s "
+                                                     "JOIN SC_LINE_ALL l ON l.id = s.WIP_ID WHERE l.CUR_STATE = 'NEW' AND ")
+                                      + ScMaterialRows("s")
+                                      + QStringLiteral(" AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) "
+                                                       "AND s.WIP_ID IN (%1) GROUP BY s.WIP_ID, s.INV_ITEM_ID"))
                                          .arg(db::Placeholders(materialLines.size())),
                                      materialLines);
             while (q.next())
@@ -684,9 +688,10 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
         // Issued in full when no material is left short by more than half the last digit kept:
         // one material issued beyond its need never covers another's shortfall. An open line
         // taken out of 'NEW' so gives back the rest below that its rows still held, once.
-        const QString issued = QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3', DATE_ACTUAL_START = %1 WHERE id = ? "
-                                              "AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9 "
-                                              "AND COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) - COALESCE(QTY_ALLOTED, 0) > ?)")
+        const QString issued = QString(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3', DATE_ACTUAL_START = %1 WHERE id = ? "
+                                               "AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ")
+                                + ScMaterialRows()
+                                + QStringLiteral(" AND COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) - COALESCE(QTY_ALLOTED, 0) > ?)"))
                                    .arg(conn.dialect().now());
         const QVariantList values{lineId, lineId, OpenThreshold(dm_.GlobalParams().GetSys711901())};
         const bool leftNew = conn.exec(issued + QStringLiteral(" AND CUR_STATE = 'NEW'"), values) == 1;
@@ -737,7 +742,8 @@ ScIssue::Result ScIssue::EndLine(int lineId)
     const QString orderCode = CellText(line, 0, "PO_CODE");
     const QString materialRows = QStringLiteral(
         "SELECT w.INV_ITEM_ID, i.CODE, COALESCE(w.NEED_QTY, 0) - COALESCE(w.QTY_ALLOTED, 0) AS rest "
-        "FROM WIP_SubItems_ALL w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND w.dept_id = -9 ORDER BY w.id");
+        "FROM WIP_SubItems_ALL w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND ")
+        + ScMaterialRows("w") + QStringLiteral(" ORDER BY w.id");
     const TGlobalParams& gp = dm_.GlobalParams();
     if (gp.GetSys711095() || gp.GetSys711085()) {
         // Only for the question: what is released is read again under the line's hold.

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TdmUpdata.h"
 
 namespace tarn::purchasing {
@@ -81,7 +82,8 @@ bool ScIssue::LineHasUnsubmittedIssue(int lineId)
 bool ScIssue::MaterialRowExists(int lineId, int itemId)
 {
     return dm_.Data_01()
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND INV_ITEM_ID = ? AND dept_id = -9"),
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND INV_ITEM_ID = ? AND ")
+                           + ScMaterialRows(),
                        {lineId, itemId})
                .toInt()
            > 0;

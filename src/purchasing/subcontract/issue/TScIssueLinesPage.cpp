@@ -9,6 +9,7 @@
 #include "platform/ui/LookupSource.h"
 #include "purchasing/subcontract/ScVendorLookup.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QHeaderView>
@@ -88,8 +89,8 @@ TScIssueLinesPage::TScIssueLinesPage(TdmUpdata& dm, ScIssue& issue, ui::FormCont
               QStringLiteral("SELECT w.id, i.CODE AS ITEM_CODE, i.NAME AS ITEM_NAME, i.SPECIFICATION, i.UNIT_OF_ISSUE, "
                              "w.NEED_QTY, w.QTY_ALLOTED, w.Qty_add, COALESCE((SELECT SUM(l.current_Number) FROM "
                              "inv_warehouse_LOCATION l WHERE l.ITEM_ID = w.INV_ITEM_ID AND l.current_Number > 0), 0) AS Qty_canUse "
-                             "FROM WIP_SubItems_ALL w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? "
-                             "AND w.dept_id = -9"),
+                             "FROM WIP_SubItems_ALL w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND ")
+                  + ScMaterialRows("w"),
               QStringLiteral("id"));
     detailGrid()->setObjectName(QStringLiteral("Grid3"));
     // A line with nothing left to issue is marked issued as it becomes current.

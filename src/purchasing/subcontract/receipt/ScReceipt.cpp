@@ -8,6 +8,7 @@
 #include "purchasing/subcontract/receipt/ScBackFlush.h"
 #include "shared/KitStatement.h"
 #include "shared/Rounding.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QLocale>
@@ -48,8 +49,7 @@ ScReceipt::~ScReceipt() = default;
 QString ScReceipt::CanReceiveTable(const QString& lineCondition)
 {
     return QStringLiteral("(SELECT k.id AS WIP_ID, %1 AS CanIn FROM SC_LINE_ALL k WHERE %2)")
-        .arg(IssuedCoverSql(QStringLiteral("COALESCE(k.QUANTITY_COMMITTED, 0)"), QStringLiteral("k.id"),
-                            QStringLiteral("s.dept_id = -9")),
+        .arg(IssuedCoverSql(QStringLiteral("COALESCE(k.QUANTITY_COMMITTED, 0)"), QStringLiteral("k.id"), ScMaterialRows("s")),
              lineCondition);
 }
 
@@ -73,7 +73,7 @@ QString ScReceipt::ListSelect(bool showClosed, const QString& condition)
                       "WHERE a.STATUS_CODE IN %1 AND b.CUR_STATE IN %2")
                       .arg(headerStates, lineStates,
                            IssuedCoverSql(QStringLiteral("COALESCE(b.QUANTITY_COMMITTED, 0)"), QStringLiteral("b.id"),
-                                          QStringLiteral("s.dept_id = -9")));
+                                          ScMaterialRows("s")));
     if (!condition.isEmpty())
         sql += QStringLiteral(" AND ") + condition;
     return sql;
@@ -194,7 +194,8 @@ ScReceipt::Generated ScReceipt::Generate(int scLineId, bool showClosed)
     }
     if (gp.GetSys712035()) {
         const double short_ = conn.scalar(QStringLiteral("SELECT SUM(COALESCE(NEED_QTY, 0)) - SUM(COALESCE(QTY_ALLOTED, 0)) "
-                                                         "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9"),
+                                                         "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ")
+                                              + ScMaterialRows(),
                                           {scLineId})
                                   .toDouble();
         if (short_ > 0.0001 && !dm_.Op().confirm(Msg("MSG21"), TdmUpdata::ProgramTitle()))
@@ -584,8 +585,10 @@ bool ScReceipt::CloseScIfDone(int scHeaderId)
     // Material still at the subcontractor on any line: the order waits for its return.
     const bool materialLeft =
         conn.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT s.WIP_ID FROM WIP_SubItems_ALL s JOIN SC_LINE_ALL l ON l.id = s.WIP_ID "
-                                   "WHERE l.HEADER_ID = ? AND s.dept_id = -9 GROUP BY s.WIP_ID HAVING SUM(COALESCE(s.QTY_ALLOTED, 0) "
-                                   "+ COALESCE(s.Qty_add, 0) - COALESCE(s.QTY_used, 0)) > 0.000001) x"),
+                                   "WHERE l.HEADER_ID = ? AND ")
+                        + ScMaterialRows("s")
+                        + QStringLiteral(" GROUP BY s.WIP_ID HAVING SUM(COALESCE(s.QTY_ALLOTED, 0) "
+                                         "+ COALESCE(s.Qty_add, 0) - COALESCE(s.QTY_used, 0)) > 0.000001) x"),
                     {scHeaderId})
             .toInt()
         > 0;
@@ -651,7 +654,8 @@ bool ScReceipt::EndLine(int scLineId)
     {
         db::Transaction tx(conn);
         dm_.CloseSupplyAtReceived(headerId, scLineId, QStringLiteral("SC"));
-        conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND dept_id = -9"), {scLineId});
+        conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND ") + ScMaterialRows(),
+                  {scLineId});
         // An open line gives back what its material still held, once: claimed from 'NEW'.
         released = conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4' WHERE id = ? AND CUR_STATE = 'NEW'"),
                              {scLineId})

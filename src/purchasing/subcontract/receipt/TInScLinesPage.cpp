@@ -9,6 +9,7 @@
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
 #include "shared/Rounding.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QCheckBox>
@@ -118,8 +119,8 @@ TInScLinesPage::TInScLinesPage(TdmUpdata& dm, ui::FormContext ctx, QWidget* pare
                GridColumn::number(QStringLiteral("QTY_ALLOTED"), QStringLiteral("已发数量")),
                GridColumn::number(QStringLiteral("Qty_add"), QStringLiteral("补料数量"))},
               QStringLiteral("SELECT s.id, i.CODE, i.NAME, i.SPECIFICATION, i.UNIT_OF_ISSUE, s.NEED_QTY, s.QTY_ALLOTED, s.Qty_add "
-                             "FROM WIP_SubItems_ALL s LEFT JOIN inv_items i ON i.ID = s.INV_ITEM_ID "
-                             "WHERE s.dept_id = -9 AND s.WIP_ID = ?"),
+                             "FROM WIP_SubItems_ALL s LEFT JOIN inv_items i ON i.ID = s.INV_ITEM_ID WHERE ")
+                  + ScMaterialRows("s") + QStringLiteral(" AND s.WIP_ID = ?"),
               QStringLiteral("id"));
     setDetailParameter(QStringLiteral("id"));
     detailGrid()->setObjectName(QStringLiteral("Grid1"));

@@ -7,6 +7,7 @@
 #include "shared/StockDocs.h"
 #include "purchasing/subcontract/issue/ScVoucher.h"
 #include "shared/Rounding.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QLocale>
@@ -35,8 +36,8 @@ QString ScMaterialReturn::OpenLines()
 QString ScMaterialReturn::MaterialRows()
 {
     return QStringLiteral("SELECT s.id, s.INV_ITEM_CODE, s.INV_ITEM_NAME, s.SPECIFICATION, s.UNIT_CODE, s.NEED_QTY, s.QTY_ALLOTED, "
-                          "s.QTY_NdBack, s.QTY_UsedInworkAdd, s.backQty, s.Back_state FROM WIP_SubItems_ALL s "
-                          "WHERE s.dept_id = -9 AND s.WIP_ID = ?");
+                          "s.QTY_NdBack, s.QTY_UsedInworkAdd, s.backQty, s.Back_state FROM WIP_SubItems_ALL s WHERE ")
+           + ScMaterialRows("s") + QStringLiteral(" AND s.WIP_ID = ?");
 }
 
 bool ScMaterialReturn::CloseIfNoOpenLine(int orderId)
@@ -51,8 +52,8 @@ bool ScMaterialReturn::CloseIfNoOpenLine(int orderId)
 bool ScMaterialReturn::CloseIfNothingToReturn(int lineId)
 {
     db::Connection& conn = dm_.Data_01();
-    const QString nothingBack = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL s WHERE s.WIP_ID = SC_LINE_ALL.id AND "
-                                               "s.dept_id = -9 AND s.QTY_NdBack > 0)");
+    const QString nothingBack = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL s WHERE s.WIP_ID = SC_LINE_ALL.id AND ")
+                                + ScMaterialRows("s") + QStringLiteral(" AND s.QTY_NdBack > 0)");
     db::Transaction tx(conn);
     // A line still open ('NEW') gives back what its material held, once: claimed from 'NEW'.
     const int fromOpen = conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '5' WHERE id = ? AND CUR_STATE = 'NEW'")
@@ -154,7 +155,8 @@ ScMaterialReturn::Generated ScMaterialReturn::Generate(int orderId, int lineId)
     db::Query rows = conn.query(QStringLiteral("SELECT s.INV_ITEM_ID, s.INV_ITEM_CODE, s.QTY_NdBack, s.QTY_UsedInworkAdd, s.WIP_ID, "
                                                "s.SoLineID, i.ID, i.NAME, i.SPECIFICATION, i.MAP_NO, i.UNIT_OF_ISSUE, i.SellPrice, "
                                                "i.CODE FROM WIP_SubItems_ALL s LEFT JOIN inv_items i ON i.ID = s.INV_ITEM_ID "
-                                               "WHERE s.WIP_ID = ? AND s.dept_id = -9 ORDER BY s.id"),
+                                               "WHERE s.WIP_ID = ? AND ")
+                                    + ScMaterialRows("s") + QStringLiteral(" ORDER BY s.id"),
                                 {lineId});
     QStringList missing;
     while (rows.next()) {

@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "purchasing/subcontract/ScFlow.h"
+#include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
@@ -36,22 +37,23 @@ QString ScStop::MaterialRows()
 {
     return QStringLiteral("SELECT s.id, s.WIP_ID, s.INV_ITEM_ID, s.INV_ITEM_CODE, s.INV_ITEM_NAME, s.SPECIFICATION, s.UNIT_CODE, "
                           "s.NEED_QTY, s.QTY_ALLOTED, s.QTY_used, s.QTY_NdBack, s.QTY_UsedInworkAdd, s.Qty_add, s.LastOpName "
-                          "FROM WIP_SubItems_ALL s WHERE s.dept_id = -9 AND s.WIP_ID = ?");
+                          "FROM WIP_SubItems_ALL s WHERE ")
+           + ScMaterialRows("s") + QStringLiteral(" AND s.WIP_ID = ?");
 }
 
 int ScStop::FillNdBack(int lineId)
 {
-    return dm_.Data_01().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_NdBack = %1 WHERE WIP_ID = ? AND dept_id = -9 "
-                                             "AND COALESCE(QTY_NdBack, 0) <= 0")
+    return dm_.Data_01().exec(QString(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_NdBack = %1 WHERE WIP_ID = ? AND ") + ScMaterialRows()
+                               + QStringLiteral(" AND COALESCE(QTY_NdBack, 0) <= 0"))
                                   .arg(StopRest),
                               {lineId});
 }
 
 int ScStop::FillNdBackOfOrder(int orderId)
 {
-    return dm_.Data_01().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_NdBack = %1 WHERE dept_id = -9 AND "
-                                             "COALESCE(QTY_NdBack, 0) <= 0 AND WIP_ID IN (SELECT l.id FROM SC_LINE_ALL l "
-                                             "WHERE l.HEADER_ID = ?)")
+    return dm_.Data_01().exec(QString(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_NdBack = %1 WHERE ") + ScMaterialRows()
+                               + QStringLiteral(" AND COALESCE(QTY_NdBack, 0) <= 0 AND WIP_ID IN (SELECT l.id FROM SC_LINE_ALL l "
+                                                "WHERE l.HEADER_ID = ?)"))
                                   .arg(StopRest),
                               {orderId});
 }
@@ -65,7 +67,8 @@ bool ScStop::SetLoss(int rowId, double loss)
     db::Connection& conn = dm_.Data_01();
     db::Query q = conn.query(QStringLiteral("SELECT s.QTY_ALLOTED, s.Qty_add, s.QTY_used FROM WIP_SubItems_ALL s "
                                             "JOIN SC_LINE_ALL l ON l.id = s.WIP_ID JOIN SC_HEADERS_ALL h ON h.id = l.HEADER_ID "
-                                            "WHERE s.id = ? AND s.dept_id = -9 AND h.STATUS_CODE = '11'"),
+                                            "WHERE s.id = ? AND ")
+                                 + ScMaterialRows("s") + QStringLiteral(" AND h.STATUS_CODE = '11'"),
                              {rowId});
     if (!q.next())
         return false;
