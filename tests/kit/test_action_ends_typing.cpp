@@ -12,9 +12,12 @@
 #include "platform/ui/DocumentForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListForm.h"
+#include "platform/ui/RowInspector.h"
 #include "platform/ui/TreeGridForm.h"
 #include "shared/FormKit.h"
 #include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -64,6 +67,74 @@ public:
         grid()->setReadOnly(false);
     }
     TypedRowsData data_;
+};
+
+// A plain dialog a kit form opens as a window of its own (no kit form in it), as the entry
+// dialogs of a list are: a grid of its rows, an inspector of the row, 保存, and 取消 that asks
+// first. Each 保存 notes the quantity and the note it saw; a close is refused until 取消 dropped it.
+class PlainEntry : public TfdForm {
+public:
+    explicit PlainEntry(ui::KitForm& opener) : TfdForm(&opener), opener_(opener)
+    {
+        setWindowFlag(Qt::Window);
+        rows.setColumns({QStringLiteral("QTY"), QStringLiteral("NOTE")});
+        rows.appendRow();
+        rows.setValue(0, QStringLiteral("QTY"), 1.0);
+        rows.setValue(0, QStringLiteral("NOTE"), QStringLiteral("a"));
+        model = new ui::DataSetModel(this);
+        model->setDataSet(&rows);
+        model->setColumns({ui::GridColumn::number(QStringLiteral("QTY"), QStringLiteral("数量"), true),
+                          ui::GridColumn::text(QStringLiteral("NOTE"), QStringLiteral("说明"))});
+        grid = new ui::GridView(this);
+        grid->setItemDelegate(new ui::DataSetDelegate(grid));
+        grid->setSourceModel(model);
+        inspector = new ui::RowInspector(this);
+        inspector->setRows({ui::InspectorRow::text(QStringLiteral("NOTE"), QStringLiteral("说明"))});
+        inspector->setModel(model);
+        inspector->bind(&rows, 0);
+        save = new QPushButton(QStringLiteral("保存"), this);
+        cancel = new QPushButton(QStringLiteral("取消"), this);
+        ui::SetDropsTyping(cancel);
+        QObject::connect(save, &QPushButton::clicked, this, [this] {
+            saved << QStringLiteral("%1/%2").arg(rows.value(0, QStringLiteral("QTY")).toDouble()).arg(rows.value(0, QStringLiteral("NOTE")).toString());
+        });
+        QObject::connect(cancel, &QPushButton::clicked, this, [this] {
+            if (opener_.op().confirm(QStringLiteral("放弃吗？"))) {
+                dropped = true;
+                reject();
+            }
+        });
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(inspector);
+        layout->addWidget(grid);
+        layout->addWidget(save);
+        layout->addWidget(cancel);
+        resize(500, 400);
+    }
+    // The close rule of such a dialog: only 取消 (or a save) lets it go.
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++closesAsked;
+        if (!dropped)
+            event->ignore();
+    }
+    void click(QAbstractButton* button)
+    {
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, button->mapTo(this, button->rect().center()));
+    }
+
+    db::DataSet rows;
+    ui::DataSetModel* model = nullptr;
+    ui::GridView* grid = nullptr;
+    ui::RowInspector* inspector = nullptr;
+    QPushButton* save = nullptr;
+    QPushButton* cancel = nullptr;
+    QStringList saved;
+    bool dropped = false;
+    int closesAsked = 0;
+
+private:
+    ui::KitForm& opener_;
 };
 
 class ActionEndsTyping : public test::KitDocuments {
@@ -257,5 +328,84 @@ TEST_F(ActionEndsTyping, AQuestionAskedAsTheCellIsWrittenKeepsTheClick)
     EXPECT_FALSE(button->isDown());
 }
 
-} // namespace
+// A plain dialog over a kit form ends its own typing with its own buttons, clicked as the
+// operator clicks them (through its window): a refused cell stops its 保存 with its word and
+// keeps the editor; 取消 drops the cell or field being typed (nothing written, nothing refused)
+// and gives it back when its question is answered no. The opener's typing is none of its business.
+TEST_F(ActionEndsTyping, APlainDialogOverAKitFormEndsItsOwnTyping)
+{
+    TypedRowsForm opener(*dm);
+    opener.resize(900, 600);
+    opener.show();
+    auto* dialog = new PlainEntry(opener);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<PlainEntry> alive(dialog);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    const int quantity = dialog->model->columnOf(QStringLiteral("QTY"));
 
+    QPointer<QLineEdit> editor = typeInto(dialog->grid, 0, quantity, QStringLiteral("abc"));
+    ASSERT_NE(editor, nullptr);
+    op.clear();
+    dialog->click(dialog->save);
+    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("数量：") + msg(QStringLiteral("FormKit"), QStringLiteral("MSG07"))});
+    EXPECT_TRUE(dialog->saved.isEmpty()) << "保存 ran over a refused text";
+    ASSERT_TRUE(editor) << "the refused cell keeps its editor";
+    EXPECT_EQ(editor->text(), QStringLiteral("abc"));
+    QApplication::setActiveWindow(dialog);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("7"));
+    dialog->click(dialog->save);
+    EXPECT_EQ(dialog->saved, QStringList{QStringLiteral("7/a")}) << "saved with the typed quantity";
+
+    // The inspector's field as well.
+    auto* note = qobject_cast<QLineEdit*>(dialog->inspector->editor(QStringLiteral("NOTE")));
+    ASSERT_NE(note, nullptr);
+    note->setFocus();
+    QTest::keyClick(note, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(note, QStringLiteral("b2"));
+    dialog->click(dialog->save);
+    EXPECT_EQ(dialog->saved.value(1), QStringLiteral("7/b2"));
+
+    // 取消, answered no: asked, nothing refused or written, the text back where it was typed.
+    for (const bool inGrid : {true, false}) {
+        SCOPED_TRACE(inGrid ? "a cell" : "a field");
+        QApplication::setActiveWindow(dialog);
+        if (inGrid) {
+            editor = typeInto(dialog->grid, 0, quantity, QStringLiteral("xyz"));
+        } else {
+            note->setFocus();
+            QTest::keyClick(note, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(note, QStringLiteral("zz"));
+            editor = note;
+        }
+        ASSERT_NE(editor, nullptr);
+        op.clear();
+        op.answerConfirm(false);
+        dialog->click(dialog->cancel);
+        EXPECT_EQ(op.texts(), QStringList{QStringLiteral("放弃吗？")}) << "asked, nothing refused";
+        EXPECT_DOUBLE_EQ(dialog->rows.value(0, QStringLiteral("QTY")).toDouble(), 7);
+        EXPECT_EQ(dialog->rows.value(0, QStringLiteral("NOTE")).toString(), QStringLiteral("b2"));
+        QApplication::setActiveWindow(dialog);
+        auto* back = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(back, nullptr) << "the text is back where it was typed";
+        EXPECT_EQ(back->text(), inGrid ? QStringLiteral("xyz") : QStringLiteral("zz"));
+    }
+
+    // Escape and the close button go through the dialog's close rule: here, kept.
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog->closesAsked, 1);
+    EXPECT_TRUE(alive && dialog->isVisible()) << "Escape went past the close rule";
+
+    // Answered yes, 取消 drops the field being typed with the rest and the dialog goes.
+    op.clear();
+    op.answerConfirm(true);
+    dialog->click(dialog->cancel);
+    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("放弃吗？")});
+    EXPECT_TRUE(!alive || !dialog->isVisible());
+    QTest::qWait(0);
+    delete alive.data();
+}
+
+} // namespace

@@ -231,7 +231,7 @@ TEST_F(TypingEnded, AButtonTheFormBuildsItselfEndsTheTypingFirst)
     own->setFocusPolicy(Qt::NoFocus);
     own->show();
     QStringList seen;
-    ui::ConnectEndingTyping(own, form.get(), [&] { seen << line(0, "Trans_QUANTITY").toString(); });
+    QObject::connect(own, &QToolButton::clicked, form.get(), [&] { seen << line(0, "Trans_QUANTITY").toString(); });
     QWidget* editor = typeInto(0, quantityColumn, QStringLiteral("7.5"));
     ASSERT_NE(editor, nullptr);
     QTest::mouseClick(own, Qt::LeftButton);

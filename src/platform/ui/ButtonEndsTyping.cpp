@@ -1,13 +1,17 @@
-// A click on any button of a kit form ends what is being typed in that form before the button
-// acts: the cell or inspector field is written and left (KitForm::endTyping) when the button is
-// released, before its clicked() runs, and a refused text keeps its editor and drops the click,
-// so that no action runs with the value the cell showed before. The press takes no focus while
-// something is typed (a button that takes it would write the cell as the focus left, and close a
-// refused editor unkept); a question raised as the cell is written is answered before the click
-// goes on. A cancel (SetDropsTyping) writes nothing: its own action drops the typing or keeps it.
+// A click on any button ends what is being typed within its reach before the button acts: the
+// cell or inspector field is written and left (EndHeldTyping, the one way the typing ends) when
+// the button is released, before its clicked() runs, and a refused text keeps its editor and
+// drops the click, so that no action runs with the value the cell showed before. Its reach is
+// the kit form around the button, or, outside every kit form, the button's own window (a dialog
+// a form opens ends its own typing, never its opener's). The press takes no focus while something
+// is typed (a button that takes it would write the cell as the focus left, and close a refused
+// editor unkept); a question raised as the cell is written is answered before the click goes on.
+// A cancel (SetDropsTyping) drops the typing instead, and gives it back should its action keep
+// what it would have dropped (RunDroppingHeldTyping).
 #include "platform/ui/KitForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
+#include "platform/ui/ValueKinds.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
@@ -55,7 +59,8 @@ QAbstractButton* PressedButton(QWindow* window, const QPointF& position)
 
 // What is being typed within a button's reach: in the innermost kit form around it that holds
 // the button too (a page holder's own button ends the typing of its page), else, outside every
-// kit form, in the button's window. Not a button of the main window's own bars.
+// kit form of its window, in the button's window. Not a button of the main window's own bars,
+// nor one of another window: the walk ends at the window being typed in.
 struct Typing {
     QWidget* holder = nullptr;
     KitForm* form = nullptr;
@@ -70,25 +75,22 @@ Typing TypingFor(QAbstractButton* button)
     if (!holder || holder->isAncestorOf(button) || holder->window() != button->window())
         return {};
     bool inForm = false;
-    for (QWidget* w = holder->parentWidget(); w; w = w->parentWidget())
+    for (QWidget* w = holder->parentWidget(); w; w = w->parentWidget()) {
         if (auto* form = qobject_cast<KitForm*>(w)) {
             if (form->isAncestorOf(button))
                 return {holder, form};
             inForm = true;
         }
+        if (w->isWindow())
+            break;
+    }
     return inForm ? Typing{} : Typing{holder, nullptr};
 }
 
 // False when a text was refused (the click is dropped).
 bool EndTyping(const Typing& typing)
 {
-    if (!typing.holder)
-        return true;
-    if (typing.form)
-        return typing.form->endTypingGuarded();
-    if (auto* grid = qobject_cast<GridView*>(typing.holder))
-        return grid->endTyping();
-    return static_cast<RowInspector*>(typing.holder)->acceptPending();
+    return EndHeldTyping(typing.holder, typing.form ? &typing.form->op() : ValueMessenger::near(typing.holder).op);
 }
 
 // This press leaves the focus where the typing is; the button's own policy is back after it.
@@ -123,9 +125,11 @@ protected:
             // The release that clicks the button: the typing ends first.
             auto* button = qobject_cast<QAbstractButton*>(watched);
             auto* mouse = static_cast<QMouseEvent*>(event);
-            if (!button || mouse->button() != Qt::LeftButton || !button->isDown() || DropsTyping(button)
+            if (!button || event == resent_ || mouse->button() != Qt::LeftButton || !button->isDown()
                 || !button->rect().contains(mouse->position().toPoint()))
                 return false;
+            if (DropsTyping(button))
+                return dropThenClick(button, event);
             const QPointer<QAbstractButton> alive(button);
             const bool ended = EndTyping(TypingFor(button));
             if (!alive)
@@ -144,6 +148,26 @@ protected:
             return false;
         }
     }
+
+private:
+    // A cancel's release: the typing is dropped, the release clicks the button, and the text
+    // goes back should the cancel have kept what it would have dropped.
+    bool dropThenClick(QAbstractButton* button, QEvent* release)
+    {
+        const Typing typing = TypingFor(button);
+        if (!typing.holder)
+            return false;
+        RunDroppingHeldTyping(typing.holder, [&] {
+            QEvent* outer = resent_;
+            resent_ = release;
+            QCoreApplication::sendEvent(button, release);
+            resent_ = outer;
+            return false;
+        });
+        return true;
+    }
+
+    QEvent* resent_ = nullptr;   // the release being delivered past this filter
 };
 
 } // namespace

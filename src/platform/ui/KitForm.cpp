@@ -1,5 +1,6 @@
 #include "platform/ui/KitForm.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/GridSettings.h"
 #include "platform/ui/GridView.h"
@@ -64,20 +65,22 @@ void KitForm::closeFunction()
     function->close();
 }
 
-bool KitForm::endTyping()
+QWidget* KitForm::typingHolder() const
 {
     // The button took no focus: what is being typed holds it still. Left before, it was
     // written as the focus left it.
     QWidget* typing = QApplication::focusWidget();
     if (!typing || !isAncestorOf(typing))
-        return true;
-    for (QWidget* w = typing; w && w != this; w = w->parentWidget()) {
-        if (auto* grid = qobject_cast<GridView*>(w))
-            return grid->endTyping();
-        if (auto* inspector = qobject_cast<RowInspector*>(w))
-            return inspector->acceptPending();
-    }
-    return true;
+        return nullptr;
+    for (QWidget* w = typing; w && w != this; w = w->parentWidget())
+        if (qobject_cast<GridView*>(w) || qobject_cast<RowInspector*>(w))
+            return w;
+    return nullptr;
+}
+
+bool KitForm::endTyping()
+{
+    return EndHeldTyping(typingHolder(), &op());
 }
 
 bool KitForm::hasTypedCell() const
@@ -132,12 +135,6 @@ QStringList WindowsKeepingWork(const QWidget& form)
     return lines;
 }
 
-bool KitForm::endTypingGuarded()
-{
-    bool ended = false;
-    return guarded([&] { ended = endTyping(); }) && ended;
-}
-
 bool KitForm::endTypingToClose()
 {
     // The window keeps its focus widget while another window is active.
@@ -145,31 +142,20 @@ bool KitForm::endTypingToClose()
     if (typing && isAncestorOf(typing))
         for (QWidget* w = typing; w && w != this; w = w->parentWidget())
             if (auto* inspector = qobject_cast<RowInspector*>(w)) {
-                if (!inspector->acceptPending())
+                if (!EndHeldTyping(inspector, &op()))
                     return false;
                 break;
             }
     // A grid of a window the form opened (a dialog of its own) is that window's to end.
     for (GridView* grid : findChildren<GridView*>())
-        if (grid->window() == window() && !grid->endTyping())
+        if (grid->window() == window() && !EndHeldTyping(grid, &op()))
             return false;
     return true;
 }
 
 bool KitForm::runDroppingTyping(const std::function<bool()>& action)
 {
-    QPointer<GridView> grid;
-    if (QWidget* typing = QApplication::focusWidget(); typing && isAncestorOf(typing))
-        for (QWidget* w = typing; w && w != this; w = w->parentWidget())
-            if (auto* g = qobject_cast<GridView*>(w)) {
-                grid = g;
-                break;
-            }
-    const GridView::DroppedTyping dropped = grid ? grid->dropTyping() : GridView::DroppedTyping{};
-    const bool done = action();
-    if (!done && grid)
-        grid->resumeTyping(dropped);
-    return done;
+    return RunDroppingHeldTyping(typingHolder(), action);
 }
 
 bool KitForm::guarded(const std::function<void()>& body)
@@ -178,10 +164,6 @@ bool KitForm::guarded(const std::function<void()>& body)
         body();
         return true;
     } catch (const db::DbError& e) {
-        // A rule of leaving a cell whose typing an action ended failed: the action waits.
-        for (GridView* grid : findChildren<GridView*>())
-            if (grid->endingTyping())
-                grid->refuseTyped();
         op().showError(e.message());
         return false;
     }
@@ -204,39 +186,37 @@ bool DropsTyping(const QAbstractButton* button)
     return button && button->property(DropsTypingProperty).toBool();
 }
 
-bool EndTypingAround(QWidget* widget)
+bool EndHeldTyping(QWidget* holder, Operator* op)
 {
-    QWidget* typing = QApplication::focusWidget();
-    if (!typing)
+    if (!holder)
         return true;
-    for (QWidget* w = widget; w; w = w->parentWidget())
-        if (auto* form = qobject_cast<KitForm*>(w); form && form->isAncestorOf(typing))
-            return form->endTyping();
-    return true;
+    const QPointer<GridView> grid(qobject_cast<GridView*>(holder));
+    try {
+        return grid ? grid->endTyping() : static_cast<RowInspector*>(holder)->acceptPending();
+    } catch (const db::DbError& e) {
+        // A rule of leaving the cell failed: its editor is kept and the action waits.
+        if (grid && grid->endingTyping())
+            grid->refuseTyped();
+        if (op)
+            op->showError(e.message());
+        else
+            qCWarning(lcUi) << "leaving a typed cell failed:" << e.message();
+        return false;
+    }
 }
 
-QMetaObject::Connection ConnectEndingTyping(QAbstractButton* button, QObject* context, std::function<void()> action)
+bool RunDroppingHeldTyping(QWidget* holder, const std::function<bool()>& action)
 {
-    return QObject::connect(button, &QAbstractButton::clicked, context, [button, action = std::move(action)] {
-        if (!DropsTyping(button)) {
-            if (EndTypingAround(button))
-                action();
-            return;
-        }
-        KitForm* form = nullptr;
-        for (QWidget* w = button; w && !form; w = w->parentWidget())
-            form = qobject_cast<KitForm*>(w);
-        if (!form) {
-            action();
-            return;
-        }
-        // The action says nothing of whether the changes went: the text goes back into a cell
-        // still shown with the cursor in it afterwards.
-        form->runDroppingTyping([&] {
-            action();
-            return false;
-        });
-    });
+    const QPointer<GridView> grid(qobject_cast<GridView*>(holder));
+    const QPointer<RowInspector> inspector(qobject_cast<RowInspector*>(holder));
+    const GridView::DroppedTyping cell = grid ? grid->dropTyping() : GridView::DroppedTyping{};
+    const RowInspector::DroppedField field = inspector ? inspector->dropTyping() : RowInspector::DroppedField{};
+    const bool done = action();
+    if (!done && grid)
+        grid->resumeTyping(cell);
+    if (!done && inspector)
+        inspector->resumeTyping(field);
+    return done;
 }
 
 QString KitForm::kitMessage(const QString& key, const QString& fallback) const

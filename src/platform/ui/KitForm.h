@@ -49,20 +49,19 @@ public:
     // Ends what is being typed in the form before an action goes on with its rows: the grid
     // cell or the row inspector holding the focus is written (an action's button takes no
     // focus, so nothing else would end it). False when a text was refused (said once, its
-    // editor kept): the action does not run. The bases' buttons ask it first.
+    // editor kept), or a rule of leaving the cell failed on the database (said): the action
+    // does not run. A click on a button ends the typing this way before the button acts; the
+    // bases' actions ask it too, so that one run by the program ends it as a click does.
     bool endTyping();
-    // endTyping for a press on a button of the form: a database error of a rule of leaving
-    // the cell is said and stops the press as a refusal does.
-    bool endTypingGuarded();
     // The same before the form closes, whether or not its window is the active one (a window
     // its list closes, a tab closed from the main window's bar): the cell still open in any grid
     // of the form's window and the inspector field typed last are written. False when a text was
     // refused (said, its editor kept): the form stays open.
     bool endTypingToClose();
-    // Runs an action that drops the changes the form holds (a cancel): the cell being typed is
-    // closed unwritten first, so that no question of the action writes (or refuses) it as its
-    // focus leaves. When the action returns false (the changes stay: the question answered no)
-    // and the cell is still there, the text goes back into its editor.
+    // Runs an action that drops the changes the form holds (a cancel): the cell or inspector
+    // field being typed is closed unwritten first, so that no question of the action writes (or
+    // refuses) it as its focus leaves. When the action returns false (the changes stay: the
+    // question answered no) and the cell or field is still there, the text goes back into it.
     bool runDroppingTyping(const std::function<bool()>& action);
     // Whether the form may close now; a form with a close rule of its own (the document form's
     // unsaved changes) asks here. A window holding kit forms as pages asks each of them.
@@ -112,33 +111,39 @@ protected:
     bool guarded(const std::function<void()>& body);
 
 private:
+    // The grid or inspector of the form whose field holds the focus: what is being typed.
+    QWidget* typingHolder() const;
+
     FormContext ctx_;
     std::unique_ptr<LogOperator> logOp_;
     LongRun* run_ = nullptr;
     bool dropWork_ = false;
 };
 
-// A button a form builds itself runs its action once what is being typed is ended: a click
-// first ends the typing in the kit form around the button (KitForm::endTyping: the cell written
-// and left, the inspector's field written), and the action runs only when nothing was refused.
-// A button marked with SetDropsTyping (a cancel that drops the document's changes) closes the
-// cell being typed unwritten instead (KitForm::runDroppingTyping).
-QMetaObject::Connection ConnectEndingTyping(QAbstractButton* button, QObject* context, std::function<void()> action);
-// Marks a button whose action drops what the form holds (取消, 取消入库): the bases' buttons
-// and ConnectEndingTyping drop the typing for it instead of ending it.
+// Marks a button whose action drops what the form holds (取消, 取消入库): a click on it closes
+// the cell or field being typed unwritten instead of ending it, and gives the text back should
+// the action keep what it would have dropped (its question answered no).
 void SetDropsTyping(QAbstractButton* button, bool drops = true);
 bool DropsTyping(const QAbstractButton* button);
-// KitForm::endTyping of the innermost kit form around `widget` that holds the focus; true when
-// there is none or nothing is typed.
-bool EndTypingAround(QWidget* widget);
 // The first kit window `form` opened that would refuse its close (holdsClose), `why` getting
 // what it says, else waitFor naming it; null when none does.
 KitForm* WindowHoldingClose(const QWidget& form, QString* why);
 // The kit windows `form` opened that keep their unsaved work as they close with it (a close
 // that saves), each as "title：what happens"; a question before closing the form names them.
 QStringList WindowsKeepingWork(const QWidget& form);
-// Once per program (the first kit form does it): a press on any button of a kit form, or its
-// mnemonic, ends what is being typed in that form first, and a refused text drops the press.
+// The one way what is being typed ends before an action (`holder`: the grid or row inspector
+// holding the focus; nothing to end without one): the grid's cell written and left, or the
+// inspector's fields written. A database error of a rule of leaving the cell is said through
+// `op` and refuses as a refused text does. False when refused: the action does not run.
+bool EndHeldTyping(QWidget* holder, Operator* op);
+// The one way a cancel drops what is being typed (`holder` as above): the cell or field is
+// closed unwritten, then the action runs; when it returns false (what it would have dropped
+// stays: its question answered no) and the cell or field is still shown, editable and showing
+// the value it showed then, the text goes back into it.
+bool RunDroppingHeldTyping(QWidget* holder, const std::function<bool()>& action);
+// Once per program (the first kit form does it): a click on any button (or its mnemonic) ends
+// what is being typed in the kit form around the button, or in the button's window outside every
+// kit form, first, and a refused text drops the click; a cancel's click drops it instead.
 void InstallButtonEndsTyping();
 
 // The grids of a page built by a class of its own (a tab that a form hosts) keep their

@@ -7,6 +7,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/Teardown.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -451,6 +452,41 @@ bool RowInspector::acceptPending()
     const int before = refusals_;
     commitPending();
     return refusals_ == before;
+}
+
+RowInspector::DroppedField RowInspector::dropTyping()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || readOnly_ || row_ < 0)
+        return {};
+    for (const Entry& e : entries_) {
+        // (A lookup's line is inside its combo, which holds the focus for it.)
+        if (e.row.readOnly || e.row.kind == InspectorRow::Kind::Choice
+            || (focus != e.editor && (focus == this || !focus->isAncestorOf(e.editor))))
+            continue;
+        DroppedField dropped{e.row.field, fieldText(e.row.field), {}};
+        showing_ = true;
+        show(e);
+        showing_ = false;
+        dropped.shown = fieldText(e.row.field);
+        if (dropped.text == dropped.shown)
+            return {};
+        return dropped;
+    }
+    return {};
+}
+
+void RowInspector::resumeTyping(const DroppedField& dropped)
+{
+    const Entry* e = dropped.field.isEmpty() ? nullptr : entry(dropped.field);
+    if (!e || InTeardown(this) || !isVisible() || readOnly_ || row_ < 0 || e->row.readOnly || !e->editor->isEnabled()
+        || fieldText(dropped.field) != dropped.shown)
+        return;
+    if (auto* box = qobject_cast<QComboBox*>(e->editor))
+        box->setEditText(dropped.text);
+    else
+        static_cast<QLineEdit*>(e->editor)->setText(dropped.text);
+    e->editor->setFocus();
 }
 
 QString RowInspector::fieldText(const QString& field) const

@@ -106,6 +106,17 @@ public:
     // false when a value typed there was refused (said once, the old value shown again), and
     // the action stops.
     bool acceptPending();
+    // A cancel drops what is being typed in the field holding the focus: the field shows its
+    // stored value again, nothing written or refused. Should the cancel keep the row after all
+    // (its question answered no), resumeTyping gives the text back to the field, still showing
+    // that value and editable, with the focus.
+    struct DroppedField {
+        QString field;
+        QString text;    // what was typed
+        QString shown;   // what the field showed once the text was dropped
+    };
+    DroppedField dropTyping();
+    void resumeTyping(const DroppedField& dropped);
 
 signals:
     // A value of the bound row was changed by the operator.

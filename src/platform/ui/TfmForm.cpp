@@ -211,9 +211,13 @@ void TfmForm::Rescale()
 
 void TfmForm::keyPressEvent(QKeyEvent* event)
 {
-    // Escape closes a dialog, not a plain window.
-    if (windowType() != Qt::Dialog && event->key() == Qt::Key_Escape) {
-        QWidget::keyPressEvent(event);
+    // Escape closes a dialog, not a plain window; as its close button does, through its close
+    // rule (a dialog whose close saves, asks or refuses does so), never past it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (windowType() == Qt::Dialog)
+            close();
+        else
+            QWidget::keyPressEvent(event);
         return;
     }
     QDialog::keyPressEvent(event);

@@ -51,7 +51,8 @@ protected:
     // A failure part-way leaves the rest of the form as built and Rescaled() false.
     void Rescale();
 
-    // Escape rejects a TfdForm, as any dialog; a plain TfmForm window ignores it.
+    // Escape closes a TfdForm as its close button does (closeEvent: its close rule, else a
+    // dialog's reject); a plain TfmForm window ignores it.
     void keyPressEvent(QKeyEvent* event) override;
     // A deletion asked for later begins the form's teardown (platform/ui/Teardown.h) before
     // its destructors run.

@@ -362,14 +362,14 @@ TfrmMESWKFNSHIN::TfrmMESWKFNSHIN(TdmUpdata& dm, QWidget* parent)
         keepLayout(*g);
 
     // Each button works with the rows once the cell being typed (a worker's hours) is written.
-    ui::ConnectEndingTyping(btnFind, this, [this] { btnFindClick(); });
+    connect(btnFind, &QAbstractButton::clicked, this, [this] { btnFindClick(); });
     connect(btnReturn, &QToolButton::clicked, this, &QWidget::close);
-    ui::ConnectEndingTyping(btnCancel, this, [this] { btnCancelClick(); });
-    ui::ConnectEndingTyping(BitBtn1, this, [this] { BitBtn1Click(); });
-    ui::ConnectEndingTyping(BitBtn2, this, [this] { BitBtn2Click(); });
-    ui::ConnectEndingTyping(BitBtn3, this, [this] { BitBtn3Click(); });
-    ui::ConnectEndingTyping(BitBtn4, this, [this] { BitBtn4Click(); });
-    ui::ConnectEndingTyping(btnAddWorker, this, [this] { addWorker(cbbWorker->currentData().toInt()); });
+    connect(btnCancel, &QAbstractButton::clicked, this, [this] { btnCancelClick(); });
+    connect(BitBtn1, &QAbstractButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QAbstractButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(BitBtn3, &QAbstractButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtn4, &QAbstractButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(btnAddWorker, &QAbstractButton::clicked, this, [this] { addWorker(cbbWorker->currentData().toInt()); });
     connect(gridLines->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { chooseSearchColumn(linesModel_->columns().value(section).field); });
     connect(gridLines->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { lineChanged(); });
@@ -915,10 +915,10 @@ void TfrmMESWKFNSHIN::buildBarcodePages()
     lists->addLayout(left, 1);
     lists->addLayout(right, 1);
     pl->addLayout(lists, 1);
-    ui::ConnectEndingTyping(BitBtn8, this, [this] { BitBtn8Click(); });
+    connect(BitBtn8, &QAbstractButton::clicked, this, [this] { BitBtn8Click(); });
     connect(edtBarcode, &QLineEdit::returnPressed, this, &TfrmMESWKFNSHIN::BitBtn8Click);
-    ui::ConnectEndingTyping(BitBtn5, this, [this] { BitBtn5Click(); });
-    ui::ConnectEndingTyping(btnDelSub, this, [this] { btnDelSubClick(); });
+    connect(BitBtn5, &QAbstractButton::clicked, this, [this] { BitBtn5Click(); });
+    connect(btnDelSub, &QAbstractButton::clicked, this, [this] { btnDelSubClick(); });
     connect(gridProducts->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { readSubs(); });
 }
 

@@ -443,11 +443,11 @@ TDispatchTicketPage::TDispatchTicketPage(TdmUpdata& dm, Tfrm_MESEQPWKSCH& owner)
 
     // 保存 and the ticks work with what is being typed written (the inspector's 设备状况, a
     // line's cell); 取消 drops it with the ticket.
-    ui::ConnectEndingTyping(BitBtn4, this, [this] { BitBtn4Click(); });
+    connect(BitBtn4, &QAbstractButton::clicked, this, [this] { BitBtn4Click(); });
     ui::SetDropsTyping(BitBtn5);
-    ui::ConnectEndingTyping(BitBtn5, this, [this] { BitBtn5Click(); });
-    ui::ConnectEndingTyping(btnAll, this, [this] { tickAll(true); });
-    ui::ConnectEndingTyping(btnNone, this, [this] { tickAll(false); });
+    connect(BitBtn5, &QAbstractButton::clicked, this, [this] { BitBtn5Click(); });
+    connect(btnAll, &QAbstractButton::clicked, this, [this] { tickAll(true); });
+    connect(btnNone, &QAbstractButton::clicked, this, [this] { tickAll(false); });
     connect(cbbOperator, &QComboBox::activated, this, [this](int index) { operatorChosen(index); });
     clear();
 }

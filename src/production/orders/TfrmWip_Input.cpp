@@ -12,6 +12,7 @@
 #include "platform/ui/KitForm.h"
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QPushButton>
 
 namespace tarn::production {
@@ -252,8 +253,18 @@ void TfrmWip_Input::processChosen(int row, const QVariantList& values)
 
 bool TfrmWip_Input::save()
 {
-    // A value still typed and refused (said) stops the save.
-    if (!inspector_->acceptPending())
+    if (!store())
+        return false;
+    finished_ = true;
+    accept();
+    return true;
+}
+
+bool TfrmWip_Input::store()
+{
+    // A value still typed, in a cell of the operations or a field of the header, is written
+    // first; one refused (said) stops the save.
+    if (!ui::EndHeldTyping(Grid3, &dm_.Op()) || !ui::EndHeldTyping(inspector_, &dm_.Op()))
         return false;
     readHeader();
     order_.lines.clear();
@@ -284,13 +295,26 @@ bool TfrmWip_Input::save()
         return false;
     }
     emit orderSaved(savedId_);
-    accept();
     return true;
 }
 
 void TfrmWip_Input::cancel()
 {
+    finished_ = true;
     reject();
+}
+
+void TfrmWip_Input::closeEvent(QCloseEvent* event)
+{
+    if (!finished_) {
+        if (!store()) {
+            event->ignore();
+            return;
+        }
+        finished_ = true;
+        done(QDialog::Accepted);
+    }
+    event->accept();
 }
 
 } // namespace tarn::production

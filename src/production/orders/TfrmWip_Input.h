@@ -1,7 +1,8 @@
 // The dialog of a new manual work order ("新建(维修)任务令"): the item (its routing gives the
 // operations), the quantity, dates and remark, and the operations with their hours. Ticked
 // "返修任务令(选)" the order repairs the item (HAND); cleared before the item is chosen it is
-// an additional order (ADD). "保存" checks and stores it, ticked and ready to submit.
+// an additional order (ADD). "保存" checks and stores it, ticked and ready to submit; closing
+// the window (its close button, Escape) saves as "保存" does, and only "取消" drops the order.
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/TfmForm.h"
@@ -9,6 +10,7 @@
 #include <memory>
 
 class QCheckBox;
+class QCloseEvent;
 class QPushButton;
 
 namespace tarn { class TdmUpdata; }
@@ -30,7 +32,8 @@ public:
     // An operation line appended (the navigator's insert); its row.
     int addLine();
     void deleteLine(int row);
-    // "保存": checked and stored; false when refused (a message said why) or not stored.
+    // "保存": what is still typed ended, checked and stored; false when refused (a message said
+    // why) or not stored: the dialog stays.
     bool save();
     // "取消": nothing is stored.
     void cancel();
@@ -50,7 +53,12 @@ public:
 signals:
     void orderSaved(int id);
 
+protected:
+    // The window's close is its save: refused by its checks, the dialog stays with their word.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    bool store();
     void showHeader();
     void readHeader();
     void fillLines();
@@ -65,6 +73,7 @@ private:
     ui::DataSetModel* linesModel_ = nullptr;
     ui::RowInspector* inspector_ = nullptr;
     int savedId_ = 0;
+    bool finished_ = false;   // saved or cancelled: the dialog may go
 };
 
 } // namespace tarn::production

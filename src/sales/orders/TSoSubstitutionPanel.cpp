@@ -74,9 +74,9 @@ TSoSubstitutionPanel::TSoSubstitutionPanel(TdmUpdata& dm, db::Connection& conn, 
 
     // Each works with the rows once the cell being typed is written (KitForm::endTyping of the
     // form around the panel).
-    ui::ConnectEndingTyping(btnExtract, this, [this] { BuildTree(); });
-    ui::ConnectEndingTyping(btnAdd, this, [this] { AddRow(); });
-    ui::ConnectEndingTyping(btnDelete, this, [this] { DeleteRow(); });
+    connect(btnExtract, &QAbstractButton::clicked, this, [this] { BuildTree(); });
+    connect(btnAdd, &QAbstractButton::clicked, this, [this] { AddRow(); });
+    connect(btnDelete, &QAbstractButton::clicked, this, [this] { DeleteRow(); });
     refresh(-1);
 }
 
