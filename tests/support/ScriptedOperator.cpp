@@ -19,6 +19,13 @@ std::optional<QString> ScriptedOperator::takeText()
     return answer->text;
 }
 
+void ScriptedOperator::record(Shown shown)
+{
+    shown_.push_back(shown);
+    if (alsoShow)
+        alsoShow(shown);
+}
+
 QStringList ScriptedOperator::texts() const
 {
     QStringList list;
@@ -34,23 +41,23 @@ QString ScriptedOperator::lastText() const
 
 void ScriptedOperator::showMessage(const QString& text, const QString& caption)
 {
-    shown_.push_back({QStringLiteral("message"), text, caption});
+    record({QStringLiteral("message"), text, caption});
 }
 
 void ScriptedOperator::showError(const QString& text, const QString& caption)
 {
-    shown_.push_back({QStringLiteral("error"), text, caption});
+    record({QStringLiteral("error"), text, caption});
 }
 
 bool ScriptedOperator::confirm(const QString& text, const QString& caption)
 {
-    shown_.push_back({QStringLiteral("confirm"), text, caption});
+    record({QStringLiteral("confirm"), text, caption});
     return take<bool>().value_or(false);
 }
 
 int ScriptedOperator::choose(const QString& text, const QStringList&, const QString& caption)
 {
-    shown_.push_back({QStringLiteral("choose"), text, caption});
+    record({QStringLiteral("choose"), text, caption});
     return take<int>().value_or(-1);
 }
 
@@ -62,14 +69,14 @@ std::optional<QString> ScriptedOperator::askText(const QString& prompt, const QS
 std::optional<QString> ScriptedOperator::askCaptionedText(const QString& caption, const QString& prompt, const QString&,
                                                           int maxLength)
 {
-    shown_.push_back({QStringLiteral("askText"), prompt, caption});
+    record({QStringLiteral("askText"), prompt, caption});
     askTextLimits_ << maxLength;
     return takeText();
 }
 
 std::optional<QString> ScriptedOperator::askFile(const QString& caption, const QString&, bool, const QString& proposed)
 {
-    shown_.push_back({QStringLiteral("askFile"), caption, {}});
+    record({QStringLiteral("askFile"), caption, {}});
     proposedFiles_ << proposed;
     return takeText();
 }
@@ -77,7 +84,7 @@ std::optional<QString> ScriptedOperator::askFile(const QString& caption, const Q
 std::optional<Operator::FileToWrite> ScriptedOperator::askFileToWrite(const QString& caption, const QString& filter,
                                                                       const QString& proposed)
 {
-    shown_.push_back({QStringLiteral("askFile"), caption, {}});
+    record({QStringLiteral("askFile"), caption, {}});
     proposedFiles_ << proposed;
     const auto answer = take<TextAnswer>();
     if (!answer || !answer->given)

@@ -3,6 +3,7 @@
 #include "platform/os/Operator.h"
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <variant>
 
 namespace tarn::test {
@@ -29,6 +30,9 @@ public:
     // The proposed name of every file question, in order.
     const QStringList& proposedFiles() const { return proposedFiles_; }
     void clear() { shown_.clear(); answers_.clear(); askTextLimits_.clear(); proposedFiles_.clear(); }
+    // Called with each thing shown once it is recorded (the script still answers): a form test
+    // shows it in a real modal box there, so that an event loop runs where the desktop's would.
+    std::function<void(const Shown&)> alsoShow;
 
     void showMessage(const QString& text, const QString& caption = {}) override;
     void showError(const QString& text, const QString& caption = {}) override;
@@ -50,6 +54,7 @@ public:
 private:
     struct TextAnswer { bool given = false; QString text; QString filter{}; };
     using Answer = std::variant<bool, int, TextAnswer>;
+    void record(Shown shown);
     std::optional<QString> takeText();
     template <class T> std::optional<T> take();
     std::vector<Shown> shown_;
