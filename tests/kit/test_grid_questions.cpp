@@ -14,14 +14,11 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
 #include <QApplication>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace tarn;
@@ -292,19 +289,9 @@ namespace {
 // levels; nothing is left behind and the grid goes on.
 TEST_F(GridQuestions, AnEditorLetGoInsideTheQuestionIsDeletedOnceWritten)
 {
-    ui::DialogOperator::SetDialogHook([this](QDialog& dialog) {
-        ++questions;
-        QTimer::singleShot(0, &dialog, [this, &dialog] {
-            model.reload();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QApplication::setActiveWindow(&dialog);
-            QTimer::singleShot(0, &dialog, [&dialog] {
-                if (auto* box = qobject_cast<QMessageBox*>(&dialog); box && !box->buttons().isEmpty())
-                    box->buttons().first()->click();
-                else
-                    dialog.accept();
-            });
-        });
+    test::AnswerDialogsWithTheirFirstButton(questions, [this] {
+        model.reload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     reads = false;
     for (const Asker asker : {Asker::Edited, Asker::Refusal}) {

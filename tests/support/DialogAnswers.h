@@ -8,15 +8,19 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <functional>
 
 namespace tarn::test {
 
-// Installs the answering hook; `shown` counts the dialogs. Remove it with SetDialogHook({}).
-inline void AnswerDialogsWithTheirFirstButton(int& shown)
+// Installs the answering hook; `shown` counts the dialogs, `meanwhile` runs while each is open,
+// before it takes the focus. Remove it with SetDialogHook({}).
+inline void AnswerDialogsWithTheirFirstButton(int& shown, std::function<void()> meanwhile = {})
 {
-    ui::DialogOperator::SetDialogHook([&shown](QDialog& dialog) {
+    ui::DialogOperator::SetDialogHook([&shown, meanwhile](QDialog& dialog) {
         ++shown;
-        QTimer::singleShot(0, &dialog, [&dialog] {
+        QTimer::singleShot(0, &dialog, [&dialog, meanwhile] {
+            if (meanwhile)
+                meanwhile();
             QApplication::setActiveWindow(&dialog);
             QTimer::singleShot(0, &dialog, [&dialog] {
                 if (auto* box = qobject_cast<QMessageBox*>(&dialog); box && !box->buttons().isEmpty())
