@@ -288,8 +288,10 @@ TEST_F(ActionEndsTyping, AFormsOwnButtonActsOnTheTypedValueOrNotAtAll)
     }
 }
 
-// A question asked as the typed cell is written, answered yes, lets the click go on: the
-// operator's release, which comes while the question is open, is not lost with it.
+// A question asked as the typed cell is written, answered yes with the mouse, lets the click go
+// on: the press writes nothing; the operator's release ends the typing, and while the question
+// it raises is open (a real modal box, its 是 clicked through its own window, a press and a
+// release of their own) that release waits, then clicks the button once with the value typed.
 TEST_F(ActionEndsTyping, AQuestionAskedAsTheCellIsWrittenKeepsTheClick)
 {
     TypedRowsForm form(*dm);
@@ -302,28 +304,28 @@ TEST_F(ActionEndsTyping, AQuestionAskedAsTheCellIsWrittenKeepsTheClick)
     QObject::connect(button, &QAbstractButton::clicked, &form,
                      [&] { seen << form.data_.rows().value(1, QStringLiteral("QTY")).toDouble(); });
     const QPoint at = button->mapTo(&form, button->rect().center());
-    bool released = false;
-    auto release = [&] {
-        if (!released) {
-            released = true;
-            QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, {}, at);
-        }
-    };
     int asked = 0;
+    bool answeredWithTheMouse = false;
     QObject::connect(form.gridModel(), &ui::DataSetModel::rowEdited, &form, [&] {
         ++asked;
         QMessageBox box(QMessageBox::Question, QStringLiteral("Tarn"), QStringLiteral("继续？"), QMessageBox::Yes | QMessageBox::No, &form);
         QTimer::singleShot(0, &box, [&] {
-            release();   // the mouse button let go while the question shows
-            box.button(QMessageBox::Yes)->click();
+            QApplication::setActiveWindow(&box);
+            QAbstractButton* yes = box.button(QMessageBox::Yes);
+            EXPECT_TRUE(button->isDown()) << "the action's button is held while the question is open";
+            QTest::mouseClick(box.windowHandle(), Qt::LeftButton, {}, yes->mapTo(&box, yes->rect().center()));
+            answeredWithTheMouse = !box.isVisible();
         });
         box.exec();
+        EXPECT_EQ(box.clickedButton(), box.button(QMessageBox::Yes));
     });
     QPointer<QLineEdit> editor = typeInto(form.grid(), 1, form.gridModel()->columnOf(QStringLiteral("QTY")), QStringLiteral("6"));
     ASSERT_NE(editor, nullptr);
     QTest::mousePress(form.windowHandle(), Qt::LeftButton, {}, at);
-    release();
+    EXPECT_EQ(asked, 0) << "the press writes nothing";
+    QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, {}, at);
     EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(answeredWithTheMouse);
     EXPECT_EQ(seen, QList<double>{6}) << "the click ran once, with the typed value";
     EXPECT_FALSE(button->isDown());
 }

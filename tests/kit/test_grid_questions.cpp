@@ -6,6 +6,7 @@
 // a refused value and from an edited row, on Tab, Enter, Shift+Tab and a click on another cell.
 // And an editor left as it was opened writes nothing.
 #include "KitFixture.h"
+#include "DialogAnswers.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/DialogOperator.h"
@@ -13,14 +14,11 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
 #include <QApplication>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace tarn;
@@ -57,20 +55,7 @@ protected:
         KitEditing::SetUp();
         if (IsSkipped())
             return;
-        // Every message box takes the focus as it shows, as on a desktop, and is answered with
-        // its first button a moment later, its event loop having run meanwhile.
-        ui::DialogOperator::SetDialogHook([this](QDialog& dialog) {
-            ++questions;
-            QTimer::singleShot(0, &dialog, [&dialog] {
-                QApplication::setActiveWindow(&dialog);
-                QTimer::singleShot(0, &dialog, [&dialog] {
-                    if (auto* box = qobject_cast<QMessageBox*>(&dialog); box && !box->buttons().isEmpty())
-                        box->buttons().first()->click();
-                    else
-                        dialog.accept();
-                });
-            });
-        });
+        test::AnswerDialogsWithTheirFirstButton(questions);
         rows.setColumns({QStringLiteral("ITEM"), QStringLiteral("QTY"), QStringLiteral("LOC"), QStringLiteral("NOTE")});
         for (int r = 0; r < 2; ++r)
             rows.setValue(rows.appendRow(), QStringLiteral("QTY"), 120.0);
@@ -304,19 +289,9 @@ namespace {
 // levels; nothing is left behind and the grid goes on.
 TEST_F(GridQuestions, AnEditorLetGoInsideTheQuestionIsDeletedOnceWritten)
 {
-    ui::DialogOperator::SetDialogHook([this](QDialog& dialog) {
-        ++questions;
-        QTimer::singleShot(0, &dialog, [this, &dialog] {
-            model.reload();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QApplication::setActiveWindow(&dialog);
-            QTimer::singleShot(0, &dialog, [&dialog] {
-                if (auto* box = qobject_cast<QMessageBox*>(&dialog); box && !box->buttons().isEmpty())
-                    box->buttons().first()->click();
-                else
-                    dialog.accept();
-            });
-        });
+    test::AnswerDialogsWithTheirFirstButton(questions, [this] {
+        model.reload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     reads = false;
     for (const Asker asker : {Asker::Edited, Asker::Refusal}) {

@@ -26,6 +26,8 @@ void ScriptedOperator::record(const char* kind, const QString& text, const QStri
     if (inTransaction)
         ADD_FAILURE() << kind << " while a transaction was open: " << text.toStdString();
     shown_.push_back({QString::fromLatin1(kind), text, caption, inTransaction});
+    if (alsoShow)
+        alsoShow(shown_.back());
 }
 
 QStringList ScriptedOperator::texts() const

@@ -35,6 +35,9 @@ public:
     // The proposed name of every file question, in order.
     const QStringList& proposedFiles() const { return proposedFiles_; }
     void clear() { shown_.clear(); answers_.clear(); askTextLimits_.clear(); proposedFiles_.clear(); }
+    // Called with each thing shown once it is recorded (the script still answers): a form test
+    // shows it in a real modal box there, so that an event loop runs where the desktop's would.
+    std::function<void(const Shown&)> alsoShow;
 
     void showMessage(const QString& text, const QString& caption = {}) override;
     void showError(const QString& text, const QString& caption = {}) override;

@@ -380,6 +380,8 @@ QWidget* LookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     combo->setOperator(operator_);
     combo->setMessageFile(messageFile_);
     combo->setMessages(notFound_, ambiguous_);
+    if (offers_ && !offers_(index))
+        combo->setReadOnly(true);
     auto* self = const_cast<LookupDelegate*>(this);
     connect(combo, &LookupCombo::editingFinished, self, [self, combo] {
         // Not once closed (the focus leaving the closed editor finishes it again); an editor

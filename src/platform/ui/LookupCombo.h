@@ -159,6 +159,10 @@ public:
     // Called as a cell's editor opens, before the source is read: rows that depend on the
     // cell's row (the lots of the line's item) are put into the source here.
     void setPrepare(std::function<void(const QModelIndex&)> prepare) { prepare_ = std::move(prepare); }
+    // Whether a cell offers any row at all, asked after the prepare as its editor opens. A cell
+    // that offers none (its owner says why) opens read-only: a key typed into it, F2 or a double
+    // click write nothing and look nothing up, and leaving it says nothing more.
+    void setOffers(std::function<bool(const QModelIndex&)> offers) { offers_ = std::move(offers); }
     // Whether choosing a row whose code the cell already holds still counts as a choice (the
     // cell keeps a location, the row chosen is another lot on it).
     void setChooseSame(bool same) { chooseSame_ = same; }
@@ -183,6 +187,7 @@ private:
     Operator* operator_ = nullptr;
     std::function<QString(const QString&, const QString&)> messageFile_;
     std::function<void(const QModelIndex&)> prepare_;
+    std::function<bool(const QModelIndex&)> offers_;
     bool chooseSame_ = false;
     QString notFound_;
     QString ambiguous_;

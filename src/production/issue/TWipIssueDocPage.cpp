@@ -125,7 +125,9 @@ TWipIssueDocPage::TWipIssueDocPage(TdmUpdata& dm, WipIssue& issue, ui::FormConte
                                 {QStringLiteral("Qty_LotCanUse"), QStringLiteral("批次可用")},
                                 {QStringLiteral("CanUse"), QStringLiteral("可否选择")}});
         lotPicker_->setOperator(&dm_.Op());
-        lotPicker_->setPrepare([this](const QModelIndex& index) { locationEntered(linesGrid()->sourceRow(index.row())); });
+        // Without a department the cell opens read-only: MSG28 is all that is said, however it
+        // was opened (a key typed, F2, a double click).
+        lotPicker_->setOffers([this](const QModelIndex& index) { return locationEntered(linesGrid()->sourceRow(index.row())); });
         lines->setItemDelegateForColumn(model->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")), lotPicker_);
         connect(lotPicker_, &ui::LookupDelegate::rowChosen, this, [this](const QModelIndex& index, const ui::LookupRow& row) {
             lotChosen(linesGrid()->sourceRow(index.row()), row.key.toString());
@@ -193,8 +195,10 @@ TWipIssueDocPage::TWipIssueDocPage(TdmUpdata& dm, WipIssue& issue, ui::FormConte
 
     connect(lines->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { lineChanged(); });
     connect(this, &ui::DocumentForm::documentShown, this, [this] {
-        keepEditing();
         lineChanged();
+        // Editing starts again once the move that showed the document has finished: started at
+        // once, it would refuse the rest of that move (the documents a list or a click goes on to).
+        QTimer::singleShot(0, this, [this] { keepEditing(); });
     });
     openDocuments({}, 0);
 }
@@ -283,7 +287,7 @@ int TWipIssueDocPage::lotChosen(int row, const QString& key)
     return int(result);
 }
 
-void TWipIssueDocPage::locationEntered(int row)
+bool TWipIssueDocPage::locationEntered(int row)
 {
     // A document without a department offers no location: said once the cell's editor is open,
     // not while the grid opens it (a page gone by then says nothing).
@@ -294,6 +298,7 @@ void TWipIssueDocPage::locationEntered(int row)
         lots_->setValues({offered && line ? issue_.Lines().value(row, QStringLiteral("ITEM_ID")) : QVariant()});
     if (!offered)
         QTimer::singleShot(0, this, [this] { guarded([&] { issue_.OffersLocations(); }); });
+    return offered;
 }
 
 int TWipIssueDocPage::dblc_LocExit()

@@ -79,8 +79,8 @@ private:
     void keepEditing();
     void lineChanged();
     // The location cell's editor opens on a line: its item's locations are offered, none
-    // without a department on the document (MSG28).
-    void locationEntered(int row);
+    // without a department on the document (MSG28, and false: the editor takes no typing).
+    bool locationEntered(int row);
     void afterRun(int result, bool cancelled);
     bool validatedCopy();
     // The tree's one root for the item (code_name), expanded on demand with the components of

@@ -1199,18 +1199,26 @@ bool WipIssue::Close(const QString& searchColumn, const QString& text, const QLi
 
 void WipIssue::LoadDocument(int docId)
 {
-    docId_ = docId;
     load(docId);
-    if (header().rowCount() > 0)
+}
+
+void WipIssue::load(const QVariant& key)
+{
+    ui::TableDocument::load(key);
+    docId_ = header().rowCount() > 0 ? key.toInt() : 0;
+    if (docId_ != 0)
         orderId_ = header().value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt();
-    else
-        docId_ = 0;
+}
+
+void WipIssue::clear()
+{
+    ui::TableDocument::clear();
+    docId_ = 0;
 }
 
 void WipIssue::Forget()
 {
     clear();
-    docId_ = 0;
 }
 
 void WipIssue::SaveDocument()

@@ -138,6 +138,10 @@ public:
     void SaveDocument();
 
     QVariantList documentKeys() override;
+    // The document the page shows is the one posted, cancelled and saved: however the page came
+    // to it (a build, the list of every waiting document, a click on its row).
+    void load(const QVariant& key) override;
+    void clear() override;
     void submit() override { PostIssueDoc(); }
     void remove() override { Cancel(); }
     bool isSubmittable() const override { return docId_ != 0; }

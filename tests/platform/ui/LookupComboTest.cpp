@@ -236,6 +236,78 @@ TEST_F(LookupTest, GridCellsStoreTheChosenCodeAndHandTheRowToTheForm)
     EXPECT_TRUE(op.lastText().contains(QStringLiteral("nothing")));
 }
 
+// A cell whose owner offers nothing (asked as its editor opens) opens read-only however it is
+// opened: a letter typed, F2 or a double click write nothing and look nothing up, and leaving it
+// says nothing; once rows are offered again the same keys type and choose as usual.
+TEST_F(LookupTest, ACellOfferingNothingTakesNoTypingAndSaysNothingMore)
+{
+    db::DataSet lines;
+    lines.setColumns({QStringLiteral("INV_ITEM_CODE")});
+    lines.setValue(lines.appendRow(), QStringLiteral("INV_ITEM_CODE"), QStringLiteral("A1"));
+    ui::DataSetModel model;
+    model.setColumns({ui::GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("产品编码"), true)});
+    model.setDataSet(&lines);
+    ui::GridView grid;
+    grid.setSourceModel(&model);
+    auto* delegate = new ui::LookupDelegate(source, ui::LookupDelegate::Store::Code, &grid);
+    delegate->setOperator(&op);
+    bool offered = false;
+    int asked = 0;
+    delegate->setOffers([&](const QModelIndex&) {
+        ++asked;
+        return offered;
+    });
+    grid.setItemDelegateForColumn(0, delegate);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    const QModelIndex cell = grid.model()->index(0, 0);
+
+    enum class Open { Typed, F2, DoubleClick };
+    for (const Open open : {Open::Typed, Open::F2, Open::DoubleClick}) {
+        SCOPED_TRACE(int(open));
+        grid.setFocus();
+        grid.setCurrentIndex(cell);
+        op.clear();
+        asked = 0;
+        switch (open) {
+        case Open::Typed: QTest::keyClick(&grid, Qt::Key_B); break;
+        case Open::F2: QTest::keyClick(&grid, Qt::Key_F2); break;
+        case Open::DoubleClick: {
+            const QPoint at = grid.visualRect(cell).center();
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
+            break;
+        }
+        }
+        auto* combo = qobject_cast<LookupCombo*>(grid.indexWidget(cell));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(combo->isReadOnly());
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("200"));
+        EXPECT_EQ(combo->lineEdit()->text(), QStringLiteral("A1")) << "nothing typed";
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(lines.value(0, QStringLiteral("INV_ITEM_CODE")).toString(), QStringLiteral("A1"));
+        EXPECT_TRUE(op.texts().isEmpty()) << op.texts().join(QLatin1Char('|')).toStdString();
+        if (QWidget* open = grid.indexWidget(cell))
+            QTest::keyClick(open->focusProxy() ? open->focusProxy() : open, Qt::Key_Escape);
+    }
+
+    // Offered again: a letter typed starts the code, Enter takes it.
+    offered = true;
+    grid.setFocus();
+    grid.setCurrentIndex(cell);
+    QTest::keyClick(&grid, Qt::Key_B);
+    auto* combo = qobject_cast<LookupCombo*>(grid.indexWidget(cell));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->isReadOnly());
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("200"));
+    EXPECT_EQ(combo->lineEdit()->text(), QStringLiteral("b200"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(lines.value(0, QStringLiteral("INV_ITEM_CODE")).toString(), QStringLiteral("B200"));
+}
+
 } // namespace
 
 namespace {

@@ -4,6 +4,8 @@
 // printing and the export of locations and lots, posting, and finishing an order.
 #include "KitFixture.h"
 #include "WipIssueFixture.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/DocumentList.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/LookupCombo.h"
@@ -221,6 +223,95 @@ TEST_F(WipIssueForm, CancellingTheIssueClosesTheWindow)
     EXPECT_EQ(form->docPage()->BitBtn5Click(), int(WipIssue::Result::Dropped));
     QCoreApplication::processEvents();
     EXPECT_FALSE(form->isVisible());
+}
+
+// With one order's document left unsubmitted, the document built for another order is the one
+// the documents grid lists and has current, the page below shows it and 处理完成 posts it; what was
+// typed into the first is saved after asking (a no keeps it shown and builds nothing). Listing
+// every waiting document and clicking one shows that one, and posts it.
+TEST_F(WipIssueForm, TheDocumentShownIsTheOneTheListHasCurrent)
+{
+    item(2, QStringLiteral("M2"));
+    location(QStringLiteral("L3"), 2, 10);
+    lot(2, QStringLiteral("L3"), 10);
+    order(3, 9, 4);   // of P1 too
+    component(301, 3, 2, 4);
+    Open();
+    Search(QStringLiteral("P1"));
+    TWipIssueOrdersPage& orders = *form->ordersPage();
+    TWipIssueDocPage& docs = *form->docPage();
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(1));
+    ASSERT_TRUE(form->btn_OutClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    const int first = form->issue().DocId();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(docs.isEditing());
+    ui::DataSetModel* lines = docs.linesModel();
+    const int quantity = lines->columnOf(QStringLiteral("Trans_QUANTITY"));
+    ASSERT_TRUE(lines->setData(lines->index(0, quantity), 10.0));
+    const auto waiting = [&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O' "
+                                    "AND OPERATE_TYPE = 'WIP' AND CUR_STATE = 'NEW'"));
+    };
+    const auto shownCodes = [&] {
+        QStringList codes;
+        for (int r = 0; r < docs.documentsModel()->rowCount(); ++r)
+            codes << docs.documentsModel()->index(r, 0).data().toString().trimmed();
+        return codes;
+    };
+    const auto code = [&](int doc) {
+        return text(QStringLiteral("SELECT INV_DOC_CODE FROM inv_material_transactions_main WHERE ID = ?"), {doc});
+    };
+
+    // Another order's build: the typed change is asked about first; kept, nothing is built.
+    form->showPage(&orders);
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(3));
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(form->btn_OutClick());
+    EXPECT_EQ(op.texts().size(), 1) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(waiting(), 1);
+    EXPECT_EQ(form->currentPage(), &docs);
+    EXPECT_EQ(form->issue().DocId(), first);
+    EXPECT_DOUBLE_EQ(form->issue().Lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 10);
+
+    // Saved, the other order's document is built, listed alone, current and shown.
+    form->showPage(&orders);
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(3));
+    op.answerConfirm(true);
+    ASSERT_TRUE(form->btn_OutClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    const int second = form->issue().DocId();
+    ASSERT_NE(second, first);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE doc_ID = ? "
+                                           "ORDER BY id"), {first}), 10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownCodes(), QStringList{code(second)});
+    EXPECT_EQ(docs.documentsGrid()->currentSourceRow(), 0);
+    EXPECT_EQ(docs.positionLabel()->text(), QStringLiteral("1 / 1"));
+    EXPECT_EQ(form->issue().Header().value(0, QStringLiteral("ID")).toInt(), second);
+    EXPECT_TRUE(docs.isEditing());
+
+    // Every waiting document listed: the first is current and shown; a click shows the other.
+    docs.sbtnOutDocAllClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownCodes(), (QStringList{code(first), code(second)}));
+    EXPECT_EQ(docs.documentsGrid()->currentSourceRow(), 0);
+    EXPECT_EQ(form->issue().DocId(), first);
+    docs.documentsGrid()->setCurrentSourceRow(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(docs.documentsGrid()->currentSourceRow(), 1);
+    EXPECT_EQ(docs.positionLabel()->text(), QStringLiteral("2 / 2"));
+    EXPECT_EQ(form->issue().DocId(), second);
+    EXPECT_TRUE(docs.isEditing());
+
+    // 处理完成 posts the document the list has current.
+    op.answerConfirm(true);
+    EXPECT_EQ(docs.BitBtn1Click(), int(WipIssue::Result::Done)) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {first}),
+              QStringLiteral("NEW"));
+    EXPECT_NE(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {second}),
+              QStringLiteral("NEW"));
+    EXPECT_DOUBLE_EQ(allotted(301), 4);
+    EXPECT_DOUBLE_EQ(allotted(101), 0);
 }
 
 // The summary tab adds the open material of the ticked orders by item, exports and prints it.

@@ -1,11 +1,15 @@
 // The location cell of an issue built for an order without an issuing department, driven
-// through the real widgets on both databases: as the cell's editor opens (a double click) the
-// operator is told MSG28 and nothing is offered; whichever way the cell is left (Tab, Enter,
-// Shift+Tab, a click on another cell) the line keeps its location and the window stays up.
-// "选择库位批次" says the same before offering anything.
+// through the real widgets on both databases, each message in a real modal box answered a moment
+// later (its event loop running meanwhile, the focus taken from the cell as on a desktop):
+// however the cell is opened (a double click, F2, a letter typed into it) the operator is told
+// MSG28 alone and nothing is offered or looked up; whichever way the cell is then left (Tab,
+// Enter, Shift+Tab, a click on another cell) the line keeps its location, nothing more is said
+// and the window stays up. "选择库位批次" says the same before offering anything.
+#include "DialogAnswers.h"
 #include "KitFixture.h"
 #include "WipIssueFixture.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/DialogOperator.h"
 #include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
@@ -50,9 +54,15 @@ protected:
         c().exec(QStringLiteral("UPDATE WIP_Main SET InvOutDeptid = NULL, InvOutDeptCode = NULL, InvOUtDeptName = NULL WHERE id = 1"));
         c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET dept_id = 0 WHERE WIP_ID = 1"));
         dm->WriteRegSetting(QStringLiteral("SerchFldtype"), QStringLiteral("CODE"));
+        // What the operator is told shows in a modal box that takes the focus, answered with
+        // its first button once its event loop has run.
+        op.alsoShow = [this](const test::ScriptedOperator::Shown& shown) { boxes.showMessage(shown.text); };
+        test::AnswerDialogsWithTheirFirstButton(boxesShown);
     }
     void TearDown() override
     {
+        ui::DialogOperator::SetDialogHook({});
+        op.alsoShow = nullptr;
         form.reset();
         if (dm)
             dm->SetShell(nullptr);
@@ -80,6 +90,8 @@ protected:
         }
     }
 
+    ui::DialogOperator boxes;
+    int boxesShown = 0;
     QTemporaryDir settingsDir;
     QByteArray previousSettings;
     FormRegistry forms;
@@ -92,6 +104,7 @@ TEST_F(WipIssueLocationCell, AnIssueWithoutADepartmentSaysSoOnEnteringTheLocatio
     form = std::make_unique<TfrmInv_out_Wip>(*dm);
     form->resize(1280, 760);
     form->show();
+    boxes.SetParent(form.get());
     form->ordersPage()->lkcpcode()->lineEdit()->setText(QStringLiteral("P1"));
     form->ordersPage()->lkcpcodeChange();
     form->ordersPage()->grid()->setCurrentSourceRow(form->ordersPage()->rowOfKey(1));
@@ -106,43 +119,64 @@ TEST_F(WipIssueLocationCell, AnIssueWithoutADepartmentSaysSoOnEnteringTheLocatio
     const QString before = form->issue().Lines().value(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).toString();
     const QString msg28 = msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG28"));
 
+    enum class Open { DoubleClick, F2, Typed };
     enum class Leave { Tab, Enter, ShiftTab, Click };
+    const struct {
+        const char* name;
+        Open open;
+    } opens[] = {{"a double click", Open::DoubleClick}, {"F2", Open::F2}, {"a letter typed", Open::Typed}};
     const struct {
         const char* name;
         Leave leave;
     } leaves[] = {{"Tab", Leave::Tab}, {"Enter", Leave::Enter}, {"Shift+Tab", Leave::ShiftTab}, {"a click", Leave::Click}};
-    for (const auto& l : leaves) {
-        SCOPED_TRACE(l.name);
-        QApplication::setActiveWindow(form.get());
-        grid->setFocus();
-        grid->setCurrentSourceRow(0, locationColumn);   // in sight
-        op.clear();
-        doubleClick(grid, cellCentre(grid, 0, locationColumn));
-        QApplication::processEvents();
-        EXPECT_EQ(op.texts(), QStringList{msg28}) << "said on entering";
-        auto* editor = qobject_cast<ui::LookupCombo*>(grid->indexWidget(grid->currentIndex()));
-        ASSERT_NE(editor, nullptr) << "the cell's editor is open";
-        ASSERT_NE(editor->source(), nullptr);
-        EXPECT_TRUE(editor->source()->search(QString()).empty()) << "nothing is offered";
-        QApplication::setActiveWindow(form.get());
-        editor->setFocus();
-        QWidget* typing = QApplication::focusWidget();
-        ASSERT_NE(typing, nullptr);
-        switch (l.leave) {
-        case Leave::Tab: QTest::keyClick(typing, Qt::Key_Tab); break;
-        case Leave::Enter: QTest::keyClick(typing, Qt::Key_Return); break;
-        case Leave::ShiftTab: QTest::keyClick(typing, Qt::Key_Backtab, Qt::ShiftModifier); break;
-        case Leave::Click:
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              cellCentre(grid, 0, docs.linesModel()->columnOf(QStringLiteral("locLotCode"))));
-            break;
+    for (const auto& o : opens)
+        for (const auto& l : leaves) {
+            SCOPED_TRACE(std::string(o.name) + ", left by " + l.name);
+            QApplication::setActiveWindow(form.get());
+            grid->setFocus();
+            grid->setCurrentSourceRow(0, locationColumn);   // in sight
+            op.clear();
+            boxesShown = 0;
+            switch (o.open) {
+            case Open::DoubleClick: doubleClick(grid, cellCentre(grid, 0, locationColumn)); break;
+            case Open::F2: QTest::keyClick(grid, Qt::Key_F2); break;
+            case Open::Typed: QTest::keyClick(grid, Qt::Key_X); break;
+            }
+            // The message shows once the editor is open; its box is answered meanwhile.
+            QTest::qWait(0);
+            QApplication::processEvents();
+            EXPECT_EQ(op.texts(), QStringList{msg28}) << "said on entering";
+            EXPECT_EQ(boxesShown, 1);
+            if (auto* editor = qobject_cast<ui::LookupCombo*>(grid->indexWidget(grid->currentIndex()))) {
+                // Still open (the box took the focus and gave it back): nothing typed, nothing offered.
+                ASSERT_NE(editor->source(), nullptr);
+                EXPECT_TRUE(editor->source()->search(QString()).empty()) << "nothing is offered";
+                EXPECT_EQ(editor->lineEdit()->text(), before) << "the letter typed went nowhere";
+            }
+            ASSERT_TRUE(form->isVisible());
+            QApplication::setActiveWindow(form.get());
+            QWidget* typing = QApplication::focusWidget();
+            if (!typing || (typing != grid && !grid->isAncestorOf(typing))) {
+                grid->setFocus();
+                typing = grid;
+            }
+            switch (l.leave) {
+            case Leave::Tab: QTest::keyClick(typing, Qt::Key_Tab); break;
+            case Leave::Enter: QTest::keyClick(typing, Qt::Key_Return); break;
+            case Leave::ShiftTab: QTest::keyClick(typing, Qt::Key_Backtab, Qt::ShiftModifier); break;
+            case Leave::Click:
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  cellCentre(grid, 0, docs.linesModel()->columnOf(QStringLiteral("locLotCode"))));
+                break;
+            }
+            QTest::qWait(0);
+            QApplication::processEvents();
+            EXPECT_EQ(form->issue().Lines().value(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).toString(), before);
+            EXPECT_EQ(op.texts(), QStringList{msg28}) << "nothing else said";
+            EXPECT_TRUE(form->isVisible());
+            if (QWidget* open = QApplication::focusWidget(); open && open != grid && grid->isAncestorOf(open))
+                QTest::keyClick(open, Qt::Key_Escape);
         }
-        QApplication::processEvents();
-        EXPECT_EQ(form->issue().Lines().value(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).toString(), before);
-        EXPECT_EQ(op.texts(), QStringList{msg28}) << "nothing else said";
-        if (QWidget* open = QApplication::focusWidget(); open && open != grid && grid->isAncestorOf(open))
-            QTest::keyClick(open, Qt::Key_Escape);
-    }
 
     // The button offers nothing either.
     grid->setCurrentSourceRow(0, locationColumn);
