@@ -8,6 +8,7 @@
 // amounts must equal its receipts' used money to the cent and every voucher must balance; a
 // violation, or a posting that failed even after retries, ends the program with a failure.
 #include "StatementBench.h"
+#include "finance/ListedDocs.h"
 #include "finance/receivables/Receivables.h"
 #include "platform/db/Transaction.h"
 #include <array>
@@ -97,8 +98,12 @@ void BM_Postings(benchmark::State& state)
         const QDate day = FirstDay.addDays(k);
         ReceivableStatement st(dm);
         bool ok = bench::Through(p.s.op, "receivables", [&] {
-            st.Query(day, day, CustomerCode(v), false);
-            return st.Deliveries().rowCount() == 1 && st.Build(CustomerCode(v)) && st.Submit();
+            // As the window lists and takes them.
+            ListedDocSet kept;
+            const QVariantList keys = ReceivableStatement::ListDeliveries(dm, kept, day, day, CustomerCode(v));
+            const bool taken = st.Take(keys, kept.ticked(dm.Data_01()));
+            kept.forget(dm.Data_01());
+            return taken && st.Deliveries().rowCount() == 1 && st.Build(CustomerCode(v)) && st.Submit();
         });
         const int id = ok ? dm.Data_01()
                                 .scalar(QStringLiteral("SELECT MAX(m.id) FROM FnArInvoice m JOIN FnArInvoiceDetail d ON "

@@ -6,6 +6,7 @@
 // decide in SQL by the same cents as the C++.
 #include "ReceivablesFixture.h"
 #include "finance/payables/Payables.h"
+#include "finance/ListedDocs.h"
 #include "finance/receivables/Receivables.h"
 #include "finance/statementqueries/StatementQueries.h"
 #include "shared/MoneyCents.h"
@@ -156,7 +157,10 @@ TEST_F(PaidUpTest, CustomerWhoPaysTheStatementOwesNothing)
             lines << Delivered{++lineId, l.qty, l.price, l.noTax, l.rate};
         delivery(1, 1, day, lines);
         ReceivableStatement s(*dm);
-        s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("C01"));
+        ListedDocSet kept;
+        const QVariantList keys =
+            ReceivableStatement::ListDeliveries(*dm, kept, QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("C01"));
+        ASSERT_TRUE(s.Take(keys, kept.ticked(c())));
         ASSERT_TRUE(s.Build(QStringLiteral("C01")));
         ASSERT_TRUE(s.Submit());
         const int statementId = count(QStringLiteral("SELECT id FROM FnArInvoice"));
@@ -265,7 +269,10 @@ TEST_F(PaidUpTest, ACustomerLineCollectedWhatItOwesIsClosedInTheListAndTheCounte
         delivery(1, 1, day, {{11, k.qty, k.price, k.price, 0}});
         c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET SOURCE_LINE_ID = 1"));
         ReceivableStatement s(*dm);
-        s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("C01"));
+        ListedDocSet kept;
+        const QVariantList keys =
+            ReceivableStatement::ListDeliveries(*dm, kept, QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("C01"));
+        ASSERT_TRUE(s.Take(keys, kept.ticked(c())));
         ASSERT_TRUE(s.Build(QStringLiteral("C01")));
         ASSERT_TRUE(s.Submit());
         const int statementId = count(QStringLiteral("SELECT id FROM FnArInvoice"));
