@@ -386,7 +386,7 @@ BenchResult ApsBenchData::SetLineEnd(int lineId, const QDateTime& end, bool canE
                               {lineId});
         if (!q.next())
             return Stale();
-        const QDateTime start = q.dateTime(QStringLiteral("DATE_PLAN_START"));
+        const QDateTime start = db::ReadStoredDay(q.value(QStringLiteral("DATE_PLAN_START"))).day;
         if (start.isValid() && end < start)
             return BenchResult{false, Msg("MSG_EndBeforeStart", "结束时间不能早于开始时间！")};
         c.exec(QStringLiteral("UPDATE WIP_LINES SET DATE_PLAN_END = ? WHERE ID = ?"), {end, lineId});

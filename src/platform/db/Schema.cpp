@@ -86,7 +86,7 @@ int RewriteTypedDates(Connection& conn, const SchemaStep& step, const QString& s
         std::vector<std::pair<qint64, QString>> texts;
         {
             Query q = conn.query(QStringLiteral("SELECT rowid, %2 FROM %1 WHERE typeof(%2) = 'text' AND %2 NOT GLOB "
-                                                "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'")
+                                                "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' ORDER BY rowid")
                                      .arg(table, column));
             while (q.next())
                 texts.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
