@@ -75,6 +75,31 @@ protected:
         QTest::keyClicks(editor, text);
         return dialog;
     }
+    // 过程巡检 as a window of its own (gone once closed) with `text` typed in its dialog.
+    struct ListTyping {
+        QPointer<TfrmQlt_Tech_check> list;
+        QPointer<TfrmQlt_Tech_check_d> dialog;
+        int id = 0;
+    };
+    ListTyping OpenListTyping(const QString& text)
+    {
+        auto* form = new TfrmQlt_Tech_check(*dm);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        ListTyping opened{form, TypeReading(*form, text)};
+        if (opened.dialog)
+            opened.id = opened.dialog->record().recordId();
+        return opened;
+    }
+    // The refused reading "5,0x" keeps the dialog open with its editor; nothing is written.
+    void ExpectRefusedReadingKept(const QPointer<TfrmQlt_Tech_check_d>& dialog, int id)
+    {
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(Reading(id).isNull()) << "nothing written";
+        auto* editor = qobject_cast<QLineEdit*>(dialog->window()->focusWidget());
+        ASSERT_NE(editor, nullptr) << "the cell keeps its editor";
+        EXPECT_EQ(editor->text(), QStringLiteral("5,0x"));
+    }
     QVariant Reading(int check)
     {
         return c().scalar(QStringLiteral("SELECT ACT_VALUE FROM Qlt_Check_First_D WHERE Main_id = ?"), {check});
@@ -114,23 +139,15 @@ TEST_F(PatrolCloseTyping, ARefusedReadingKeepsTheDialogOpenWithItsWord)
     EXPECT_FALSE(dialog->close());
     ASSERT_EQ(op.texts().size(), 1) << op.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(op.texts().first().contains(msg("FormKit", "MSG07")));
-    ASSERT_TRUE(dialog);
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(Reading(id).isNull()) << "nothing written";
-    auto* editor = qobject_cast<QLineEdit*>(dialog->window()->focusWidget());
-    ASSERT_NE(editor, nullptr) << "the cell keeps its editor";
-    EXPECT_EQ(editor->text(), QStringLiteral("5,0x"));
+    ExpectRefusedReadingKept(dialog, id);
 }
 
 TEST_F(PatrolCloseTyping, TheListClosingItsDialogSavesTheReadingBeingTyped)
 {
     TARN_REQUIRE_DB();
-    auto* form = new TfrmQlt_Tech_check(*dm);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<TfrmQlt_Tech_check> alive(form);
-    QPointer<TfrmQlt_Tech_check_d> dialog = TypeReading(*form, QStringLiteral("5.02"));
+    const auto [alive, dialog, id] = OpenListTyping(QStringLiteral("5.02"));
     ASSERT_TRUE(dialog);
-    const int id = dialog->record().recordId();
+    TfrmQlt_Tech_check* form = alive.data();
     QApplication::setActiveWindow(form);
     const QString question = msg("FormKit", "MSG18") + QLatin1Char('\n') + dialog->windowTitle() + QStringLiteral("：")
                              + msg("frmQlt_Tech_check_d", "MSG06") + QStringLiteral("\n\n") + msg("FormKit", "MSG19");
@@ -157,12 +174,9 @@ TEST_F(PatrolCloseTyping, TheListClosingItsDialogSavesTheReadingBeingTyped)
 TEST_F(PatrolCloseTyping, ARefusedReadingHoldsTheListsCloseBeforeAnyQuestion)
 {
     TARN_REQUIRE_DB();
-    auto* form = new TfrmQlt_Tech_check(*dm);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<TfrmQlt_Tech_check> alive(form);
-    QPointer<TfrmQlt_Tech_check_d> dialog = TypeReading(*form, QStringLiteral("5,0x"));
+    const auto [alive, dialog, id] = OpenListTyping(QStringLiteral("5,0x"));
     ASSERT_TRUE(dialog);
-    const int id = dialog->record().recordId();
+    TfrmQlt_Tech_check* form = alive.data();
 
     // What the quit asks it first.
     op.clear();
@@ -181,12 +195,7 @@ TEST_F(PatrolCloseTyping, ARefusedReadingHoldsTheListsCloseBeforeAnyQuestion)
     EXPECT_NE(op.shown().back().kind, QStringLiteral("confirm")) << "no question asked";
     Settle();
     EXPECT_TRUE(alive);
-    ASSERT_TRUE(dialog);
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(Reading(id).isNull()) << "nothing written";
-    auto* editor = qobject_cast<QLineEdit*>(dialog->window()->focusWidget());
-    ASSERT_NE(editor, nullptr) << "the cell keeps its editor";
-    EXPECT_EQ(editor->text(), QStringLiteral("5,0x"));
+    ExpectRefusedReadingKept(dialog, id);
     delete form;
 }
 
