@@ -212,8 +212,10 @@ int TdmUpdata::AddWipAllotted(int wipId, int itemId, double quantity)
 
 int TdmUpdata::AddWipDeptAllotted(int deptId, int wipId, int itemId, double quantity)
 {
+    // Department -9 names a subcontract line's material, any other a work order's line.
     return AddAllotted(Data_01(), quantity,
-                       QStringLiteral("WIP_ID = ? AND INV_ITEM_ID = ? AND dept_id = ? AND ") + WipComponentRows(),
+                       QStringLiteral("WIP_ID = ? AND INV_ITEM_ID = ? AND dept_id = ? AND ")
+                           + (deptId == -9 ? ScMaterialRows() : WipComponentRows()),
                        {wipId, itemId, deptId});
 }
 
