@@ -1,6 +1,8 @@
 // The manual work order's operations typed as an operator does, on both databases: the
 // operation cell's picker lists the processes and takes a typed code, Enter after an item code
-// adds no operation of its own, and the order is saved with the operation chosen.
+// adds no operation of its own, and the order is saved with the operation chosen. What is still
+// typed when a button is clicked is the dialog's own to end: a refused date stops 保存, 取消
+// drops it; the window's close and Escape save as 保存 does, or stay with the checks' word.
 #include "WipFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -9,6 +11,7 @@
 #include "production/orders/TfrmWip_Input.h"
 #include "production/orders/TfrmWip_Prepare.h"
 #include <QApplication>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -34,6 +37,42 @@ protected:
         c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME, UNIT_NAME) VALUES ('ZP01', '装配', '台'), "
                                 "('ZP02', '包装', '箱'), ('CUT', '下料', '件')"));
     }
+    // The dialog of a new order of P1, its quantity and the routing's operation's hours given.
+    TfrmWip_Input* openOrder(TfrmWip_Prepare& form)
+    {
+        TfrmWip_Input* dialog = form.BitBtn4Click();
+        if (!dialog || !QTest::qWaitForWindowExposed(dialog))
+            return nullptr;
+        dialog->chooseItem(1);
+        dialog->inspector()->setFieldText(QStringLiteral("PLAN_POR"), QStringLiteral("2"));
+        dialog->lines().setValue(0, QStringLiteral("TIME_NEED_IN_HOUR"), 1.5);
+        return dialog;
+    }
+    // The operation's 计划开始 typed over, its editor left open.
+    static QLineEdit* typeStart(TfrmWip_Input& dialog, const QString& text)
+    {
+        QApplication::setActiveWindow(&dialog);
+        ui::GridView& grid = *dialog.Grid3;
+        grid.setFocus();
+        grid.setCurrentSourceRow(0, 4); // 计划开始
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (editor) {
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, text);
+        }
+        return editor;
+    }
+    static void click(TfrmWip_Input& dialog, QPushButton* button)
+    {
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, button->mapTo(&dialog, button->rect().center()));
+    }
+    QStringList stored()
+    {
+        return rows(QStringLiteral("SELECT m.SOURCE_TYPE, l.TechCODE, l.DATE_PLAN_START FROM WIP_Main m JOIN WIP_LINES l ON "
+                                   "l.MAIN_ID = m.ID"));
+    }
+
     // The open editor of the grid's current cell, opened by F2.
     static ui::LookupCombo* openProcessCell(TfrmWip_Input& dialog, int row)
     {
@@ -106,6 +145,89 @@ TEST_F(WipInputProcess, TheOperationPickerListsTheProcessesAndTakesATypedCode)
     EXPECT_TRUE(op.texts().isEmpty()) << op.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT TechCODE, TechNAME, STD_HOUR FROM WIP_LINES ORDER BY TECH_SN_NUM")),
               QStringList({QStringLiteral("CUT/下料/1.5"), QStringLiteral("ZP01/装配/3")}));
+}
+
+TEST_F(WipInputProcess, ARefusedDateStopsTheSaveAndTheCancelDropsIt)
+{
+    TARN_REQUIRE_DB();
+    TfrmWip_Prepare form(*dm);
+    form.show();
+    TfrmWip_Input* dialog = openOrder(form);
+    ASSERT_NE(dialog, nullptr);
+    const QPointer<TfrmWip_Input> alive(dialog);
+    QPointer<QLineEdit> editor = typeStart(*dialog, QStringLiteral("2026-13-01"));
+    ASSERT_NE(editor, nullptr);
+    op.clear();
+    click(*dialog, dialog->BitBtn1);
+    EXPECT_EQ(op.texts().size(), 1) << "the refusal, once: " << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stored(), QStringList()) << "saved over a refused date";
+    ASSERT_TRUE(alive && dialog->isVisible());
+    ASSERT_TRUE(editor) << "the refused cell keeps its editor";
+    EXPECT_EQ(editor->text(), QStringLiteral("2026-13-01"));
+
+    // Corrected, 保存 stores the order with the date typed.
+    QApplication::setActiveWindow(dialog);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("2026-12-30"));
+    op.clear();
+    click(*dialog, dialog->BitBtn1);
+    EXPECT_TRUE(op.texts().isEmpty()) << op.texts().join(QLatin1Char('|')).toStdString();
+    const QStringList saved = stored();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved.front().startsWith(QStringLiteral("HAND/CUT/2026-12-30"))) << saved.front().toStdString();
+    EXPECT_TRUE(!alive || !dialog->isVisible());
+
+    // Another order, its date refused and 取消 clicked: nothing said, nothing stored.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dialog = openOrder(form);
+    ASSERT_NE(dialog, nullptr);
+    const QPointer<TfrmWip_Input> second(dialog);
+    ASSERT_NE(typeStart(*dialog, QStringLiteral("2026-13-01")), nullptr);
+    op.clear();
+    click(*dialog, dialog->BitBtn2);
+    EXPECT_TRUE(op.texts().isEmpty()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(!second || !dialog->isVisible());
+    EXPECT_EQ(stored().size(), 1);
+}
+
+TEST_F(WipInputProcess, TheCloseButtonAndEscapeSaveAsSaveDoesOrStayWithItsWord)
+{
+    TARN_REQUIRE_DB();
+    TfrmWip_Prepare form(*dm);
+    form.show();
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "the close button");
+        const auto closeIt = [escape](TfrmWip_Input& dialog) {
+            if (escape)
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            else
+                dialog.close();
+        };
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TfrmWip_Input* dialog = form.BitBtn4Click();
+        ASSERT_NE(dialog, nullptr);
+        const QPointer<TfrmWip_Input> alive(dialog);
+        // Nothing chosen: the save's first check says so, and the dialog stays.
+        op.clear();
+        closeIt(*dialog);
+        EXPECT_EQ(op.texts(), QStringList{msg("frmWip_Input", "MSG01")});
+        ASSERT_TRUE(alive && dialog->isVisible());
+        // An order typed, its quantity still in its field: stored as 保存 stores it.
+        dialog->chooseItem(1);
+        dialog->lines().setValue(0, QStringLiteral("TIME_NEED_IN_HOUR"), 1.5);
+        auto* quantity = qobject_cast<QLineEdit*>(dialog->inspector()->editor(QStringLiteral("PLAN_POR")));
+        ASSERT_NE(quantity, nullptr);
+        QApplication::setActiveWindow(dialog);
+        quantity->setFocus();
+        QTest::keyClicks(quantity, QStringLiteral("3"));
+        op.clear();
+        closeIt(*dialog);
+        EXPECT_TRUE(op.texts().isEmpty()) << op.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(!alive || !dialog->isVisible());
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT SOURCE_TYPE, PLAN_POR FROM WIP_Main")),
+              (QStringList{QStringLiteral("HAND/3"), QStringLiteral("HAND/3")}));
 }
 
 } // namespace

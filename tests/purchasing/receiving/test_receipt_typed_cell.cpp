@@ -2,7 +2,8 @@
 // quantity still being typed when "提交" is clicked with the mouse is written first (the button
 // takes no focus); one the cell refuses stops the submission with its word. A quantity over
 // the line's tolerance is put back with MSG24 and the cell keeps its editor, so that the next
-// quantity typed goes into it and not into the location after it.
+// quantity typed goes into it and not into the location after it. "取消入库" drops what is being
+// typed, in a line's cell or in the header's delivery-note number, and writes none of it.
 #include "KitFixture.h"
 #include "ReceiptFixture.h"
 #include "platform/ui/DataSetModel.h"
@@ -175,6 +176,37 @@ TEST_F(ReceiptTypedCell, AQuantityPutBackKeepsItsCellForWhatIsTypedNext)
         if (QWidget* open = QApplication::focusWidget(); open && open != grid)
             QTest::keyClick(open, Qt::Key_Escape);
     }
+}
+
+TEST_F(ReceiptTypedCell, TheCancelDropsTheDeliveryNoteNumberBeingTyped)
+{
+    ASSERT_NE(openQuantity(), nullptr) << op.lastText().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);   // the quantity left as it was
+    ASSERT_TRUE(docs->inspector()->setFieldText(QStringLiteral("PlanPrtCode_cst"), QString()));
+    auto* number = qobject_cast<QLineEdit*>(docs->inspector()->editor(QStringLiteral("PlanPrtCode_cst")));
+    ASSERT_NE(number, nullptr);
+    QApplication::setActiveWindow(form.get());
+    number->setFocus();
+    QTest::keyClicks(number, QStringLiteral("DN-41"));
+    ASSERT_NE(docs->cancelButton(), nullptr);
+    op.clear();
+    QTest::mouseClick(docs->cancelButton(), Qt::LeftButton);
+    // The number typed is no part of the receipt the cancel sees, nor written by it afterwards.
+    EXPECT_EQ(op.texts(), QStringList{dm->GetMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG22"))});
+    EXPECT_EQ(form->receipt().Header().value(0, QStringLiteral("PlanPrtCode_cst")).toString().trimmed(), QString());
+    EXPECT_NE(form->receipt().DocId(), 0) << "the receipt stays";
+    QApplication::setActiveWindow(form.get());
+    EXPECT_EQ(QApplication::focusWidget(), number) << "the field keeps what was typed";
+    EXPECT_EQ(number->text(), QStringLiteral("DN-41"));
+    EXPECT_EQ(form->receipt().Header().value(0, QStringLiteral("PlanPrtCode_cst")).toString().trimmed(), QString());
+
+    // Left (written), the number lets the cancel drop the receipt.
+    QTest::keyClick(number, Qt::Key_Tab);
+    EXPECT_EQ(form->receipt().Header().value(0, QStringLiteral("PlanPrtCode_cst")).toString(), QStringLiteral("DN-41"));
+    op.clear();
+    QTest::mouseClick(docs->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(form->receipt().DocId(), 0) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(poValue("QTY_RECEIVED", 401), 0);
 }
 
 } // namespace
