@@ -533,11 +533,6 @@ void TfrmQltWipTechFst::btnSubmitClick()
         op().showMessage(msg("MSG02"));
         return;
     }
-    int lines = 0;
-    if (!guarded([&] { lines = FirstArticle(dm_).MeasuredLineCount(id); }))
-        return;
-    if (lines == 0 && !op().confirm(msg("MSG05")))
-        return;
     // The time as the grid reads it, else now; a text an older version kept that names no time
     // is said, never replaced by now.
     const db::StoredDay typed = db::ReadStoredDay(valueOfRow(row, QStringLiteral("TIME_CHECK_END")));
@@ -546,6 +541,11 @@ void TfrmQltWipTechFst::btnSubmitClick()
         return;
     }
     const QDateTime checked = typed.day.isValid() ? typed.day : dm_.Today();
+    int lines = 0;
+    if (!guarded([&] { lines = FirstArticle(dm_).MeasuredLineCount(id); }))
+        return;
+    if (lines == 0 && !op().confirm(msg("MSG05")))
+        return;
     FirstArticle::Result done = FirstArticle::Result::NoRecord;
     if (!guarded([&] {
             done = FirstArticle(dm_).Inspect(id, result, valueOfRow(row, QStringLiteral("CHECK_MAN")).toString(), checked,

@@ -212,9 +212,6 @@ bool TfrmQltWipFst_New::btnSendClick()
     }
     if (isEditing() && !saveDocument())
         return false;
-    if (data_.lines().rowCount() == 0
-        && !op().confirm(dm_.GetMsg(QString::fromLatin1(FirstArticleService::WipNewSection), QStringLiteral("MSG01"))))
-        return false;
     // The time typed, else now; a text an older version kept that names no time is said, never
     // replaced by now.
     const db::StoredDay typed = db::ReadStoredDay(data_.header().value(0, QStringLiteral("TIME_CHECK_END")));
@@ -223,6 +220,9 @@ bool TfrmQltWipFst_New::btnSendClick()
         return false;
     }
     const QDateTime checked = typed.day.isValid() ? typed.day : dm_.Today();
+    if (data_.lines().rowCount() == 0
+        && !op().confirm(dm_.GetMsg(QString::fromLatin1(FirstArticleService::WipNewSection), QStringLiteral("MSG01"))))
+        return false;
     FirstArticleService::Result done = FirstArticleService::Result::NoRecord;
     if (!guarded([&] {
             done = FirstArticleService(dm_).SubmitWorkOrderCheck(data_.key().toInt(), result,

@@ -180,6 +180,20 @@ TEST_F(FirstArticleForms, TheInspectionTimeIsTypedAsADayAndTimeAndKept)
     EXPECT_EQ(stored(), checked);
 
     c().exec(QStringLiteral("UPDATE Qlt_Check_First SET CHECK_RESULT = 'OK', CHECK_MAN = '检验员'"));
+    // A time an older version kept as a text that names none (SQLite alone) is said at the
+    // submit, never recorded as the session's time.
+    if (test::CurrentKind() == db::Kind::SQLite) {
+        c().exec(QStringLiteral("UPDATE Qlt_Check_First SET TIME_CHECK_END = '上午' WHERE id = 1"));
+        inspect.readAgain();
+        shown();
+        inspect.btnSubmitClick();
+        EXPECT_EQ(shown(), QStringList{QStringLiteral("检验时间：") + msg("FormKit", "MSG14")});
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT CUR_STATE FROM Qlt_Check_First WHERE id = 1")).toString().trimmed(),
+                  QStringLiteral("2"));
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT TIME_CHECK_END FROM Qlt_Check_First WHERE id = 1")).toString(),
+                  QStringLiteral("上午"));
+        c().exec(QStringLiteral("UPDATE Qlt_Check_First SET TIME_CHECK_END = ? WHERE id = 1"), {checked});
+    }
     inspect.readAgain();
     op.answerConfirm(true);   // no measured line
     inspect.btnSubmitClick();

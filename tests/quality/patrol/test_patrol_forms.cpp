@@ -378,7 +378,8 @@ TEST_F(PatrolForms, TheCheckTimeIsTypedInTheWorklistAndTheDialog)
 
 // A check time typed and refused stops 提交 in the worklist and in the dialog: said once, the
 // request stays as it was. A stored time left untouched is not read (a text an older version kept
-// there is no refusal); a check submitted without a time, or with such a text, is made now.
+// there is no refusal when the record is saved); a check submitted without a time is made now,
+// one submitted with such a text is refused with the same word until a time is typed.
 TEST_F(PatrolForms, ARefusedCheckTimeStopsTheSubmission)
 {
     const QDateTime now(QDate(2024, 6, 13), QTime(14, 5));
@@ -421,11 +422,20 @@ TEST_F(PatrolForms, ARefusedCheckTimeStopsTheSubmission)
         EXPECT_EQ(stored(id).toString(), QStringLiteral("夜班"));
         ASSERT_TRUE(form.editDocument());
         ASSERT_TRUE(form.inspector()->setFieldText(QStringLiteral("CHECK_RESULT"), QStringLiteral("OK")));
+        // A text naming no time is said at the submit, never recorded as now.
+        op.clear();
+        EXPECT_FALSE(form.btnSendClick());
+        EXPECT_EQ(op.texts(), QStringList{refused});
+        EXPECT_EQ(state(id), QStringLiteral("2"));
+        EXPECT_EQ(stored(id).toString(), QStringLiteral("夜班"));
+        ASSERT_TRUE(form.editDocument());
+        ASSERT_TRUE(form.inspector()->setFieldText(QStringLiteral("TIME_CHECK_END"), QStringLiteral("2024-06-13 02:00")));
+        op.clear();
         op.answerConfirm(true); // no readings: submit anyway
         ASSERT_TRUE(form.btnSendClick()) << op.lastText().toStdString();
         EXPECT_FALSE(op.texts().contains(refused));
         EXPECT_EQ(state(id), QStringLiteral("3"));
-        EXPECT_EQ(db::ToDateTime(stored(id)), now) << "a text naming no time: checked now";
+        EXPECT_EQ(db::ToDateTime(stored(id)), QDateTime(QDate(2024, 6, 13), QTime(2, 0)));
     }
 
     std::unique_ptr<TfrmQlt_Tech_check> form;
