@@ -99,13 +99,14 @@ TEST_F(VoucherWriter, ARefusedVoucherWritesNothing)
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main")), k.ok ? 1 : 0);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Detail")), k.ok ? 2 : 0);
         EXPECT_EQ(work(QStringLiteral("CredInput")), k.ok ? 1 : 0);
+        // The caller's own work is still there: the writer never ends its transaction.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM HR_dept")), 1);
+        EXPECT_TRUE(op.shown().empty()) << "nothing said while the caller's transaction is open";
+        tx.rollback();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main")), 0);
         if (!k.ok) {
             EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInvWipSubItemBK_in"), QStringLiteral("MSG18")));
         }
-        // The caller's own work is still there: the writer never ends its transaction.
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM HR_dept")), 1);
-        tx.rollback();
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main")), 0);
     }
 }
 

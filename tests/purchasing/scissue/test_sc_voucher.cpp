@@ -179,16 +179,24 @@ TEST_F(ScVoucherTest, AnAbortWritesNothing)
         add(QString::fromLatin1(k.code), 4, 1, 8);
         op.clear();
         op.answerConfirm(k.answer);
-        db::Transaction tx(c());
-        const bool ok = k.returnVoucher
-                            ? ScVoucher::WriteReturnVoucher(*dm, header, 0, lines, 31, 80, QStringLiteral("P1"))
-                            : issue();
+        if (!k.answer) {
+            // The issue asks before its transaction: declined, nothing is posted.
+            EXPECT_FALSE(ScVoucher::ConfirmZeroPrices(*dm, lines));
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main")), 0);
+            continue;
+        }
+        bool ok = true;
+        {
+            db::Transaction tx(c());
+            ok = k.returnVoucher ? ScVoucher::WriteReturnVoucher(*dm, header, 0, lines, 31, 80, QStringLiteral("P1")) : issue();
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Detail")), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main")), 0);
+            EXPECT_EQ(work(QStringLiteral("CredInput")), 0);
+            tx.commit();
+        }
         EXPECT_FALSE(ok);
+        // Said once the caller's transaction has ended.
         EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInvWipSubItemBK_in"), QStringLiteral("MSG18")));
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Detail")), 0);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main")), 0);
-        EXPECT_EQ(work(QStringLiteral("CredInput")), 0);
-        tx.commit();
     }
     // The buffers hold nothing of the aborted vouchers: the next one writes only its own rows.
     add(QStringLiteral("M1"), 1);

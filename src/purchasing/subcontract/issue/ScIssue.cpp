@@ -681,7 +681,7 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
             sc.load(conn, QStringLiteral("SELECT SOURCE_LINE_id, QUANTITY, ITEM_CODE FROM SC_LINE_ALL WHERE id = ?"), {lineId});
             if (sc.rowCount() == 0
                 || !ScVoucher::WriteIssueVoucher(dm_, header, 0, lines, sc.value(0, QStringLiteral("SOURCE_LINE_id")).toInt(),
-                                                 CellNum(sc, 0, "QUANTITY"), CellText(sc, 0, "ITEM_CODE"), false))
+                                                 CellNum(sc, 0, "QUANTITY"), CellText(sc, 0, "ITEM_CODE")))
                 return false; // the voucher said why
         }
         ApplyDocLines(dm_, lines);

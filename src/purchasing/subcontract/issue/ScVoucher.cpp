@@ -12,7 +12,7 @@ bool ScVoucher::ConfirmZeroPrices(TdmUpdata& dm, const db::DataSet& lines)
 }
 
 bool ScVoucher::WriteIssueVoucher(TdmUpdata& dm, const db::DataSet& header, int headerRow, const db::DataSet& lines,
-                                  int soLineId, double lineQuantity, const QString& itemCode, bool askZeroPrice)
+                                  int soLineId, double lineQuantity, const QString& itemCode)
 {
     StockVoucher w(dm, QStringLiteral("frmInvWipSubItemBK_in"), QStringLiteral("MSG18"));
     const bool approved = dm.GlobalParams().GetSys801030();
@@ -23,10 +23,6 @@ bool ScVoucher::WriteIssueVoucher(TdmUpdata& dm, const db::DataSet& header, int 
     for (int r = 0; r < lines.rowCount(); ++r) {
         const QString code = CellText(lines, r, "ITEM_CODE");
         const ItemCost cost = CostIn(costs, dm, code);
-        if (cost.price == 0 && askZeroPrice
-            && !dm.Op().confirm(code + QLatin1Char(' ')
-                                + dm.GetMsg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG38"))))
-            return w.Abort();
         const double qty = CellNum(lines, r, "Trans_QUANTITY");
         const double amount = Cents(qty * cost.price);
         StockVoucher::Row row;

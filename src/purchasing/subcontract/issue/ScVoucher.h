@@ -24,11 +24,11 @@ public:
 
     // The issue of a submitted stock-out document (header row `headerRow`; lines with ITEM_CODE
     // and Trans_QUANTITY): one credit per line on the item's stock account, the sum debited on
-    // goods in transit with the vendor as department. `askZeroPrice`: a line whose item has no
-    // price asks whether to go on with 0 (a caller that asked before its transaction passes
-    // false). False after MSG18 (frmInvWipSubItemBK_in) with nothing written.
+    // goods in transit with the vendor as department; a line whose item has no price goes with 0
+    // (ConfirmZeroPrices asks before the caller's transaction). False after MSG18
+    // (frmInvWipSubItemBK_in) with nothing written.
     static bool WriteIssueVoucher(TdmUpdata& dm, const db::DataSet& header, int headerRow, const db::DataSet& lines,
-                                  int soLineId, double lineQuantity, const QString& itemCode, bool askZeroPrice = true);
+                                  int soLineId, double lineQuantity, const QString& itemCode);
     // Before a transaction: each line whose item has no price asks MSG38 (frmInv_out_Wip);
     // false when the operator declined one.
     static bool ConfirmZeroPrices(TdmUpdata& dm, const db::DataSet& lines);
