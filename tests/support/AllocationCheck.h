@@ -1,7 +1,9 @@
 // Each item's allocation (inv_items.MRP_ALLOCATED_NUM) is a running figure that the postings
 // raise and lower; nothing recomputes it. The check recomputes it from the rows that hold it and
-// expects the stored figure to equal that, so a flow test that ends with it catches a need
-// raised or released twice, or never.
+// expects the stored figure to equal that, so a test that ends with it catches a need raised or
+// released twice, or never. Every data test ends with it (DbTest::TearDown), on both databases;
+// the program's own definition is AllocationMove's (src/shared/AllocationMove.h), which this
+// recompute follows without calling it.
 //
 // The rows that hold an allocation, by their unissued need (NEED_QTY - QTY_ALLOTED, when positive):
 // - a work order's component rows (dept_id <> -9, not closed) while the order is approved or
@@ -17,6 +19,8 @@ class Connection;
 
 namespace tarn::test {
 
+// Whether the database has items whose allocation the check reads.
+bool HoldsAllocations(const QSqlDatabase& db);
 // Item id -> allocation recomputed from the rows that hold it (items holding nothing are absent).
 QHash<int, double> AllocationsFromRows(const QSqlDatabase& db);
 // EXPECTs, for every item, the stored allocation equal to the recomputed one (the failure names

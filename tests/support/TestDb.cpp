@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "AllocationCheck.h"
 #include "platform/db/Schema.h"
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -330,15 +331,42 @@ db::Connection* FixtureConnection::get() const
     return conn_.get();
 }
 
+DbTest::DbTest() = default;
+DbTest::~DbTest() = default;
+
 void DbTest::SetUp()
 {
     TARN_REQUIRE_DB();
+    allocationBaseline_.reset();
     db = newDb();
+}
+
+void DbTest::DeclareAllocationBaseline()
+{
+    std::unique_ptr<db::Connection> c = db->connect();
+    allocationBaseline_ = std::make_unique<AllocationBaseline>(*c);
+}
+
+void DbTest::CheckAllocations()
+{
+    if (!db || IsSkipped())
+        return;
+    // On a connection of its own: what the test committed, whatever its connections hold open.
+    std::unique_ptr<db::Connection> c = db->connect();
+    if (!HoldsAllocations(c->qdb()))
+        return;
+    SCOPED_TRACE("the allocation check every data test ends with");
+    if (allocationBaseline_)
+        allocationBaseline_->ExpectUnchanged(*c);
+    else
+        ExpectAllocationsMatchRows(*c);
 }
 
 void DbTest::TearDown()
 {
     conn.reset();
+    CheckAllocations();
+    allocationBaseline_.reset();
     db.reset();
 }
 
