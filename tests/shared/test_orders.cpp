@@ -504,6 +504,7 @@ TEST_F(Orders, AnAllocationMovesByWhatItsRowsHeld)
     c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL"));
     c().exec(QStringLiteral("DELETE FROM WIP_Main"));
     c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 0"));
+    DeclareAllocationBaseline();
 }
 
 // A change whose rows hold an item that no longer exists moves nothing and names the item.

@@ -376,6 +376,7 @@ TEST_F(ScReceipts, TheBackFlushLowersTheAllocationOnlyByWhatTheRowStillHeld)
     };
     dm->GlobalParams().SetSys7121(true);
     dm->GlobalParams().SetSys711080(false);
+    lot(300, 20, QStringLiteral("L3"), 100, 100, QDateTime(QDate(2024, 1, 1), QTime()));
     int line = 60;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -384,7 +385,7 @@ TEST_F(ScReceipts, TheBackFlushLowersTheAllocationOnlyByWhatTheRowStillHeld)
         scLine(line, 60, 10, 10, 0, 0, 900, QString::fromLatin1(k.lineState));
         material(line, line, 20, 10, k.issued);
         c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = ? WHERE ID = 20"), {k.start});
-        lot(300 + line, 20, QStringLiteral("L3"), 30, 30, QDateTime(QDate(2024, 1, 1), QTime()));
+        DeclareAllocationBaseline();
         ScReceipt r(*dm);
         generate(r, line);
         r.Lines().setValue(0, QStringLiteral("Trans_QUANTITY"), k.received);
