@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <gtest/gtest.h>
 
@@ -115,11 +116,33 @@ QHash<int, std::pair<QString, double>> AllocationOffsets(const QSqlDatabase& db)
 
 } // namespace
 
+namespace {
+
+std::optional<AllocationBaseline>& LatestTaken()
+{
+    static std::optional<AllocationBaseline> latest;
+    return latest;
+}
+
+} // namespace
+
 AllocationBaseline::AllocationBaseline(db::Connection& conn)
 {
     const auto offsets = AllocationOffsets(conn.qdb());
     for (auto it = offsets.cbegin(); it != offsets.cend(); ++it)
         offset_.insert(it.key(), it.value().second);
+    if (!LatestTaken() || &*LatestTaken() != this)
+        LatestTaken() = *this;
+}
+
+const AllocationBaseline* AllocationBaseline::Latest()
+{
+    return LatestTaken() ? &*LatestTaken() : nullptr;
+}
+
+void AllocationBaseline::Forget()
+{
+    LatestTaken().reset();
 }
 
 void AllocationBaseline::ExpectUnchanged(db::Connection& conn) const

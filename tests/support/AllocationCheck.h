@@ -31,10 +31,15 @@ void ExpectAllocationsMatchRows(db::Connection& conn);
 // For a test whose fixture seeds bare figures (what "other orders" hold, with no rows behind
 // them): the difference between each item's stored figure and its rows, taken at the start,
 // is expected unchanged at the end, so every raise and release of the flow matched its rows.
+// The latest one a test took is the one the fixture's check at its end keeps
+// (LatestAllocationBaseline), so a test that seeds bare rows before taking its own needs no more.
 class AllocationBaseline {
 public:
     explicit AllocationBaseline(db::Connection& conn);
     void ExpectUnchanged(db::Connection& conn) const;
+    // The latest baseline taken in this test, or null; Forget before each test.
+    static const AllocationBaseline* Latest();
+    static void Forget();
 
 private:
     QHash<int, double> offset_;

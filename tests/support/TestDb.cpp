@@ -331,20 +331,17 @@ db::Connection* FixtureConnection::get() const
     return conn_.get();
 }
 
-DbTest::DbTest() = default;
-DbTest::~DbTest() = default;
-
 void DbTest::SetUp()
 {
     TARN_REQUIRE_DB();
-    allocationBaseline_.reset();
+    AllocationBaseline::Forget();
     db = newDb();
 }
 
 void DbTest::DeclareAllocationBaseline()
 {
     std::unique_ptr<db::Connection> c = db->connect();
-    allocationBaseline_ = std::make_unique<AllocationBaseline>(*c);
+    AllocationBaseline taken(*c);
 }
 
 void DbTest::CheckAllocations()
@@ -356,8 +353,8 @@ void DbTest::CheckAllocations()
     if (!HoldsAllocations(c->qdb()))
         return;
     SCOPED_TRACE("the allocation check every data test ends with");
-    if (allocationBaseline_)
-        allocationBaseline_->ExpectUnchanged(*c);
+    if (const AllocationBaseline* baseline = AllocationBaseline::Latest())
+        baseline->ExpectUnchanged(*c);
     else
         ExpectAllocationsMatchRows(*c);
 }
@@ -366,7 +363,7 @@ void DbTest::TearDown()
 {
     conn.reset();
     CheckAllocations();
-    allocationBaseline_.reset();
+    AllocationBaseline::Forget();
     db.reset();
 }
 

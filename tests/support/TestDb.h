@@ -63,16 +63,10 @@ private:
     mutable std::unique_ptr<db::Connection> conn_;
 };
 
-class AllocationBaseline;
-
 // Base fixture: a fresh database and a connection `conn` to it. Every test ends with the
 // allocation check (AllocationCheck.h): each item's stored allocation equals what its open rows
 // hold, or, after DeclareAllocationBaseline, differs from it by what it did then.
 class DbTest : public ::testing::Test {
-public:
-    DbTest();
-    ~DbTest() override;
-
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -86,7 +80,6 @@ protected:
 
 private:
     void CheckAllocations();
-    std::unique_ptr<AllocationBaseline> allocationBaseline_;
 };
 
 } // namespace tarn::test

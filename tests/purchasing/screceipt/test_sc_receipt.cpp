@@ -382,7 +382,8 @@ TEST_F(ScReceipts, TheBackFlushLowersTheAllocationOnlyByWhatTheRowStillHeld)
         SCOPED_TRACE(k.name);
         ++line;
         c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL"));
-        scLine(line, 60, 10, 10, 0, 0, 900, QString::fromLatin1(k.lineState));
+        scOrder(100 + line);
+        scLine(line, 100 + line, 10, 10, 0, 0, 900, QString::fromLatin1(k.lineState));
         material(line, line, 20, 10, k.issued);
         c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = ? WHERE ID = 20"), {k.start});
         DeclareAllocationBaseline();
