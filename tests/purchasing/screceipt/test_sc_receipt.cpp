@@ -376,6 +376,7 @@ TEST_F(ScReceipts, TheBackFlushLowersTheAllocationOnlyByWhatTheRowStillHeld)
     };
     dm->GlobalParams().SetSys7121(true);
     dm->GlobalParams().SetSys711080(false);
+    dm->GlobalParams().SetSys711001(true); // each receipt onto L1, which the one before filled
     lot(300, 20, QStringLiteral("L3"), 100, 100, QDateTime(QDate(2024, 1, 1), QTime()));
     int line = 60;
     for (const Case& k : cases) {
