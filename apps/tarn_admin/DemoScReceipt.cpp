@@ -7,6 +7,7 @@
 #include "production/ProductionModule.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
 #include "purchasing/subcontract/receipt/ScReceipt.h"
+#include "shared/AllocationMove.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QDir>
@@ -105,12 +106,15 @@ void AddDemoScReceipt(db::Connection& conn)
     const int gear = c.scalar(QStringLiteral("SELECT ID FROM inv_items WHERE CODE = '20110002'")).toInt();
     const int bar = c.scalar(QStringLiteral("SELECT ID FROM inv_items WHERE CODE = '10110001'")).toInt();
     const double ordered = c.scalar(QStringLiteral("SELECT QUANTITY_COMMITTED FROM SC_LINE_ALL WHERE id = ?"), {plates}).toDouble();
+    // A row added to the line's list holds its unissued need, as confirmation's rows do.
     auto material = [&](int item, double need, double issued) {
         const int id = dm.GetNextID(QStringLiteral("WIP_SubItems_ALL"), QStringLiteral("id"));
+        AllocationMove move = AllocationMove::ScLines(dm, {plates});
         c.exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, "
                               "dept_id, NEED_QTY, QTY_ALLOTED, QTY_used, Qty_add, SoLineID) SELECT ?, ?, ID, CODE, NAME, "
                               "UNIT_OF_ISSUE, -9, ?, ?, 0, 0, 94 FROM inv_items WHERE ID = ?"),
                {id, plates, need, issued, item});
+        move.SettleOrThrow();
     };
     {
         db::Transaction tx(c);

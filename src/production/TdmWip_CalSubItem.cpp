@@ -249,7 +249,8 @@ bool TdmWip_CalSubItem::ConsumeFromLot(bool isWorkOrder, int orderId, int lotLin
             return false;
         }
         take = line.value(0, 6).toDouble();
-        if (dm_.AddMrpAllocated(itemId, -take) || !dm_.AddWipAllottedUsed(isWorkOrder, orderId, itemId, take)) {
+        // The row's allocation falls by what it still held of this take, never below.
+        if (!dm_.AddWipAllottedUsed(isWorkOrder, orderId, itemId, take)) {
             sp.rollback();
             return false;
         }

@@ -882,7 +882,8 @@ public:
     // Closes an order whose receipts are complete: a purchase order when the quantity not yet
     // accepted is within the lines' receipt tolerance (costs rolled, STATUS_CODE '8', the
     // to-do counter of POINVINDOC raised); a subcontract order the same on the received
-    // quantity (STATUS_CODE '8', its lines NewCostIn 'Y', POINVINSC raised, costs rolled); a
+    // quantity (its open lines closed as CloseHeldScLines does, STATUS_CODE '8', its lines
+    // NewCostIn 'Y', POINVINSC raised, costs rolled); a
     // work order when received lies within 1 % of the plan (CUR_State '8', costs rolled). An
     // order without lines or an unknown id stays as it is. When the cost roll-up fails, the
     // state and counter changes are undone and db::DbError reaches the caller.
@@ -901,8 +902,8 @@ public:
     // nothing is issued that no row records).
     int AddWipAllotted(int wipId, int itemId, double quantity);
     int AddWipDeptAllotted(int deptId, int wipId, int itemId, double quantity);
-    // QTY_ALLOTED += q and QTY_used += q on the order's own rows (workOrderSide) or the -9 ones:
-    // false when the statement failed.
+    // QTY_ALLOTED += q and QTY_used += q on the order's own rows (workOrderSide) or the -9 ones,
+    // the allocation lowered by what the rows still held of it: false when the statement failed.
     bool AddWipAllottedUsed(bool workOrderSide, int wipId, int itemId, double quantity);
     // backQty := q, Back_state := '8' on the -9 rows (selector -9) or the other rows.
     void SetWipBackQty(int deptSelector, int wipId, int itemId, double quantity);
@@ -937,31 +938,14 @@ public:
     // transaction when one is open.
     void PurgeEmptySoReturns(const QList<int>& returnIds);
     int SetStockDocState(int stockDocId, int state); // 0, or -1 on failure
-    bool AddMrpAllocated(int itemId, double quantity); // false on success, true on failure
-    // The same for several items at once (each item's quantity summed by the caller): one
-    // statement, the rows locked first in ID order where rows can be locked. The number of items
-    // changed (an item that is missing is not counted).
-    int AddMrpAllocated(const QHash<int, double>& byItem);
-    // What a work order's open component lines still need (NEED_QTY above QTY_ALLOTED, not
-    // closed, not a subcontract list), raised or given back, inside the caller's transaction:
-    // raised for an order that held nothing ('6', '7', '8') put back to '5', given back once by
-    // whatever takes an order out of '4'/'5' without issuing it all. False when an item of them
-    // is missing.
-    bool RaiseWipOpenAllocation(int wipId);
-    bool ReleaseWipOpenAllocation(int wipId);
     // Closes ('8') a work order still holding its allocation ('4', '5') and gives that back,
     // claimed in one statement so that it is given back once, inside the caller's transaction:
     // true when this call took it (an order whose issue ended, '6', gave it back then). Throws
     // db::DbError when an item of it is missing.
     bool CloseHeldWipOrder(int wipId);
-private:
-    bool MoveWipOpenAllocation(int wipId, double sign);
-public:
-    // A subcontract line leaving 'NEW' gives back what its material rows (-9) still hold: called
-    // once, by the statement that moved it, inside its transaction. False when an item is missing.
-    // `also`: further changes of items (a posting's own) made in the same statement, the items
-    // locked once in ID order.
-    bool ReleaseScLineAllocation(int scLineId, const QHash<int, double>& also = {});
+    // The same for the lines of a subcontract order still open ('NEW', '3'): each goes to '4',
+    // its material rows closed, and gives back what they held, once. The number of lines closed.
+    int CloseHeldScLines(int scHeaderId);
     int LastMrpID();                                   // 0 when there was no run
     // Stock documents without lines, closed work orders with nothing issued, routing lines
     // without their order.

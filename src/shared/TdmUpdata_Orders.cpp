@@ -3,6 +3,7 @@
 // quantities of sales-order lines; the automatic close of orders whose receipts are complete,
 // the release of due sales orders and the purges of empty documents and orphan rows.
 #include "shared/TdmUpdata.h"
+#include "shared/AllocationMove.h"
 #include "shared/DmSection.h"
 #include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
@@ -144,6 +145,7 @@ void TdmUpdata::CloseScIfReceived(int scHeaderId)
     if (!WithinTolerance(conn, QStringLiteral("SC_LINE_ALL"), QStringLiteral("QTY_RECEIVED"), scHeaderId))
         return;
     Closing(conn, [&] {
+        CloseHeldScLines(scHeaderId);
         conn.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '8' WHERE id = ?"), {scHeaderId});
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET NewCostIn = 'Y' WHERE HEADER_ID = ?"), {scHeaderId});
         IncMenuWorkNum(QStringLiteral("POINVINSC"));
@@ -223,10 +225,13 @@ bool TdmUpdata::AddWipAllottedUsed(bool workOrderSide, int wipId, int itemId, do
 {
     db::Connection& conn = Data_01();
     return db::TryStatement(conn, [&] {
+        // The row gives up of its allocation what it still held of this, never more.
+        AllocationMove move(*this, workOrderSide ? QList<int>{wipId} : QList<int>{}, workOrderSide ? QList<int>{} : QList<int>{wipId});
         conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = COALESCE(QTY_ALLOTED, 0) + ?, "
                                  "QTY_used = COALESCE(QTY_used, 0) + ? WHERE WIP_ID = ? AND INV_ITEM_ID = ? AND ")
                       + ComponentSide(workOrderSide),
                   {quantity, quantity, wipId, itemId});
+        move.SettleOrThrow();
     });
 }
 
@@ -410,89 +415,42 @@ int TdmUpdata::SetStockDocState(int stockDocId, int state)
                                {QString::number(state), stockDocId});
 }
 
-bool TdmUpdata::AddMrpAllocated(int itemId, double quantity)
-{
-    return stock::ChangeOneRow(Data_01(),
-                               QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = COALESCE(MRP_ALLOCATED_NUM, 0) + ? "
-                                              "WHERE ID = ?"),
-                               {quantity, itemId})
-           != 0;
-}
-
-int TdmUpdata::AddMrpAllocated(const QHash<int, double>& byItem)
-{
-    QList<int> ids = byItem.keys();
-    std::sort(ids.begin(), ids.end());
-    db::Connection& conn = Data_01();
-    // In slices within every database's limit of bound values.
-    constexpr qsizetype Slice = 400;
-    int changed = 0;
-    for (qsizetype first = 0; first < ids.size(); first += Slice) {
-        const QList<int> slice = ids.mid(first, Slice);
-        QVariantList keys, values;
-        for (int id : slice) {
-            keys << id;
-            values << id << byItem.value(id);
-        }
-        // Locked in ID order, as the one-item writes take them: postings sharing items queue.
-        if (conn.dialect().isPostgres())
-            conn.exec(QStringLiteral("SELECT ID FROM inv_items WHERE ID IN (%1) ORDER BY ID").arg(db::Placeholders(keys.size()))
-                          + conn.dialect().forUpdate(),
-                      keys);
-        changed += conn.exec(QStringLiteral("WITH v(id, q) AS (VALUES %1) UPDATE inv_items SET MRP_ALLOCATED_NUM = "
-                                            "COALESCE(MRP_ALLOCATED_NUM, 0) + v.q FROM v WHERE inv_items.ID = v.id")
-                                 .arg(db::TypedValues({QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION")},
-                                                      slice.size())),
-                             values);
-    }
-    return changed;
-}
-
-bool TdmUpdata::MoveWipOpenAllocation(int wipId, double sign)
-{
-    QHash<int, double> open;
-    db::Query q = Data_01().query(QStringLiteral("SELECT INV_ITEM_ID, SUM(COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0)) AS q "
-                                                 "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ")
-                                      + WipComponentRows()
-                                      + QStringLiteral(" AND COALESCE(CLOSEFLAG, 'N') <> 'Y' "
-                                                       "AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) GROUP BY INV_ITEM_ID"),
-                                  {wipId});
-    while (q.next())
-        open[q.integer(QStringLiteral("INV_ITEM_ID"))] += sign * q.number(QStringLiteral("q"));
-    return AddMrpAllocated(open) == open.size();
-}
-
-bool TdmUpdata::RaiseWipOpenAllocation(int wipId)
-{
-    return MoveWipOpenAllocation(wipId, 1);
-}
-
-bool TdmUpdata::ReleaseWipOpenAllocation(int wipId)
-{
-    return MoveWipOpenAllocation(wipId, -1);
-}
-
 bool TdmUpdata::CloseHeldWipOrder(int wipId)
 {
+    AllocationMove move = AllocationMove::WorkOrders(*this, {wipId});
     if (Data_01().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = ? AND CUR_State IN ('4', '5')"), {wipId})
         != 1)
         return false;
-    if (!ReleaseWipOpenAllocation(wipId))
-        throw db::DbError(QStringLiteral("MRP_ALLOCATED_NUM"));
+    move.SettleOrThrow();
     return true;
 }
 
-bool TdmUpdata::ReleaseScLineAllocation(int scLineId, const QHash<int, double>& also)
+int TdmUpdata::CloseHeldScLines(int scHeaderId)
 {
-    QHash<int, double> held = also;
-    db::Query q = Data_01().query(QStringLiteral("SELECT INV_ITEM_ID, SUM(COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0)) AS q "
-                                                 "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ")
-                                      + ScMaterialRows()
-                                      + QStringLiteral(" AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) GROUP BY INV_ITEM_ID"),
-                                  {scLineId});
-    while (q.next())
-        held[q.integer(QStringLiteral("INV_ITEM_ID"))] -= q.number(QStringLiteral("q"));
-    return AddMrpAllocated(held) == held.size();
+    db::Connection& conn = Data_01();
+    QList<int> open;
+    {
+        db::Query q = conn.query(QStringLiteral("SELECT id FROM SC_LINE_ALL WHERE HEADER_ID = ? AND "
+                                                "COALESCE(CUR_STATE, 'NEW') IN ('NEW', '3') ORDER BY id"),
+                                 {scHeaderId});
+        while (q.next())
+            open << q.integer(QStringLiteral("id"));
+    }
+    if (open.isEmpty())
+        return 0;
+    AllocationMove move = AllocationMove::ScLines(*this, open);
+    const QString in = QStringLiteral(" IN (") + db::Placeholders(open.size()) + QLatin1Char(')');
+    QVariantList ids;
+    for (int id : open)
+        ids << id;
+    conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE ") + ScMaterialRows() + QStringLiteral(" AND WIP_ID") + in,
+              ids);
+    const int closed = conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4' WHERE COALESCE(CUR_STATE, 'NEW') IN "
+                                                "('NEW', '3') AND id")
+                                     + in,
+                                 ids);
+    move.SettleOrThrow();
+    return closed;
 }
 
 int TdmUpdata::LastMrpID()

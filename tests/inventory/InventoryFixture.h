@@ -46,6 +46,7 @@ protected:
         c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, ITEM_SOURCE_TYPE, UNIT_OF_ISSUE, INV_PRICE_UNIT, "
                                 "MRP_ALLOCATED_NUM) VALUES (?, ?, ?, ?, 'PCS', ?, 0)"),
                  {id, code, QString(QStringLiteral("物料") + code), sourceType, price});
+        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
     }
     void location(const QString& code, int itemId, double onHand, double degree = 0, int area = 1)
     {

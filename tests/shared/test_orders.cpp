@@ -4,6 +4,7 @@
 #include "AllocationCheck.h"
 #include "OrdersFixture.h"
 #include "platform/db/Transaction.h"
+#include "shared/AllocationMove.h"
 #include "shared/TGlobalParams.h"
 #include <functional>
 
@@ -100,6 +101,32 @@ TEST_F(Orders, PurchaseAndSubcontractOrdersCloseWithinTheirTolerance)
             EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM SC_LINE_ALL WHERE NewCostIn = 'N'")), k.closes ? 2 : 0);
         }
     }
+}
+
+// A subcontract order closed by the tolerance after inspection closes its open lines as a work
+// order's close does: what their material rows still held goes back once, and a later clean-up
+// of their rows finds nothing held. A line ended before ('3') held nothing and gives nothing.
+TEST_F(Orders, ASubcontractOrderClosedWithinItsToleranceGivesBackWhatItsLinesHeld)
+{
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, MRP_ALLOCATED_NUM) VALUES (5, 'MA', 1), (6, 'MB', 5), (7, 'MC', 0)"));
+    header(QStringLiteral("SC_HEADERS_ALL"), 1);
+    poLine(1, 1, 100, 1, 99, 99, QStringLiteral("SC_LINE_ALL"));
+    c().exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = 'NEW' WHERE id = 1"));
+    subItem(10, 1, 5, -9, 100, 99, 0);
+    subItem(11, 1, 6, -9, 5, 0, 0);
+    poLine(2, 1, 10, 1, 10, 10, QStringLiteral("SC_LINE_ALL"));
+    c().exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3' WHERE id = 2"));
+    subItem(20, 2, 7, -9, 10, 6, 0);
+    test::ExpectAllocationsMatchRows(c());
+    menu(QStringLiteral("POINVINSC"));
+    dm->CloseScIfReceived(1);
+    EXPECT_EQ(text(QStringLiteral("SELECT STATUS_CODE FROM SC_HEADERS_ALL")), "8");
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM SC_LINE_ALL WHERE id = 1")), "4");
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM SC_LINE_ALL WHERE id = 2")), "4");
+    EXPECT_EQ(num(QStringLiteral("SELECT SUM(ABS(MRP_ALLOCATED_NUM)) FROM inv_items")), 0);
+    // Closed twice (a second inspection of the same order): nothing more goes back.
+    dm->CloseScIfReceived(1);
+    EXPECT_EQ(num(QStringLiteral("SELECT SUM(ABS(MRP_ALLOCATED_NUM)) FROM inv_items")), 0);
 }
 
 TEST_F(Orders, AnOrderWithoutLinesOrUnknownStaysOpen)
@@ -363,11 +390,6 @@ TEST_F(Orders, StockDocumentStateItemAllocationAndRuns)
     EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main")), "8");
     EXPECT_EQ(dm->SetStockDocState(2, 8), -1);
 
-    c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, MRP_ALLOCATED_NUM) VALUES (5, 'A', 2)"));
-    EXPECT_FALSE(dm->AddMrpAllocated(5, 3));
-    EXPECT_EQ(num(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 5")), 5);
-    EXPECT_TRUE(dm->AddMrpAllocated(99, 3));
-
     EXPECT_EQ(dm->LastMrpID(), 0);
     c().exec(QStringLiteral("INSERT INTO MRP_MAIN (id) VALUES (3), (12)"));
     EXPECT_EQ(dm->LastMrpID(), 12);
@@ -417,6 +439,74 @@ TEST_F(Orders, OrphanWorkOrderRowsArePurged)
     EXPECT_EQ(text(QStringLiteral("SELECT HasChanged FROM WIP_TECH_OPOR WHERE id = 1")), "Y");
     EXPECT_EQ(text(QStringLiteral("SELECT HasChanged FROM WIP_TECH_OPOR WHERE id = 2")), "Y");
     EXPECT_EQ(text(QStringLiteral("SELECT HasChanged FROM WIP_TECH_OPOR WHERE id = 3")), "N");
+}
+
+} // namespace
+
+namespace {
+
+// An item's allocation moves by what the rows of the orders and lines a change touched held
+// before less what they hold after: an issue beyond the need, a close, a reopen, a row of the
+// other kind under the same key, a closed row.
+TEST_F(Orders, AnAllocationMovesByWhatItsRowsHeld)
+{
+    struct Case {
+        const char* name;
+        const char* state;  // of work order 1
+        int dept;           // of its row (-9: a subcontract line's row under the same key)
+        double allotted;    // before
+        const char* change; // the statement the move wraps
+        double moved;       // of item 5
+    };
+    const Case cases[] = {
+        {"issued within the need", "5", 2, 0, "UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 6", -6},
+        {"issued beyond the need", "5", 2, 4, "UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 14", -6},
+        {"issued to a row holding nothing", "6", 2, 0, "UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 14", 0},
+        {"closed from '5'", "5", 2, 4, "UPDATE WIP_Main SET CUR_State = '8'", -6},
+        {"reopened from '6'", "6", 2, 4, "UPDATE WIP_Main SET CUR_State = '5'", 6},
+        {"row closed", "4", 2, 1, "UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y'", -9},
+        {"row deleted", "4", 2, 0, "DELETE FROM WIP_SubItems_ALL", -10},
+        {"a subcontract row under the order's key", "5", -9, 0, "UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 6", 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL"));
+        c().exec(QStringLiteral("DELETE FROM WIP_Main"));
+        c().exec(QStringLiteral("DELETE FROM inv_items"));
+        c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, MRP_ALLOCATED_NUM) VALUES (5, 'A', 100)"));
+        wip(1, 10, 0, QString::fromLatin1(k.state));
+        subItem(10, 1, 5, k.dept, 10, k.allotted, 0);
+        db::Transaction tx(c());
+        AllocationMove move = AllocationMove::WorkOrders(*dm, {1});
+        c().exec(QString::fromLatin1(k.change));
+        EXPECT_EQ(move.Settle(), QString());
+        tx.commit();
+        EXPECT_NEAR(num(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 5")), 100 + k.moved, 1e-9);
+    }
+    c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL"));
+    c().exec(QStringLiteral("DELETE FROM WIP_Main"));
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 0"));
+    DeclareAllocationBaseline();
+}
+
+// A change whose rows hold an item that no longer exists moves nothing and names the item.
+TEST_F(Orders, AnAllocationOfAnItemGoneIsRefusedNamingIt)
+{
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, MRP_ALLOCATED_NUM) VALUES (5, 'A', 0)"));
+    wip(1, 10, 0, QStringLiteral("3"));
+    subItem(10, 1, 5, 2, 10, 0, 0);
+    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET INV_ITEM_CODE = 'GONE-7' WHERE id = 10"));
+    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET INV_ITEM_ID = 7 WHERE id = 10"));
+    {
+        db::Transaction tx(c());
+        AllocationMove move = AllocationMove::WorkOrders(*dm, {1});
+        c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '4'"));
+        const QString refusal = move.Settle();
+        EXPECT_EQ(refusal, msg(QStringLiteral("dmUpdata"), QStringLiteral("err028")).arg(QStringLiteral("GONE-7"), QStringLiteral("7")));
+        EXPECT_NE(refusal.indexOf(QStringLiteral("GONE-7")), -1);
+    }
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_State FROM WIP_Main WHERE id = 1")), "3");
+    EXPECT_EQ(num(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 5")), 0);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "AllocationCheck.h"
 #include "platform/db/Connection.h"
+#include "shared/SubItemKinds.h"
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <gtest/gtest.h>
 
@@ -11,30 +14,63 @@ namespace tarn::test {
 
 namespace {
 
-const char* const HeldByRows =
-    "SELECT s.INV_ITEM_ID, SUM(COALESCE(s.NEED_QTY, 0) - COALESCE(s.QTY_ALLOTED, 0)) FROM WIP_SubItems_ALL s "
-    "JOIN WIP_Main w ON w.id = s.WIP_ID WHERE COALESCE(s.dept_id, 0) <> -9 AND w.CUR_State IN ('4', '5') "
-    "AND COALESCE(s.CLOSEFLAG, 'N') <> 'Y' AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) "
-    "GROUP BY s.INV_ITEM_ID "
-    "UNION ALL "
-    "SELECT s.INV_ITEM_ID, SUM(COALESCE(s.NEED_QTY, 0) - COALESCE(s.QTY_ALLOTED, 0)) FROM WIP_SubItems_ALL s "
-    "JOIN SC_LINE_ALL l ON l.id = s.WIP_ID WHERE s.dept_id = -9 AND l.CUR_STATE = 'NEW' "
-    "AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) GROUP BY s.INV_ITEM_ID";
+// Recomputed here on its own, not through the program's mover, so that the check does not
+// restate what it checks; it follows the same definition (AllocationCheck.h).
+// The two kinds of rows through the program's own fragments: the kind is one definition.
+QString WorkOrdersHold()
+{
+    return QStringLiteral("SELECT s.INV_ITEM_ID, SUM(COALESCE(s.NEED_QTY, 0) - COALESCE(s.QTY_ALLOTED, 0)) FROM WIP_SubItems_ALL s "
+                          "JOIN WIP_Main w ON w.id = s.WIP_ID WHERE ")
+           + WipComponentRows("s")
+           + QStringLiteral(" AND w.CUR_State IN ('4', '5') AND COALESCE(s.CLOSEFLAG, 'N') <> 'Y' "
+                            "AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) GROUP BY s.INV_ITEM_ID");
+}
+QString ScLinesHold()
+{
+    return QStringLiteral("SELECT s.INV_ITEM_ID, SUM(COALESCE(s.NEED_QTY, 0) - COALESCE(s.QTY_ALLOTED, 0)) FROM WIP_SubItems_ALL s "
+                          "JOIN SC_LINE_ALL l ON l.id = s.WIP_ID WHERE ")
+           + ScMaterialRows("s")
+           + QStringLiteral(" AND l.CUR_STATE = 'NEW' AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) "
+                            "GROUP BY s.INV_ITEM_ID");
+}
+
+bool HasTable(const QSqlDatabase& db, const QString& table)
+{
+    for (const QString& t : db.tables())
+        if (t.compare(table, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 } // namespace
 
 QHash<int, double> AllocationsFromRows(const QSqlDatabase& db)
 {
+    // A test program whose modules make no such rows holds nothing there.
     QHash<int, double> held;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QString::fromLatin1(HeldByRows))) {
-        ADD_FAILURE() << "allocation rows: " << q.lastError().text().toStdString();
+    if (!HasTable(db, QStringLiteral("WIP_SubItems_ALL")))
         return held;
+    QStringList parts;
+    if (HasTable(db, QStringLiteral("WIP_Main")))
+        parts << WorkOrdersHold();
+    if (HasTable(db, QStringLiteral("SC_LINE_ALL")))
+        parts << ScLinesHold();
+    for (const QString& part : parts) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(part)) {
+            ADD_FAILURE() << "allocation rows: " << q.lastError().text().toStdString();
+            return held;
+        }
+        while (q.next())
+            held[q.value(0).toInt()] += q.value(1).toDouble();
     }
-    while (q.next())
-        held[q.value(0).toInt()] += q.value(1).toDouble();
     return held;
+}
+
+bool HoldsAllocations(const QSqlDatabase& db)
+{
+    return HasTable(db, QStringLiteral("inv_items"));
 }
 
 void ExpectAllocationsMatchRows(const QSqlDatabase& db)
@@ -89,11 +125,33 @@ QHash<int, std::pair<QString, double>> AllocationOffsets(const QSqlDatabase& db)
 
 } // namespace
 
+namespace {
+
+std::optional<AllocationBaseline>& LatestTaken()
+{
+    static std::optional<AllocationBaseline> latest;
+    return latest;
+}
+
+} // namespace
+
 AllocationBaseline::AllocationBaseline(db::Connection& conn)
 {
     const auto offsets = AllocationOffsets(conn.qdb());
     for (auto it = offsets.cbegin(); it != offsets.cend(); ++it)
         offset_.insert(it.key(), it.value().second);
+    if (!LatestTaken() || &*LatestTaken() != this)
+        LatestTaken() = *this;
+}
+
+const AllocationBaseline* AllocationBaseline::Latest()
+{
+    return LatestTaken() ? &*LatestTaken() : nullptr;
+}
+
+void AllocationBaseline::Forget()
+{
+    LatestTaken().reset();
 }
 
 void AllocationBaseline::ExpectUnchanged(db::Connection& conn) const

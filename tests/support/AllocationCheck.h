@@ -1,12 +1,14 @@
 // Each item's allocation (inv_items.MRP_ALLOCATED_NUM) is a running figure that the postings
 // raise and lower; nothing recomputes it. The check recomputes it from the rows that hold it and
-// expects the stored figure to equal that, so a flow test that ends with it catches a need
-// raised or released twice, or never.
+// expects the stored figure to equal that, so a test that ends with it catches a need raised or
+// released twice, or never. Every data test ends with it (DbTest::TearDown), on both databases;
+// the program's own definition is AllocationMove's (src/shared/AllocationMove.h), which this
+// recompute follows without calling it.
 //
 // The rows that hold an allocation, by their unissued need (NEED_QTY - QTY_ALLOTED, when positive):
-// - a work order's component rows (dept_id <> -9, not closed) while the order is approved or
-//   firmed and not yet finished issuing (CUR_State '4' or '5');
-// - a subcontract line's material rows (dept_id -9) while the line is open (CUR_STATE 'NEW').
+// - a work order's component rows (WipComponentRows: any dept_id but -9, none included; not
+//   closed) while the order is approved or firmed and not yet finished issuing (CUR_State '4' or '5');
+// - a subcontract line's material rows (ScMaterialRows) while the line is open (CUR_STATE 'NEW').
 #pragma once
 #include <QHash>
 #include <QSqlDatabase>
@@ -17,6 +19,8 @@ class Connection;
 
 namespace tarn::test {
 
+// Whether the database has items whose allocation the check reads.
+bool HoldsAllocations(const QSqlDatabase& db);
 // Item id -> allocation recomputed from the rows that hold it (items holding nothing are absent).
 QHash<int, double> AllocationsFromRows(const QSqlDatabase& db);
 // EXPECTs, for every item, the stored allocation equal to the recomputed one (the failure names
@@ -27,10 +31,15 @@ void ExpectAllocationsMatchRows(db::Connection& conn);
 // For a test whose fixture seeds bare figures (what "other orders" hold, with no rows behind
 // them): the difference between each item's stored figure and its rows, taken at the start,
 // is expected unchanged at the end, so every raise and release of the flow matched its rows.
+// The latest one a test took is the one the fixture's check at its end keeps
+// (LatestAllocationBaseline), so a test that seeds bare rows before taking its own needs no more.
 class AllocationBaseline {
 public:
     explicit AllocationBaseline(db::Connection& conn);
     void ExpectUnchanged(db::Connection& conn) const;
+    // The latest baseline taken in this test, or null; Forget before each test.
+    static const AllocationBaseline* Latest();
+    static void Forget();
 
 private:
     QHash<int, double> offset_;

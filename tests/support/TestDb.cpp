@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "AllocationCheck.h"
 #include "platform/db/Schema.h"
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -333,12 +334,36 @@ db::Connection* FixtureConnection::get() const
 void DbTest::SetUp()
 {
     TARN_REQUIRE_DB();
+    AllocationBaseline::Forget();
     db = newDb();
+}
+
+void DbTest::DeclareAllocationBaseline()
+{
+    std::unique_ptr<db::Connection> c = db->connect();
+    AllocationBaseline taken(*c);
+}
+
+void DbTest::CheckAllocations()
+{
+    if (!db || IsSkipped())
+        return;
+    // On a connection of its own: what the test committed, whatever its connections hold open.
+    std::unique_ptr<db::Connection> c = db->connect();
+    if (!HoldsAllocations(c->qdb()))
+        return;
+    SCOPED_TRACE("the allocation check every data test ends with");
+    if (const AllocationBaseline* baseline = AllocationBaseline::Latest())
+        baseline->ExpectUnchanged(*c);
+    else
+        ExpectAllocationsMatchRows(*c);
 }
 
 void DbTest::TearDown()
 {
     conn.reset();
+    CheckAllocations();
+    AllocationBaseline::Forget();
     db.reset();
 }
 

@@ -63,15 +63,23 @@ private:
     mutable std::unique_ptr<db::Connection> conn_;
 };
 
-// Base fixture: a fresh database and a connection `conn` to it.
+// Base fixture: a fresh database and a connection `conn` to it. Every test ends with the
+// allocation check (AllocationCheck.h): each item's stored allocation equals what its open rows
+// hold, or, after DeclareAllocationBaseline, differs from it by what it did then.
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
     // The test's database: a copy of the schema's template, unless a fixture gives another.
     virtual std::unique_ptr<TestDb> newDb() { return std::make_unique<TestDb>(); }
+    // For a fixture that seeds bare figures (what other orders hold, with no rows behind them):
+    // called once its seed is in, the check expects each item's figure less its rows unchanged.
+    void DeclareAllocationBaseline();
     std::unique_ptr<TestDb> db;
     FixtureConnection conn{db};
+
+private:
+    void CheckAllocations();
 };
 
 } // namespace tarn::test

@@ -10,12 +10,14 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shared/AllocationMove.h"
 #include "shared/Rounding.h"
 #include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace tarn::planning {
@@ -83,17 +85,6 @@ QList<int> LockedIds(db::Connection& conn, const QString& select)
     while (q.next())
         ids << q.value(0).toInt();
     return ids;
-}
-
-// Takes off the items' allocation what the rows of `held` (a FROM clause over WIP_SubItems_ALL s,
-// with its placeholders for `ids`) still need; the items are locked already (LockItemsOf).
-void ReleaseHeldNeed(db::Connection& conn, const QString& held, const QVariantList& ids)
-{
-    conn.exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = COALESCE(MRP_ALLOCATED_NUM, 0) - (SELECT "
-                             "SUM(COALESCE(s.NEED_QTY, 0) - COALESCE(s.QTY_ALLOTED, 0)) ")
-                  + held + QStringLiteral(" AND s.INV_ITEM_ID = inv_items.ID) WHERE ID IN (SELECT s.INV_ITEM_ID ") + held
-                  + QStringLiteral(")"),
-              ids + ids);
 }
 
 } // namespace
@@ -209,14 +200,9 @@ int MpsExtraction::PurgeUnstartedOrders(const QList<int>& orders)
             ids << id;
         const QString in = db::Placeholders(ids.size());
         // On the run's own connection (the extraction may run off the window's thread).
-        const QString held = QStringLiteral("FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID WHERE s.WIP_ID IN (%1) "
-                                            "AND w.CUR_State IN ('4', '5') AND %3 "
-                                            "AND COALESCE(s.CLOSEFLAG, 'N') <> 'Y' "
-                                            "AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) "
-                                            "AND s.WIP_ID IN (SELECT WIP_Main.id FROM WIP_Main WHERE %2)")
-                                 .arg(in, unstarted, WipComponentRows("s"));
-        ReleaseHeldNeed(conn_, held, ids);
+        AllocationMove move(dm_, conn_, slice, {});
         n += conn_.exec(QStringLiteral("DELETE FROM WIP_Main WHERE id IN (%1) AND ").arg(in) + unstarted, ids);
+        move.SettleOrThrow();
     }
     return n + conn_.exec(QStringLiteral("DELETE FROM WIP_LINES WHERE NOT EXISTS "
                                          "(SELECT 1 FROM WIP_Main m WHERE m.id = WIP_LINES.MAIN_ID)"));
@@ -379,12 +365,12 @@ int MpsExtraction::PurgeUnstartedScLines(const QList<int>& locked)
             continue;
         const QString in = db::Placeholders(ids.size());
         // An open line's rows hold their unissued need (a line ended or issued released it).
+        std::optional<AllocationMove> move;
         if (stated) {
-            const QString held = QString(QStringLiteral("FROM WIP_SubItems_ALL s WHERE s.WIP_ID IN (%1) AND ") + ScMaterialRows("s")
-                                  + QStringLiteral(" AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) AND "))
-                                     .arg(in)
-                                 + notStarted.arg(QStringLiteral("s.WIP_ID"));
-            ReleaseHeldNeed(conn_, held, ids);
+            QList<int> lines;
+            for (const QVariant& id : std::as_const(ids))
+                lines << id.toInt();
+            move.emplace(dm_, conn_, QList<int>{}, lines);
         }
         conn_.exec(QStringLiteral("DELETE FROM INV_ITEMS_SUPPLY WHERE SUPPLY_KIND = 'SC' AND SUPPLY_LINE_ID IN (%1) AND ").arg(in)
                        + notStarted.arg(QStringLiteral("INV_ITEMS_SUPPLY.SUPPLY_LINE_ID")),
@@ -397,6 +383,8 @@ int MpsExtraction::PurgeUnstartedScLines(const QList<int>& locked)
         n += conn_.exec(QStringLiteral("DELETE FROM SC_LINE_ALL WHERE id IN (%1) AND ").arg(in)
                             + notStarted.arg(QStringLiteral("SC_LINE_ALL.id")),
                         ids);
+        if (move)
+            move->SettleOrThrow();
     }
     return n;
 }
@@ -423,6 +411,14 @@ int MpsExtraction::CleanUp(MpsExtractionResult& result)
     const bool scLines = p.GetSys302003();
     const QList<int> lines = scLines ? LockUnstartedScLines() : QList<int>();
     const QList<int> orders = LockUnstartedOrders();
+    // Open lines of subcontract orders stopped or closed, whose rows the clean-up closes below.
+    const bool stated = conn_.columnExists(QStringLiteral("SC_LINE_ALL"), QStringLiteral("CUR_STATE"));
+    // (ScNotOpen names the kind too; said here where the statement meets the line.)
+    const QString openOfClosed = QStringLiteral("SELECT l.id FROM SC_LINE_ALL l WHERE l.CUR_STATE = 'NEW' AND l.id IN "
+                                                "(SELECT WIP_SubItems_ALL.WIP_ID FROM WIP_SubItems_ALL WHERE ")
+                                 + ScMaterialRows() + QStringLiteral(" AND ") + ScNotOpen + QStringLiteral(") ORDER BY l.id");
+    if (stated)
+        LockedIds(conn_, openOfClosed);
     LockItemsOf(scLines, true);
     if (scLines) {
         n += PurgeUnstartedScLines(lines);
@@ -436,10 +432,16 @@ int MpsExtraction::CleanUp(MpsExtractionResult& result)
                                    "(SELECT 1 FROM OM_So_Lines b JOIN OM_So_Headers a ON a.id = b.HEADER_ID "
                                    "WHERE b.id = INV_ITEMS_SUPPLY.SoLineID AND a.CURRENT_STATE = '6')"));
     // Component rows of orders that are not open: deleted when nothing was issued, else closed.
+    // Of them only an open subcontract line of an order stopped or closed holds anything.
+    std::optional<AllocationMove> move;
+    if (stated)
+        move.emplace(dm_, conn_, QList<int>{}, LockedIds(conn_, openOfClosed));
     n += conn_.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE QTY_ALLOTED = 0 AND ") + WipNotOpen);
     n += conn_.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE QTY_ALLOTED = 0 AND ") + ScNotOpen);
     n += conn_.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE ") + WipNotOpen);
     n += conn_.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE ") + ScNotOpen);
+    if (move)
+        move->SettleOrThrow();
     result.supplyReconciled = ReconcileSupply();
     tx.commit();
     return n;

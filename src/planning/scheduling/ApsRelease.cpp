@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shared/AllocationMove.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
@@ -74,6 +75,7 @@ ApsReleaseResult ApsRelease::Release(const std::vector<int>& wipIds, bool querie
             if (found && p.text(QStringLiteral("ENABLE_TO_NEXT")) != QLatin1String("Y"))
                 continue;   // not ticked
             // Only a ticked proposal moves: one released or deleted meanwhile is left alone.
+            AllocationMove move(dm_, c, {id}, {});
             const int moved = found ? c.exec(QStringLiteral(
                 "UPDATE WIP_Main SET CUR_State = ?, "
                 "BOM_ID = (SELECT i.BOM_ID FROM inv_items i WHERE i.ID = WIP_Main.INV_ITEM_ID), "
@@ -85,6 +87,7 @@ ApsReleaseResult ApsRelease::Release(const std::vector<int>& wipIds, bool querie
                 r.skipped << (found ? p.text(QStringLiteral("WIP_CODE")) : QString::number(id));
                 continue;
             }
+            move.SettleOrThrow();
             SpreadOverOrderLines(c, p.integer(QStringLiteral("INV_ITEM_ID")), p.number(QStringLiteral("POR")));
             const QString dept = p.text(QStringLiteral("InvOutDeptCode")).trimmed();
             if (!dept.isEmpty())

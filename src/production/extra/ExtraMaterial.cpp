@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "shared/SubItemKinds.h"
+#include "shared/AllocationMove.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
@@ -281,13 +282,13 @@ ExtraMaterial::Approval ExtraMaterial::Approve(int id)
         // holds its open need again; one approved or firmed ('4') held it all along.
         const QString positive = QStringLiteral(" AND EXISTS (SELECT 1 FROM WIP_item_change_detail d WHERE d.Main_id = ? AND "
                                                 "d.QUANTITY > 0)");
+        AllocationMove move = AllocationMove::WorkOrders(dm_, {wipId});
         reopened = conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '5' WHERE id = ? AND (CUR_State IS NULL OR CUR_State "
                                             "NOT IN ('4', '5'))")
                                  + positive,
                              {wipId, id})
                    > 0;
-        if (reopened && !dm_.RaiseWipOpenAllocation(wipId))
-            throw db::DbError(QStringLiteral("inv_items: MRP_ALLOCATED_NUM"));
+        move.SettleOrThrow();
         reopened = conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '5' WHERE id = ? AND CUR_State = '4'") + positive,
                              {wipId, id})
                        > 0

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "shared/AllocationMove.h"
 #include "shared/Rounding.h"
 #include "shared/StockDocs.h"
 #include "shared/SubItemKinds.h"
@@ -12,10 +13,15 @@ namespace tarn::production {
 
 namespace {
 
-// The open need of a line, which its item's MRP allocation holds.
-double OpenAllocation(double need, double issued)
+// The change's allocation moved, or rolled back with the item named.
+bool Settled(TdmUpdata& dm, AllocationMove& move, db::Transaction& t)
 {
-    return need > issued ? need - issued : 0.0;
+    const QString refusal = move.Settle();
+    if (refusal.isEmpty())
+        return true;
+    t.rollback();
+    dm.Op().showError(refusal, TdmUpdata::ProgramTitle());
+    return false;
 }
 
 } // namespace
@@ -137,14 +143,12 @@ ComponentLines::Result ComponentLines::Replace(int lineId, int substituteId)
         return Result::Refused;
     }
     const double newNeed = line.need * proportion;
+    AllocationMove move = AllocationMove::WorkOrders(dm_, {line.orderId});
     conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET INV_ITEM_ID = ?, INV_ITEM_CODE = ?, INV_ITEM_NAME = ?, UNIT_CODE = ?, "
                              "NEED_QTY = ? WHERE id = ?"),
               {substituteId, subCode, CellText(sub, 0, "Replace_Item_Name"), CellText(sub, 0, "UNIT_OF_ISSUE"), newNeed, lineId});
-    if (dm_.AddMrpAllocated(line.itemId, -OpenAllocation(line.need, 0))
-        || dm_.AddMrpAllocated(substituteId, OpenAllocation(newNeed, 0))) {
-        t.rollback();
+    if (!Settled(dm_, move, t))
         return Result::Failed;
-    }
     dm_.LogOperation(conn, 10004,
                      dm_.GetMsg(QStringLiteral("LogMes"), QStringLiteral("MSG10")) + line.itemCode
                          + dm_.GetMsg(QStringLiteral("LogMes"), QStringLiteral("MSG05")) + subCode);
@@ -179,15 +183,14 @@ ComponentLines::Result ComponentLines::AddSubstitute(int orderId, int itemId, in
         t.rollback();
         return Result::Failed;
     }
+    AllocationMove move = AllocationMove::WorkOrders(dm_, {orderId});
     conn.exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "
                              "UNIT_CODE, NEED_QTY, Qty_add, QTY_ALLOTED, QTY_used, CREATED_DATE) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0, ?)"),
               {lineId, orderId, dept, substituteId, subCode, CellText(sub, 0, "Replace_Item_Name"),
                CellText(sub, 0, "UNIT_OF_ISSUE"), dm_.Today()});
-    if (dm_.AddMrpAllocated(substituteId, 1)) {
-        t.rollback();
+    if (!Settled(dm_, move, t))
         return Result::Failed;
-    }
     dm_.LogOperation(conn, 10003, dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG09")) + subCode);
     t.commit();
     return Result::Done;
@@ -231,14 +234,12 @@ ComponentLines::Result ComponentLines::ChangeItem(int lineId, int itemId)
         Show("MSG20");
         return Result::Refused;
     }
+    AllocationMove move = AllocationMove::WorkOrders(dm_, {line.orderId});
     conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET INV_ITEM_ID = ?, INV_ITEM_CODE = ?, INV_ITEM_NAME = ?, UNIT_CODE = ? "
                              "WHERE id = ?"),
               {itemId, CellText(item, 0, "CODE"), CellText(item, 0, "NAME"), CellText(item, 0, "UNIT_OF_ISSUE"), lineId});
-    const double open = OpenAllocation(line.need, 0);
-    if (dm_.AddMrpAllocated(line.itemId, -open) || dm_.AddMrpAllocated(itemId, open)) {
-        t.rollback();
+    if (!Settled(dm_, move, t))
         return Result::Failed;
-    }
     t.commit();
     return Result::Done;
 }
@@ -259,11 +260,10 @@ ComponentLines::Result ComponentLines::Delete(int lineId)
         Show("MSG22");
         return Result::Refused;
     }
+    AllocationMove move = AllocationMove::WorkOrders(dm_, {line.orderId});
     conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = ?"), {lineId});
-    if (dm_.AddMrpAllocated(line.itemId, -OpenAllocation(line.need, 0))) {
-        t.rollback();
+    if (!Settled(dm_, move, t))
         return Result::Failed;
-    }
     dm_.LogOperationText(conn, QStringLiteral("删除产品：") + line.productCode + QStringLiteral(",任务令号：") + line.orderCode
                                    + QStringLiteral("的物料：") + line.itemCode + QStringLiteral("缺省需领数量：")
                                    + QString::number(line.need));

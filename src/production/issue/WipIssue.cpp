@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
+#include "shared/AllocationMove.h"
 #include "shared/KitStatement.h"
 #include "shared/Rounding.h"
 #include "shared/SetupRuns.h"
@@ -837,26 +838,19 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
     // statement (the items locked in ID order, so that postings sharing items never wait for
     // each other crosswise); a workshop line's holding and a surplus line's department stock
     // row by row, in item order.
-    // What the order still holds of each item, read under the order's row: an issue lowers the
-    // allocation by that much at most, for what it gives beyond its need no allocation held.
+    // What the order and the orders its workshop lines draw on still hold, read under their
+    // rows: the issue lowers each item by what the rows gave up of it, never by what it gives
+    // beyond the need, and all items move once at the end, locked in ID order.
     conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = CUR_State WHERE id = ?"), {orderId});
-    QHash<int, double> held;
-    {
-        db::Query q = conn.query(QStringLiteral("SELECT s.INV_ITEM_ID, SUM(COALESCE(s.NEED_QTY, 0) - COALESCE(s.QTY_ALLOTED, 0)) AS q "
-                                                "FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID WHERE s.WIP_ID = ? "
-                                                "AND w.CUR_State IN ('4', '5') AND ")
-                                     + WipComponentRows("s")
-                                     + QStringLiteral(" AND COALESCE(s.CLOSEFLAG, 'N') <> 'Y' "
-                                                "AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) GROUP BY s.INV_ITEM_ID"),
-                                 {orderId});
-        while (q.next())
-            held[q.integer(QStringLiteral("INV_ITEM_ID"))] += q.number(QStringLiteral("q"));
-    }
+    QList<int> touched{orderId};
+    for (int r = 0; r < rowCount; ++r)
+        if (workshop[size_t(r)])
+            touched << lines.value(r, QStringLiteral("SoLineID")).toInt();
+    AllocationMove move = AllocationMove::WorkOrders(dm_, touched);
     std::vector<int> sequence(static_cast<size_t>(rowCount));
     std::iota(sequence.begin(), sequence.end(), 0);
     std::stable_sort(sequence.begin(), sequence.end(), [&](int a, int b) { return itemOf[size_t(a)] < itemOf[size_t(b)]; });
     const int deptId = header.value(0, QStringLiteral("Vendor_id")).toInt();
-    QHash<int, double> allocated;
     WipAllotments allotted;
     for (int r : sequence) {
         const int itemId = itemOf[size_t(r)];
@@ -873,18 +867,8 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
                 failure = lines.value(r, c.code).toString().trimmed() + QStringLiteral(" 部门物料不足");
                 return false;
             }
-            const int fromOrder = lines.value(r, QStringLiteral("SoLineID")).toInt();
-            allotted.Add(fromOrder, itemId, -q);
-            // What the workshop hands on covers this order's need as stock would.
-            if (const double take = std::min(q, held.value(itemId, 0.0)); take > 0 && fromOrder != orderId) {
-                held[itemId] -= take;
-                allocated[itemId] -= take;
-            }
+            allotted.Add(lines.value(r, QStringLiteral("SoLineID")).toInt(), itemId, -q);
             continue;
-        }
-        if (const double take = std::min(q, held.value(itemId, 0.0)); take > 0) {
-            held[itemId] -= take;
-            allocated[itemId] -= take;
         }
         const double need = lines.value(r, c.need).toDouble();
         if (q > need + 1e-9) {
@@ -902,17 +886,6 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
             }
         }
     }
-    if (dm_.AddMrpAllocated(allocated) != allocated.size()) {
-        // An item gone since it was read: the first line of it is named.
-        const QSet<int> still = ReadLineItems(conn, lines).ids;
-        for (int r : sequence)
-            if (allocated.contains(lines.value(r, QStringLiteral("ITEM_ID")).toInt())
-                && !still.contains(lines.value(r, QStringLiteral("ITEM_ID")).toInt())) {
-                failure = CellText(lines, r, "ITEM_CODE") + QStringLiteral(" MRP_ALLOCATED_NUM");
-                break;
-            }
-        return false;
-    }
     if (std::pair<int, int> missing; !allotted.Write(conn, &missing)) {
         for (int r : sequence)
             if (lines.value(r, c.item).toInt() == missing.second) {
@@ -929,17 +902,16 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
     // Fully issued when the document covered its needs and no line is left open.
     // What a fully issued order still held (a rest below the threshold, a need lowered by a
     // negative addition) goes back with it.
-    if (complete
-        && conn.exec(QString(QStringLiteral("UPDATE WIP_Main SET DATE_ACTUAL_START = %1, CUR_State = '6' WHERE id = ? AND CUR_State = '5' "
-                                     "AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = WIP_Main.id AND ")
-                      + WipComponentRows("w") + QStringLiteral(" AND %2 > ?)"))
-                         .arg(conn.dialect().now(), QString::fromLatin1(WipIssueRest)),
-                     {orderId, OpenThreshold()})
-               == 1
-        && !dm_.ReleaseWipOpenAllocation(orderId)) {
-        failure = CellText(order, 0, "WIP_CODE") + QStringLiteral(" MRP_ALLOCATED_NUM");
+    if (complete)
+        conn.exec(QString(QStringLiteral("UPDATE WIP_Main SET DATE_ACTUAL_START = %1, CUR_State = '6' WHERE id = ? AND CUR_State = '5' "
+                                         "AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = WIP_Main.id AND ")
+                          + WipComponentRows("w") + QStringLiteral(" AND %2 > ?)"))
+                      .arg(conn.dialect().now(), QString::fromLatin1(WipIssueRest)),
+                  {orderId, OpenThreshold()});
+    // One statement for every item the posting moved, in ID order; an item gone since it was
+    // read is named and the posting rolls back.
+    if (failure = move.Settle(); !failure.isEmpty())
         return false;
-    }
     conn.exec(QStringLiteral("UPDATE WIP_Main SET Qty_CanDo = COALESCE((SELECT MIN(WIP_Main.PLAN_POR / w.NEED_QTY * "
                              "(COALESCE(w.QTY_ALLOTED, 0) - COALESCE(w.QTY_used, 0))) FROM WIP_SubItems_ALL w WHERE "
                              "w.WIP_ID = WIP_Main.id AND ")
@@ -1040,10 +1012,14 @@ WipIssue::Result WipIssue::FinishIssue(int orderId)
     {
         db::Transaction tx(conn);
         // Claimed first, so that an order ended twice releases its allocations once.
+        AllocationMove move = AllocationMove::WorkOrders(dm_, {orderId});
         if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '6' WHERE id = ? AND CUR_State = '5'"), {orderId}) != 1)
             return Result::Refused;
-        if (!dm_.ReleaseWipOpenAllocation(orderId))
+        if (const QString refusal = move.Settle(); !refusal.isEmpty()) {
+            tx.rollback();
+            Say(refusal);
             return Result::Failed;
+        }
         tx.commit();
     }
     dm_.IncMenuWorkNum(QStringLiteral("InvInWIP"));
@@ -1073,10 +1049,14 @@ WipIssue::Result WipIssue::CloseOrder(int orderId)
     const int issueDept = dm_.GetWipIssueDept(orderId);
     {
         db::Transaction tx(conn);
+        AllocationMove move = AllocationMove::WorkOrders(dm_, {orderId});
         if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = ? AND CUR_State = '5'"), {orderId}) != 1)
             return Result::Refused;
-        if (!dm_.ReleaseWipOpenAllocation(orderId))
+        if (const QString refusal = move.Settle(); !refusal.isEmpty()) {
+            tx.rollback();
+            Say(refusal);
             return Result::Failed;
+        }
         // What is still expected is what was received.
         conn.exec(QStringLiteral("UPDATE INV_ITEMS_SUPPLY SET QUANTITY = (SELECT COALESCE(m.QTY_RECEIVED, 0) FROM WIP_Main m "
                                  "WHERE m.id = ?) WHERE SUPPLY_KIND = 'WIP' AND SUPPLY_HEADER_ID = ?"),
@@ -1121,12 +1101,13 @@ int WipIssue::SweepFullyIssued(const QString& searchColumn, const QString& text)
     for (int id : swept) {
         try {
             db::Transaction tx(conn);
+            AllocationMove move = AllocationMove::WorkOrders(dm_, {id});
             if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '6' WHERE id = ? AND CUR_State = '5' AND id IN "
                                          "(SELECT b.id FROM WIP_Main b WHERE b.id = ? AND %1)")
                               .arg(fullyIssued),
                           {id, id, OpenThreshold()})
                     != 1
-                || !dm_.ReleaseWipOpenAllocation(id))
+                || !move.Settle().isEmpty())
                 continue; // rolled back
             tx.commit();
             ++n;

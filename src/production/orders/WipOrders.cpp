@@ -3,6 +3,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shared/AllocationMove.h"
+#include "shared/DmSection.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/Rounding.h"
 #include "shared/SubItemKinds.h"
@@ -89,10 +91,13 @@ WipPrepare::Result WipPrepare::Submit()
     for (const Ticked& row : ReadTicked(dm_, QString::fromLatin1(ListStates), canAdd_)) {
         const bool plan = row.source == Om;
         const QString target = plan ? flow.state : QStringLiteral("3");
+        // A flow that skips approval takes the order straight to where its rows hold.
+        AllocationMove move = AllocationMove::WorkOrders(dm_, {row.id});
         if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = ? WHERE id = ? AND %1").arg(StateOf(row.state)),
                       {target, row.id})
             != 1)
             continue;
+        move.SettleOrThrow();
         RaiseWipWork(dm_, flow.code, row.dept);
         otherSeen = otherSeen || !plan;
         ++result.moved;
@@ -246,7 +251,10 @@ WipApprove::Result WipApprove::Approve()
     // The lines an approved order holds (a repair order's, written here, and the materials a
     // rework order was given) are planned use of their items from now on, as firming's lines
     // are: the issue and the closings lower the allocation by what they issue or release.
-    QHash<int, double> allocation;
+    QList<int> ids;
+    for (const Ticked& row : rows)
+        ids << row.id;
+    AllocationMove move = AllocationMove::WorkOrders(dm_, ids);
     for (const Ticked& row : rows) {
         const bool five = row.source == u"OMR" || row.source == u"HAND";
         if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = ? WHERE id = ? AND CUR_State = '3'"),
@@ -264,13 +272,6 @@ WipApprove::Result WipApprove::Approve()
                                      "WHERE i.ID = w.INV_ITEM_ID), w.PLAN_POR FROM WIP_Main w WHERE w.id = ?"),
                       {lineId, row.id});
         }
-        db::Query lines = conn.query(QStringLiteral("SELECT INV_ITEM_ID, COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0) AS q "
-                                                    "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ")
-                                         + WipComponentRows()
-                                         + QStringLiteral(" AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0)"),
-                                     {row.id});
-        while (lines.next())
-            allocation[lines.integer(QStringLiteral("INV_ITEM_ID"))] += lines.number(QStringLiteral("q"));
         if (five) {
             ++result.toFive;
         } else {
@@ -279,9 +280,8 @@ WipApprove::Result WipApprove::Approve()
         }
     }
     // Raised once, the items locked in ID order as the postings lock them. An item gone since
-    // its line was written raises nothing: the approval is refused whole (rolled back).
-    if (dm_.AddMrpAllocated(allocation) != allocation.size())
-        throw db::DbError(QStringLiteral("inv_items: MRP_ALLOCATED_NUM"));
+    // its line was written raises nothing: the approval is refused whole (rolled back), naming it.
+    move.SettleOrThrow();
     dm_.IncMenuWorkNum(conn, QStringLiteral("WIPCTRL"));
     tx.commit();
     if (result.toFive > 0)
@@ -388,8 +388,6 @@ void WipFirm::Housekeep()
 
 bool WipFirm::AddSubItemLine(int wipId, int deptId, const WipComponentLine& line, int soLineId, int mainItemId, int lineId)
 {
-    if (dm_.AddMrpAllocated(line.itemId, line.quantity))
-        return false;
     db::Connection& conn = dm_.Data_01();
     QVariantList note{QString(), 0, 0, 0, 0, 0, 0};
     if (soLineId != 0 && line.itemId != 0) {
@@ -404,6 +402,7 @@ bool WipFirm::AddSubItemLine(int wipId, int deptId, const WipComponentLine& line
     const int id = lineId > 0 ? lineId : dm_.GetNextID(conn, QStringLiteral("WIP_SubItems_ALL"), QStringLiteral("id"));
     if (id <= 0)
         throw db::DbError(QStringLiteral("WIP_SubItems_ALL: no key"));
+    AllocationMove move = AllocationMove::WorkOrders(dm_, {wipId});
     conn.exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "
                              "SPECIFICATION, UNIT_CODE, NEED_QTY, EngComment, refValue11, refValue12, refValue21, refValue22, "
                              "refValue31, refValue32, SoLineID, TechCODE, MAIN_ITEM_ID, CREATED_DATE) "
@@ -412,7 +411,7 @@ bool WipFirm::AddSubItemLine(int wipId, int deptId, const WipComponentLine& line
               {id, wipId, deptId, line.itemId, line.code.left(30), line.name.left(50), line.itemId, line.unit.left(25),
                line.quantity, note.value(0).toString().left(200), note.value(1), note.value(2), note.value(3), note.value(4),
                note.value(5), note.value(6), soLineId, line.techCode.left(30), mainItemId, dm_.Today()});
-    return true;
+    return move.Settle().isEmpty();
 }
 
 WipFirm::RunData WipFirm::ReadRunData(const WipCondition& scope)
@@ -524,7 +523,7 @@ bool WipFirm::FirmOne(int wipId, const RunData& data, int decimals, const QVaria
             for (const WipComponentLine& line : lines)
                 if (!AddSubItemLine(wipId, dept, line, soLine, item, key++)) {
                     data_ = nullptr;
-                    throw db::DbError(QStringLiteral("inv_items %1 (%2): MRP_ALLOCATED_NUM").arg(line.code).arg(line.itemId));
+                    throw db::DbError(dm_.GetMsg(DmSection(), QStringLiteral("err028")).arg(line.code).arg(line.itemId));
                 }
             data_ = nullptr;
         }
@@ -576,15 +575,15 @@ bool WipFirm::CloseAtFirming(int wipId)
 {
     db::Connection& conn = dm_.Data_01();
     db::Transaction tx(conn);
+    // What the approval raised for the order's lines goes back with it (claimed from '4': once).
+    AllocationMove move = AllocationMove::WorkOrders(dm_, {wipId});
     if (conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = ? AND CUR_State = '4'"), {wipId}) != 1)
         return false;
-    // What the approval raised for the order's lines goes back with it (claimed above: once).
-    if (!dm_.ReleaseWipOpenAllocation(wipId))
-        throw db::DbError(QStringLiteral("inv_items: MRP_ALLOCATED_NUM"));
     conn.exec(QStringLiteral("UPDATE INV_ITEMS_SUPPLY SET QUANTITY = 0 WHERE SUPPLY_KIND = 'WIP' AND SUPPLY_HEADER_ID = ?"), {wipId});
     conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND ") + WipComponentRows()
                   + QStringLiteral(" AND dept_id = (SELECT COALESCE(w.InvOutDeptid, 0) FROM WIP_Main w WHERE w.id = ?)"),
               {wipId, wipId});
+    move.SettleOrThrow();
     conn.exec(QStringLiteral("DELETE FROM WIP_LINES_TIE_ADD WHERE WIP_LINE_ID IN (SELECT l.ID FROM WIP_LINES l "
                              "JOIN WIP_Main w ON w.id = l.MAIN_ID WHERE w.CUR_State = '8')"));
     db::Query q = conn.query(QStringLiteral("SELECT WIP_CODE, INV_ITEN_CODE FROM WIP_Main WHERE id = ?"), {wipId});

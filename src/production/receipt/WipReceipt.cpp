@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "purchasing/receiving/PoReceipt.h"
+#include "shared/AllocationMove.h"
 #include "shared/KitStatement.h"
 #include "shared/Rounding.h"
 #include "shared/SetupRuns.h"
@@ -792,13 +793,12 @@ bool WipReceipt::PostLines(const PostingFacts& facts, QString& failure, bool& co
     counted = completed || state == QLatin1String("7") || state == QLatin1String("8");
     if (completed) {
         // A firmed order received in full before its issue ended gives back what it still held.
-        if ((state == QLatin1String("5") || state == QLatin1String("4")) && !dm_.ReleaseWipOpenAllocation(wipId_)) {
-            failure = QStringLiteral("MRP_ALLOCATED_NUM");
-            return false;
-        }
+        AllocationMove move = AllocationMove::WorkOrders(dm_, {wipId_});
         conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = ?, ACT_ACCEPT_DATE = %1, DATE_ACTUAL_END = %1 WHERE id = ?")
                       .arg(conn.dialect().now()),
                   {lastInspected ? QStringLiteral("7") : QStringLiteral("8"), wipId_});
+        if (failure = move.Settle(); !failure.isEmpty())
+            return false;
         dm_.SetWipLinesState(wipId_, QStringLiteral("FINISHED"));
         AddByProducts(o.value(QStringLiteral("INV_ITEM_ID")).toInt(), wipId_, total);
     }

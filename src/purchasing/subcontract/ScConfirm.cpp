@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shared/AllocationMove.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/Rounding.h"
 #include "shared/SubItemKinds.h"
@@ -180,6 +181,10 @@ ScConfirm::Outcome ScConfirm::Confirm(int orderId)
             throw db::DbError(QStringLiteral("no key could be reserved for the confirmation"));
 
         const int creator = dm_.GlobalParams().GetUserID();
+        QList<int> lineIds;
+        for (const Line& l : lines)
+            lineIds << l.id;
+        AllocationMove move = AllocationMove::ScLines(dm_, lineIds);
         for (int i = 0; i < lines.size(); ++i) {
             const Line& l = lines[i];
             conn.exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, MRP_PLAN_CODE, SUPPLY_KIND, "
@@ -190,6 +195,7 @@ ScConfirm::Outcome ScConfirm::Confirm(int orderId)
             for (const ScMaterial& m : materials[i])
                 AddScMaterial(materialKey++, l.id, l.item, l.soLine, m);
         }
+        move.SettleOrThrow();
         // Firmed orders with a line that has nothing to send: issue is done before it starts.
         conn.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '6' WHERE STATUS_CODE = '5' AND id IN "
                                  "(SELECT l.HEADER_ID FROM SC_LINE_ALL l WHERE NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL w "
@@ -207,8 +213,6 @@ ScConfirm::Outcome ScConfirm::Confirm(int orderId)
 void ScConfirm::AddScMaterial(int key, int lineId, int lineItem, int soLine, const ScMaterial& m)
 {
     db::Connection& conn = dm_.Data_01();
-    if (dm_.AddMrpAllocated(m.itemId, m.quantity))
-        throw db::DbError(QStringLiteral("the allocated quantity of item %1 could not be raised").arg(m.code));
     TdmUpdata::SoItemComment remark;
     dm_.GetSoItemComment(soLine, m.itemId, remark);
     conn.exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "

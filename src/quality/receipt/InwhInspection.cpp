@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "shared/AllocationMove.h"
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -452,8 +453,10 @@ void InwhInspection::PostUnpassed(const QString& kind, int sourceHeader, int sou
         c.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '6' WHERE id = ?"), {sourceHeader});
     } else if (kind == QLatin1String("WIP")) {
         dm_.AcceptWipOrder(sourceLine, -sent, 0);
+        AllocationMove move(dm_, c, {sourceHeader}, {});
         c.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '6' WHERE id = ? AND COALESCE(CUR_State, '') NOT IN ('5', '6')"),
                {sourceHeader});
+        move.SettleOrThrow();
     } else {
         dm_.AcceptPoLine(sourceLine, -sent, 0);
         c.exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET STATUS_CODE = '6' WHERE id = ?"), {sourceHeader});

@@ -88,8 +88,10 @@ protected:
         c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY, QTY_ALLOTED, Qty_add, "
                                 "QTY_used, CLOSEFLAG) VALUES (?, ?, 3, ?, ?, 0, 0, 0, 'N')"),
                  {id * 10 + 1, id, component, need});
+        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
         c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = COALESCE(MRP_ALLOCATED_NUM, 0) + ? WHERE ID = ?"),
                  {need, component});
+        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
     }
 };
 

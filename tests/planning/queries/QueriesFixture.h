@@ -79,6 +79,7 @@ protected:
         c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, dept_id, "
                                 "NEED_QTY, QTY_ALLOTED, QTY_used, Qty_add, Back_state) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {id, wip, itemId, code, QString(QStringLiteral("料") + code), dept, need, alloted, used, add, backState});
+        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
     }
     // The rows of a statement, columns joined by '/'.
     QStringList rows(const QString& sql, const QVariantList& values = {})

@@ -182,6 +182,7 @@ TEST_F(WipAllocationChains, AnIssueBeyondTheNeedLowersOnlyWhatTheOrderHeld)
     order(2, 9, 3);
     component(201, 2, 1, 6);
     c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 14 WHERE ID = 1"));
+    DeclareAllocationBaseline();
     test::ExpectAllocationsMatchRows(c());
     // The department keeps what is issued beyond the need.
     dm->GlobalParams().SetSys712060(true);
@@ -232,6 +233,7 @@ TEST_F(WipAllocationChains, ReceivedInFullBeforeItsIssueEndedAnOrderGivesBackWha
                  {id, id, id});
     }
     c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 12 WHERE ID = 1"));
+    DeclareAllocationBaseline();
     test::ExpectAllocationsMatchRows(c());
 
     production::WipReceipt receipt(*dm);
@@ -286,6 +288,7 @@ TEST_F(WipAllocationReopened, AnOrderReopenedByExtraMaterialHoldsItsOpenNeedAgai
         order(id, 9, 4);
         component(id * 10, id, 1, 8);
         c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 8 WHERE ID = 1"));
+        DeclareAllocationBaseline();
         test::ExpectAllocationsMatchRows(c());
         WipIssue wi(*dm);
         ASSERT_TRUE(issue(wi, id, 3)) << op.lastText().toStdString();
@@ -337,6 +340,7 @@ TEST_F(WipAllocationChains, TwoLinesOfOneItemEachRecordTheirShareOfTheIssue)
     component(201, 2, 1, 4);
     component(202, 2, 1, 6);
     c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 20 WHERE ID = 1"));
+    DeclareAllocationBaseline();
     // The second line of each document takes another lot.
     location(QStringLiteral("L1B"), 1, 1000);
     const int second = lot(1, QStringLiteral("L1B"), 1000);
@@ -377,6 +381,7 @@ TEST_F(WipAllocationChains, LinesWithExtraMaterialAreFilledUpToTheNeedTheAllocat
     component(302, 3, 1, 5);
     c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Qty_add = 2 WHERE id IN (301, 302)"));
     c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 10 WHERE ID = 1"));
+    DeclareAllocationBaseline();
     test::ExpectAllocationsMatchRows(c());
     location(QStringLiteral("L1B"), 1, 1000);
     const int second = lot(1, QStringLiteral("L1B"), 1000);
@@ -422,7 +427,9 @@ TEST_F(WipAllocationChains, APostingThatCompletesTheOrderReleasesTheRestItLeaves
     order(2, 9, 4);
     component(201, 2, 1, 10, 0, -2);
     c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 20 WHERE ID = 1"));
+    DeclareAllocationBaseline();
     c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 0.00001 WHERE ID = 2"));
+    DeclareAllocationBaseline();
     test::ExpectAllocationsMatchRows(c());
     WipIssue wi(*dm);
     yes();
@@ -457,6 +464,7 @@ TEST_F(WipAllocationChains, TheSweepOfFullyIssuedOrdersReleasesTheRestsItPasses)
     order(2, 9, 4);
     component(201, 2, 1, 10, 9);
     c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 1.0004 WHERE ID = 1"));
+    DeclareAllocationBaseline();
     test::ExpectAllocationsMatchRows(c());
     WipIssue wi(*dm);
     EXPECT_EQ(wi.SweepFullyIssued(), 1);
@@ -478,6 +486,7 @@ TEST_F(WipAllocationChains, AWorkshopLineLowersTheAllocationAsAStockLineDoes)
     order(2, 9, 4);
     component(201, 2, 1, 8);
     c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 8 WHERE ID = 1"));
+    DeclareAllocationBaseline();
     test::ExpectAllocationsMatchRows(c());
     WipIssue wi(*dm);
     yes();

@@ -43,6 +43,7 @@ protected:
                                 "MRP_ALLOCATED_NUM) VALUES (?, ?, ?, ?, 'PCS', ?, ?, ?)"),
                  {id, code, QString(QStringLiteral("物料") + code), QString(QStringLiteral("规格") + code), bom,
                   QString(QStringLiteral("WL") + code), allocated});
+        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
     }
     void bomRow(int id, int parent, int itemId, const QString& code, double qty, double yield = 1, double productQty = 1,
                 const QString& tech = QStringLiteral("T1"))

@@ -3,6 +3,7 @@
 // refusal, each acting only on the ticked orders of the operator's list.
 #include "AllocationCheck.h"
 #include "WipFixture.h"
+#include "platform/db/DbError.h"
 #include "shared/FormKit.h"
 
 using namespace tarn;
@@ -196,6 +197,31 @@ TEST_F(WipFlowTest, ApprovalAllocatesTheLinesItMakesIssuable)
     EXPECT_DOUBLE_EQ(allocated(1), 2 + 7 + 1.5);
     EXPECT_DOUBLE_EQ(allocated(2), 1 + 4);
     seeded.ExpectUnchanged(c());
+}
+
+// Approval raises what the order's open rows hold: a closed row holds nothing. A row whose item
+// is gone refuses the approval whole, naming the item.
+TEST_F(WipFlowTest, ApprovalRaisesOnlyOpenRowsAndNamesAnItemGone)
+{
+    item(1, QStringLiteral("P1"));
+    order(2, QStringLiteral("3"), QStringLiteral("OMR"), 1, 5);
+    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY, "
+                            "QTY_ALLOTED, CLOSEFLAG) VALUES (1, 2, 3, 1, 'P1', 4, 0, 'N'), (2, 2, 3, 1, 'P1', 6, 0, 'Y')"));
+    EXPECT_EQ(WipApprove(*dm, LoadedRights(*dm).canAdd).Approve().toFive, 1);
+    EXPECT_DOUBLE_EQ(allocated(1), 4);
+
+    order(4, QStringLiteral("3"), QStringLiteral("OMR"), 1, 5);
+    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY, "
+                            "QTY_ALLOTED) VALUES (3, 4, 3, 99, 'GONE99', 2, 0), (4, 4, 3, 1, 'P1', 3, 0)"));
+    try {
+        WipApprove(*dm, LoadedRights(*dm).canAdd).Approve();
+        ADD_FAILURE() << "approved an order whose item is gone";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), msg("dmUpdata", "err028").arg(QStringLiteral("GONE99"), QStringLiteral("99")));
+    }
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT CUR_State FROM WIP_Main WHERE id = 4")).toString().trimmed(), "3");
+    EXPECT_DOUBLE_EQ(allocated(1), 4);
+    c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = 3"));
 }
 
 TEST_F(WipFlowTest, RefusalSendsTheTickedOrdersBack)

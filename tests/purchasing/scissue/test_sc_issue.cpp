@@ -39,7 +39,7 @@ protected:
         location(QStringLiteral("L2"), 1, 15);
         lotA = lot(1, QStringLiteral("L1"), 20, QStringLiteral("2024-01-01 08:00:00"));
         lotB = lot(1, QStringLiteral("L2"), 15, QStringLiteral("2024-01-02 08:00:00"));
-        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 30 WHERE ID = 1"));
+        figure(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 30 WHERE ID = 1"));
         order(1, 11, 2, 10);
         material(101, 11, 1, 30);
     }
@@ -424,7 +424,7 @@ TEST_F(ScIssueFlow, EndingALineReleasesWhatWasNotIssued)
 {
     item(1, QStringLiteral("M1"), 2);
     item(2, QStringLiteral("P1"), 50, QStringLiteral("SC"));
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 9 WHERE ID = 1"));
+    figure(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 9 WHERE ID = 1"));
     order(1, 11, 2, 10);
     material(101, 11, 1, 10, 6);
     op.answerConfirm(false);
@@ -475,8 +475,8 @@ TEST_F(ScIssueFlow, TheMaterialOfALineWithAGeneratedDocumentStaysAsGenerated)
     location(QStringLiteral("LB"), 3, 5);
     lot(1, QStringLiteral("LA"), 10);
     lot(3, QStringLiteral("LB"), 5);
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 10 WHERE ID = 1"));
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = 3"));
+    figure(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 10 WHERE ID = 1"));
+    figure(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = 3"));
     order(1, 11, 2, 10);
     material(101, 11, 1, 10);
     material(102, 11, 3, 5);
@@ -592,7 +592,7 @@ TEST_F(ScIssueFlow, NoMaterialIsDeletedFromALineAnotherClientEnded)
     standard();
     item(3, QStringLiteral("MB"), 2);
     material(102, 11, 3, 10);
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 10 WHERE ID = 3"));
+    figure(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 10 WHERE ID = 3"));
     auto allocated = [&](int item) { return number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = ?"), {item}); };
     test::ScriptedOperator otherOp;
     ScIssueClient b(*db, otherOp);
@@ -621,8 +621,8 @@ TEST_F(ScIssueFlow, EndingReleasesTheRowsAsTheyStandAfterItsQuestion)
     order(1, 11, 2, 10);
     material(101, 11, 1, 10, 4);
     material(102, 11, 3, 5);
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 6 WHERE ID = 1"));
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = 3"));
+    figure(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 6 WHERE ID = 1"));
+    figure(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = 3"));
     auto allocated = [&](int item) { return number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = ?"), {item}); };
     ScIssueLateAnswer aOp;
     ScIssueClient a(*db, aOp);
@@ -641,7 +641,7 @@ TEST_F(ScIssueFlow, EndingReleasesTheRowsAsTheyStandAfterItsQuestion)
     // A second line: B generates its document during A's question.
     order(2, 12, 2, 5);
     material(103, 12, 1, 5);
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = 1"));
+    figure(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = 1"));
     aOp.meanwhile = [&] { EXPECT_EQ(issue->Generate(12), ScIssue::Result::Done) << op.lastText().toStdString(); };
     aOp.answerConfirm(true);
     EXPECT_EQ(ending.EndLine(12), ScIssue::Result::Refused);
@@ -734,7 +734,7 @@ TEST_F(ScIssueFlow, AnIssueBeyondTheNeedReleasesOnlyWhatTheRowHeld)
     material(101, 11, 1, 3);
     order(1, 12, 2, 5);
     material(102, 12, 1, 5);
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 8 WHERE ID = 1"));
+    figure(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 8 WHERE ID = 1"));
     test::ExpectAllocationsMatchRows(c());
     dm->GlobalParams().SetSys712075(false);
     ASSERT_EQ(issue->Generate(11), ScIssue::Result::Done);
@@ -761,7 +761,7 @@ TEST_F(ScIssueFlow, AnIssueThatLeavesARestBelowTheLastDigitGivesItBack)
     lot(1, QStringLiteral("L1"), 20);
     order(1, 11, 2, 1);
     material(101, 11, 1, 3.333);
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 3.333 WHERE ID = 1"));
+    figure(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 3.333 WHERE ID = 1"));
     test::ExpectAllocationsMatchRows(c());
     ASSERT_EQ(issue->Generate(11), ScIssue::Result::Done);
     ASSERT_EQ(issue->Lines().rowCount(), 1);

@@ -275,7 +275,7 @@ TEST_F(ScIssueForm, MaterialRowsAreAddedAndOnlyUnissuedOnesDeleted)
 {
     item(4, QStringLiteral("M4"), 1);
     material(102, 11, 4, 5, 5); // issued
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 30 WHERE ID = 1"));
+    figure(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 30 WHERE ID = 1"));
     Open();
     TScIssueLinesPage& lines = *form->linesPage();
     lines.grid()->setCurrentSourceRow(lines.rowOfKey(11));

@@ -58,8 +58,8 @@ protected:
         order(1, 11, 2, 10);
         material(mbFirst ? 102 : 101, 11, 1, 10, maIssued);
         material(mbFirst ? 101 : 102, 11, 3, 5);
-        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = ? WHERE ID = 1"), {10 - maIssued});
-        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = 3"));
+        figure(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = ? WHERE ID = 1"), {10 - maIssued});
+        figure(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = 3"));
     }
     QString lineState(int id) { return text(QStringLiteral("SELECT CUR_STATE FROM SC_LINE_ALL WHERE id = ?"), {id}); }
     double allocated(int itemId) { return number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = ?"), {itemId}); }
@@ -73,7 +73,7 @@ TEST_F(ScIssueHolds, ALineIsNotMarkedIssuedBesideAMaterialBeingAdded)
         GTEST_SKIP() << "concurrent writers need PostgreSQL";
     twoMaterials(10);
     c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = NEED_QTY WHERE id = 102"));
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 0 WHERE ID IN (1, 3)"));
+    figure(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 0 WHERE ID IN (1, 3)"));
     ScIssue issue(*dm);
     ScIssue::Result added = ScIssue::Result::Failed;
     test::HeldOnAThread other([&](const test::HeldOnAThread::Keep& keep) {

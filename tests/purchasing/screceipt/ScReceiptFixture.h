@@ -67,12 +67,21 @@ protected:
                                 "QUANTITY, QTY_RECEIVED) VALUES (?, ?, 'SC', ?, ?, ?, ?)"),
                  {5000 + id, itemId, header, id, committed, received});
     }
-    // A material row of a subcontract line (dept -9) or of a work order (dept 1).
+    // A material row of a subcontract line (dept -9) or of a work order (dept 1); an open line's
+    // or a firmed order's row holds its unissued need of the item's allocation, as confirmation
+    // and firming raise it.
     void material(int id, int order, int itemId, double need, double allotted, double used = 0, int dept = -9)
     {
         c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, "
                                 "QTY_used, Qty_add) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
                  {id, order, itemId, dept, need, allotted, used});
+        const bool holds = dept == -9 ? value(QStringLiteral("SELECT COUNT(*) FROM SC_LINE_ALL WHERE id = ? AND CUR_STATE = 'NEW'"),
+                                              {order}) > 0
+                                      : value(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = ? AND CUR_State IN ('4', '5')"),
+                                              {order}) > 0;
+        if (holds && need > allotted)
+            c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = COALESCE(MRP_ALLOCATED_NUM, 0) + ? WHERE ID = ?"),
+                     {need - allotted, itemId});
     }
     void workOrder(int id, int itemId, double plan, int soLine, double received = 0)
     {

@@ -71,8 +71,41 @@ TEST_F(BackFlush, ShortageOfABoughtItemComesFromTheOldestLotsAndNothingIsLogged)
     EXPECT_EQ(cells(QStringLiteral("SELECT CODE, current_Number FROM inv_warehouse_LOCATION WHERE CODE IN ('L1', 'L2') ORDER BY CODE")),
               (QStringList{"L1/3", "L2/9"}));
     EXPECT_EQ(issuedUsed(1), "13/7");
-    EXPECT_EQ(value(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 20")), -3);
+    // The row held nothing (issued to its need): taking more leaves the allocation where it was.
+    EXPECT_EQ(value(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 20")), 0);
     EXPECT_EQ(shortLogs(), 0);
+}
+
+// A work order lent from receives its product and takes its own short component from stock:
+// its rows hold that component's allocation only while it is approved or firmed ('4', '5'), so
+// only then does the take lower the figure, by what the row still held.
+TEST_F(BackFlush, ABorrowedWorkOrderLowersOnlyWhatItsRowsStillHeld)
+{
+    struct Case {
+        const char* state;
+        double start, after;
+    };
+    const Case cases[] = {{"5", 10, 0}, {"6", 0, 0}, {"8", 0, 0}};
+    part(30, QStringLiteral("M30"), QStringLiteral("WIP"), 1);
+    part(31, QStringLiteral("R31"), QStringLiteral("PO"), 2);
+    int order = 80;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.state);
+        ++order;
+        c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL"));
+        c().exec(QStringLiteral("DELETE FROM WIP_Main"));
+        material(1, 70, 30, 10, 4, 4);
+        workOrder(order, 30, 5, 900);
+        c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = ? WHERE id = ?"), {QString::fromLatin1(k.state), order});
+        material(2, order, 31, 10, 0, 0, 1);
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = ? WHERE ID = 31"), {k.start});
+        DeclareAllocationBaseline();
+        lot(300 + order, 31, QStringLiteral("L2"), 20, 20, QDateTime(QDate(2024, 1, 1), QTime()));
+        EXPECT_TRUE(cal().ConsumeSubItems(-9, 70, 900, 5, true));
+        cal().Flush();
+        EXPECT_EQ(issuedUsed(2), "10/10");
+        EXPECT_EQ(value(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 31")), k.after);
+    }
 }
 
 TEST_F(BackFlush, ALotThatCannotBeTakenIsUndoneAloneAndTheNextIsTried)

@@ -359,6 +359,45 @@ TEST_F(ScReceipts, NoAndARefusedLocationChangeNothingIncludingTheBackFlush)
     EXPECT_EQ(status(60), "8");
 }
 
+// The receipt's back-flush takes what the issued material does not cover from stock: the
+// allocation falls by what the line's row still held of it, never below what rows hold (an
+// ended line, '3', and a line issued in full hold nothing).
+TEST_F(ScReceipts, TheBackFlushLowersTheAllocationOnlyByWhatTheRowStillHeld)
+{
+    struct Case {
+        const char* name;
+        const char* lineState;
+        double issued, received, start;
+    };
+    const Case cases[] = {
+        {"issue ended at 6 of 10 (出库完成)", "3", 6, 10, 0},
+        {"issued in full, received beyond", "3", 10, 12, 0},
+        {"still open, 4 held", "NEW", 6, 10, 4},
+    };
+    dm->GlobalParams().SetSys7121(true);
+    dm->GlobalParams().SetSys711080(false);
+    dm->GlobalParams().SetSys711001(true); // each receipt onto L1, which the one before filled
+    lot(300, 20, QStringLiteral("L3"), 100, 100, QDateTime(QDate(2024, 1, 1), QTime()));
+    int line = 60;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ++line;
+        c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL"));
+        scOrder(100 + line);
+        scLine(line, 100 + line, 10, 10, 0, 0, 900, QString::fromLatin1(k.lineState));
+        material(line, line, 20, 10, k.issued);
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = ? WHERE ID = 20"), {k.start});
+        DeclareAllocationBaseline();
+        ScReceipt r(*dm);
+        generate(r, line);
+        r.Lines().setValue(0, QStringLiteral("Trans_QUANTITY"), k.received);
+        op.answerConfirm(true);
+        ASSERT_EQ(r.Submit(), Sub::Done) << op.texts().join(u'|').toStdString();
+        EXPECT_EQ(issuedUsed(line), QStringLiteral("%1/%2").arg(k.received).arg(k.received));
+        EXPECT_EQ(value(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 20")), 0);
+    }
+}
+
 TEST_F(ScReceipts, CancelNeedsTheDeliveryNoteThenDropsTheDocumentAndTheLock)
 {
     scLine(61, 60, 10, 100);

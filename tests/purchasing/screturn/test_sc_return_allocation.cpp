@@ -16,6 +16,7 @@ TEST_F(ScReturnAllocation, AnOpenLineClosedWithNothingToReturnReleasesWhatItsRow
     order(40, 401, 1, 5);
     material(4001, 401, 2, 8, 3);
     c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = COALESCE(MRP_ALLOCATED_NUM, 0) + 5 WHERE ID = 2"));
+    DeclareAllocationBaseline();
     const double before = number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 2"));
     const test::AllocationBaseline baseline(c());
     stopped(40, QStringLiteral("12"));

@@ -102,6 +102,7 @@ protected:
         c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID) VALUES (?, ?)"), {id, id});
         c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (ID, WIP_ID, INV_ITEM_ID, QTY_ALLOTED) VALUES (?, ?, 12, ?)"),
                  {id, id, issued});
+        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
     }
     // Loads a stored order into the data object, as the list's "编辑" does.
     void open(int id, bool newOrder = false)

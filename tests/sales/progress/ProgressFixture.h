@@ -84,6 +84,7 @@ protected:
         c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, dept_id, NEED_QTY, "
                                 "QTY_ALLOTED, QTY_used) VALUES (1, 501, 103, 'C-103', 8, 10, 6, 4), "
                                 "(2, 501, 104, 'E-104', -9, 10, 0, 0)"));
+        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
     }
     void workOrder(int id, int itemId, int orderLine, const char* code)
     {

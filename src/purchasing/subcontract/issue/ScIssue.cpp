@@ -1,4 +1,5 @@
 #include "purchasing/subcontract/issue/ScIssue.h"
+#include "shared/AllocationMove.h"
 #include "shared/KitStatement.h"
 #include "shared/Rounding.h"
 #include "shared/StockLotCandidates.h"
@@ -146,6 +147,7 @@ bool ScIssue::CheckOutstanding(int lineId)
     // then sees it; an add after it finds the line issued. Whether a row is open is decided in
     // the marking statement itself.
     HoldOpenLine(lineId);
+    AllocationMove move = AllocationMove::ScLines(dm_, {lineId});
     const bool marked = conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3' WHERE id = ? AND CUR_STATE = 'NEW' "
                                                  "AND NOT EXISTS (")
                                       + open + QStringLiteral(")"),
@@ -154,6 +156,8 @@ bool ScIssue::CheckOutstanding(int lineId)
     const bool outstanding = !marked && conn.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + open + QStringLiteral(") x"), {lineId})
                                                .toInt()
                                            > 0;
+    // A rest below the mark (a need lowered by a negative addition) is given back with it.
+    move.SettleOrThrow();
     tx.commit();
     return outstanding;
 }
@@ -184,20 +188,16 @@ bool ScIssue::DeleteMaterial(int materialId)
         return false;
     }
     // Read under the line's hold; the condition is in the statement: a row issued meanwhile stays.
-    db::DataSet row;
-    row.load(conn, QStringLiteral("SELECT INV_ITEM_ID, NEED_QTY FROM WIP_SubItems_ALL WHERE id = ? AND ") + ScMaterialRows(),
-             {materialId});
-    if (row.rowCount() == 0
-        || conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = ? AND ") + ScMaterialRows()
-                         + QStringLiteral(" AND COALESCE(QTY_ALLOTED, 0) <= 0"),
+    AllocationMove move = AllocationMove::ScLines(dm_, {lineId.toInt()});
+    if (conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = ? AND ") + ScMaterialRows()
+                      + QStringLiteral(" AND COALESCE(QTY_ALLOTED, 0) <= 0"),
                      {materialId})
                != 1) {
         tx.rollback();
         Show(WipSection, "MSG22");
         return false;
     }
-    if (dm_.AddMrpAllocated(row.value(0, QStringLiteral("INV_ITEM_ID")).toInt(), -row.value(0, QStringLiteral("NEED_QTY")).toDouble()))
-        throw db::DbError(QStringLiteral("the allocated quantity of the material could not be lowered"));
+    move.SettleOrThrow();
     tx.commit();
     return true;
 }
@@ -629,26 +629,10 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
         // allocation by that much at most, for what it gives beyond the need no allocation held
         // (an ended line released its own).
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = CUR_STATE WHERE id = ?"), {lineId});
-        QHash<QPair<int, int>, double> held;
-        {
-            QVariantList materialLines;
-            for (int r = 0; r < lines.rowCount(); ++r)
-                if (const QVariant id = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(); !materialLines.contains(id))
-                    materialLines << id;
-            if (materialLines.isEmpty())
-                materialLines << lineId;
-            db::Query q = conn.query(QString(QStringLiteral("SELECT s.WIP_ID, s.INV_ITEM_ID, SUM(COALESCE(s.NEED_QTY, 0) - "
-                                                     "COALESCE(s.QTY_ALLOTED, 0)) AS q FROM WIP_SubItems_ALL s "
-                                                     "JOIN SC_LINE_ALL l ON l.id = s.WIP_ID WHERE l.CUR_STATE = 'NEW' AND ")
-                                      + ScMaterialRows("s")
-                                      + QStringLiteral(" AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) "
-                                                       "AND s.WIP_ID IN (%1) GROUP BY s.WIP_ID, s.INV_ITEM_ID"))
-                                         .arg(db::Placeholders(materialLines.size())),
-                                     materialLines);
-            while (q.next())
-                held[{q.integer(QStringLiteral("WIP_ID")), q.integer(QStringLiteral("INV_ITEM_ID"))}] += q.number(QStringLiteral("q"));
-        }
-        QHash<int, double> allocated;
+        QList<int> materialLines{lineId};
+        for (int r = 0; r < lines.rowCount(); ++r)
+            materialLines << lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
+        AllocationMove move = AllocationMove::ScLines(dm_, materialLines);
         for (int r = 0; r < lines.rowCount(); ++r) {
             const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
             const QString code = CellText(lines, r, "ITEM_CODE");
@@ -665,11 +649,6 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
                 return false;
             }
             const int materialLine = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
-            double& rowHeld = held[{materialLine, itemId}];
-            if (const double take = std::min(qty, rowHeld); take > 0) {
-                rowHeld -= take;
-                allocated[itemId] -= take;
-            }
             if (dm_.AddWipDeptAllotted(-9, materialLine, itemId, qty) != 0) {
                 failure = code + (MaterialRowExists(materialLine, itemId) ? QStringLiteral(" QTY_ALLOTED")
                                                                           : QStringLiteral(" 不在此外协单的物料中，不能出库"));
@@ -694,24 +673,11 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
                                 + QStringLiteral(" AND COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) - COALESCE(QTY_ALLOTED, 0) > ?)"))
                                    .arg(conn.dialect().now());
         const QVariantList values{lineId, lineId, OpenThreshold(dm_.GlobalParams().GetSys711901())};
-        const bool leftNew = conn.exec(issued + QStringLiteral(" AND CUR_STATE = 'NEW'"), values) == 1;
-        if (!leftNew)
-            conn.exec(issued, values);
+        conn.exec(issued, values);
         // What the document took off the allocation, with that rest, in one statement: the items
-        // locked once, in ID order, as the work-order issue takes them. An item gone since it was
-        // checked: its first line is named.
-        if (leftNew ? !dm_.ReleaseScLineAllocation(lineId, allocated) : dm_.AddMrpAllocated(allocated) != allocated.size()) {
-            failure = QStringLiteral("inv_items: MRP_ALLOCATED_NUM");
-            for (int r = 0; r < lines.rowCount(); ++r) {
-                const QVariant itemId = lines.value(r, QStringLiteral("ITEM_ID"));
-                if (allocated.contains(itemId.toInt())
-                    && conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE ID = ?"), {itemId}).toInt() == 0) {
-                    failure = CellText(lines, r, "ITEM_CODE") + QStringLiteral(" MRP_ALLOCATED_NUM");
-                    break;
-                }
-            }
+        // locked once, in ID order, as the work-order issue takes them.
+        if (failure = move.Settle(); !failure.isEmpty())
             return false;
-        }
         tx.commit();
         return true;
     } catch (const db::DbError& e) {
@@ -770,6 +736,7 @@ ScIssue::Result ScIssue::EndLine(int lineId)
         db::Transaction tx(conn);
         // Claimed first, so that a line ended twice releases its allocation once; an add or a
         // delete of another client waits for this hold, or went in before it.
+        AllocationMove move = AllocationMove::ScLines(dm_, {lineId});
         if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3' WHERE id = ? AND CUR_STATE = 'NEW' AND HEADER_ID IN "
                                      "(SELECT id FROM SC_HEADERS_ALL WHERE STATUS_CODE = '5')"),
                       {lineId})
@@ -784,12 +751,10 @@ ScIssue::Result ScIssue::EndLine(int lineId)
             Show(Section, "MSG10");
             return Result::Refused;
         }
-        db::DataSet open;
-        open.load(conn, materialRows, {lineId});
-        for (int r = 0; r < open.rowCount(); ++r) {
-            const double rest = CellNum(open, r, "rest");
-            if (rest > 0 && dm_.AddMrpAllocated(open.value(r, QStringLiteral("INV_ITEM_ID")).toInt(), -rest))
-                return Result::Failed;
+        if (const QString refusal = move.Settle(); !refusal.isEmpty()) {
+            tx.rollback();
+            Say(refusal);
+            return Result::Failed;
         }
         tx.commit();
     }

@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "shared/SubItemKinds.h"
+#include "shared/AllocationMove.h"
 #include "shared/TdmUpdata.h"
 
 namespace tarn::purchasing {
@@ -48,6 +49,7 @@ ScIssue::Result ScIssue::AddMaterial(int lineId, const QString& itemCode, double
         tx.rollback();
         return Result::Failed;
     }
+    AllocationMove move = AllocationMove::ScLines(dm_, {lineId});
     conn.exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "
                              "UNIT_CODE, NEED_QTY, Qty_add, QTY_ALLOTED, QTY_used, SoLineID, MAIN_ITEM_ID, CREATED_DATE) "
                              "VALUES (?, ?, -9, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?)"),
@@ -55,8 +57,7 @@ ScIssue::Result ScIssue::AddMaterial(int lineId, const QString& itemCode, double
                item.value(0, QStringLiteral("NAME")).toString().left(50),
                item.value(0, QStringLiteral("UNIT_OF_ISSUE")).toString().left(25), quantity,
                line.value(0, QStringLiteral("SOURCE_LINE_id")), line.value(0, QStringLiteral("ITEM_ID")), dm_.Today()});
-    if (dm_.AddMrpAllocated(itemId, quantity))
-        throw db::DbError(QStringLiteral("the allocated quantity of item %1 could not be raised").arg(itemCode.trimmed()));
+    move.SettleOrThrow();
     tx.commit();
     return Result::Done;
 }

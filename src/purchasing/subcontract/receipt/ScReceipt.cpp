@@ -9,6 +9,7 @@
 #include "shared/KitStatement.h"
 #include "shared/Rounding.h"
 #include "shared/SubItemKinds.h"
+#include "shared/AllocationMove.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QLocale>
@@ -510,18 +511,15 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
         // Received beyond the ordered quantity (a receipt reaching it exactly leaves the line
         // to the accepted-quantity rule). An open line ('NEW') gives back with it what its
         // material still held.
-        if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4' WHERE id = ? AND CUR_STATE = 'NEW' AND "
-                                     "COALESCE(QTY_RECEIVED, 0) >= ?"),
-                      {scLine, ordered + 0.000001})
-                == 1
-            && !dm_.ReleaseScLineAllocation(scLine)) {
-            failure = CellText(lines, r, "ITEM_CODE") + QStringLiteral(" MRP_ALLOCATED_NUM");
-            return false;
-        }
+        AllocationMove move = AllocationMove::ScLines(dm_, {scLine});
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET ACT_RECEIVE_DATE = %1, CUR_STATE = CASE WHEN "
                                  "COALESCE(QTY_RECEIVED, 0) >= ? THEN '4' ELSE CUR_STATE END WHERE id = ?")
                       .arg(conn.dialect().now()),
                   {ordered + 0.000001, scLine});
+        if (const QString refusal = move.Settle(); !refusal.isEmpty()) {
+            failure = refusal;
+            return false;
+        }
         dm_.RecalcScItemUse(scLine, q, ordered > 0 ? ordered : q);
     }
     ApplyDocLines(dm_, lines);
@@ -556,13 +554,14 @@ void ScReceipt::FinishAcceptedLines()
     for (int id : open) {
         try {
             db::Transaction tx(conn);
+            AllocationMove move = AllocationMove::ScLines(dm_, {id});
             if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4', ACT_ACCEPT_DATE = %1 WHERE id = ? AND "
                                          "CUR_STATE = 'NEW' AND ")
                                   .arg(conn.dialect().now())
                               + accepted,
                           {id})
                     != 1
-                || !dm_.ReleaseScLineAllocation(id))
+                || !move.Settle().isEmpty())
                 continue; // rolled back
             tx.commit();
         } catch (const db::DbError&) {
@@ -650,26 +649,22 @@ bool ScReceipt::EndLine(int scLineId)
         }
     }
     const int headerId = l.value(QStringLiteral("HEADER_ID")).toInt();
-    bool released = true;
+    QString refusal;
     {
         db::Transaction tx(conn);
+        // An open line gives back what its material still held, once.
+        AllocationMove move = AllocationMove::ScLines(dm_, {scLineId});
         dm_.CloseSupplyAtReceived(headerId, scLineId, QStringLiteral("SC"));
         conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND ") + ScMaterialRows(),
                   {scLineId});
-        // An open line gives back what its material still held, once: claimed from 'NEW'.
-        released = conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4' WHERE id = ? AND CUR_STATE = 'NEW'"),
-                             {scLineId})
-                       != 1
-                   || dm_.ReleaseScLineAllocation(scLineId);
-        if (released) {
-            conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4' WHERE id = ?"), {scLineId});
+        conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4' WHERE id = ?"), {scLineId});
+        refusal = move.Settle();
+        if (refusal.isEmpty())
             tx.commit();
-        }
     }
-    // Said once the transaction has rolled back: nothing of the line is held while it shows.
-    if (!released) {
-        dm_.Op().showError(itemCode + QStringLiteral(" MRP_ALLOCATED_NUM"), TdmUpdata::ProgramTitle());
-        return false;
+    if (!refusal.isEmpty()) {
+        dm_.Op().showError(refusal, TdmUpdata::ProgramTitle());
+        return false; // rolled back
     }
     FinishAcceptedLines();
     CloseScIfDone(headerId);

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "shared/AllocationMove.h"
 #include "shared/StockDocs.h"
 #include "purchasing/subcontract/issue/ScVoucher.h"
 #include "shared/Rounding.h"
@@ -55,17 +56,14 @@ bool ScMaterialReturn::CloseIfNothingToReturn(int lineId)
     const QString nothingBack = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL s WHERE s.WIP_ID = SC_LINE_ALL.id AND ")
                                 + ScMaterialRows("s") + QStringLiteral(" AND s.QTY_NdBack > 0)");
     db::Transaction tx(conn);
-    // A line still open ('NEW') gives back what its material held, once: claimed from 'NEW'.
-    const int fromOpen = conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '5' WHERE id = ? AND CUR_STATE = 'NEW'")
-                                       + nothingBack,
-                                   {lineId});
-    if (fromOpen == 1 && !dm_.ReleaseScLineAllocation(lineId))
-        throw db::DbError(QStringLiteral("inv_items: MRP_ALLOCATED_NUM"));
+    // A line still open ('NEW') gives back what its material held, once.
+    AllocationMove move = AllocationMove::ScLines(dm_, {lineId});
     const int closed = conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '5' WHERE id = ? AND COALESCE(CUR_STATE, '') <> '5'")
                                      + nothingBack,
                                  {lineId});
+    move.SettleOrThrow();
     tx.commit();
-    return fromOpen + closed > 0;
+    return closed > 0;
 }
 
 int ScMaterialReturn::OpenDocument()
@@ -341,12 +339,10 @@ bool ScMaterialReturn::Post(db::DataSet& header, db::DataSet& lines, QString& fa
         }
         ApplyDocLines(dm_, lines);
         const int scLine = header.value(0, QStringLiteral("SOURCE_LINE_ID")).toInt();
-        if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '5' WHERE id = ? AND CUR_STATE = 'NEW'"), {scLine}) == 1
-            && !dm_.ReleaseScLineAllocation(scLine)) {
-            failure = QStringLiteral("MRP_ALLOCATED_NUM");
-            return false;
-        }
+        AllocationMove move = AllocationMove::ScLines(dm_, {scLine});
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '5' WHERE id = ?"), {scLine});
+        if (failure = move.Settle(); !failure.isEmpty())
+            return false;
         db::Query line = conn.query(QStringLiteral("SELECT SOURCE_LINE_id, QUANTITY_COMMITTED, ITEM_CODE, LINE_NUM FROM SC_LINE_ALL "
                                                    "WHERE id = ?"),
                                     {scLine});
