@@ -4,6 +4,7 @@
 #include "DemoModule.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shared/AllocationMove.h"
 #include "shared/KeyBlockReservation.h"
 
 namespace tarn {
@@ -118,9 +119,12 @@ void AddDemoItemInquiry(db::Connection& conn)
                           "'10101', InvOUtDeptName = (SELECT NAME FROM dept WHERE CODE = '10101') WHERE id = ?"),
            {wip});
     const int need = ReserveKeyBlock(c, QStringLiteral("WIP_SubItems_ALL"), QStringLiteral("id"), 1);
+    // The firmed order's open need holds the steel's allocation.
+    AllocationMove allocation(c, {wip}, {});
     c.exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, "
                           "dept_id, NEED_QTY, QTY_ALLOTED, QTY_used, CLOSEFLAG) VALUES (?, ?, ?, ?, ?, ?, 0, 48, 12, 12, 'N')"),
            {need, wip, steel.id, steel.code, steel.name, steel.unit});
+    allocation.SettleOrThrow();
     // The inspection's goods: a receipt line of 50 pending on the second place.
     const int received = ReserveKeyBlock(c, QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"), 1);
     c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shared/AllocationMove.h"
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,11 @@ void AddDemoPlanQueries(db::Connection& conn)
     int ticket = NextKey(conn, "WIP_TECH_OPOR", "id");
     int component = NextKey(conn, "WIP_SubItems_ALL", "id");
     int record = NextKey(conn, "WIP_TECH_OPOR_Detail", "id");
+    // The orders' component rows hold their items' allocation, as approval gives it them.
+    QList<int> made;
+    for (int k = 0; k < int(std::size(Orders)); ++k)
+        made << wip + k;
+    AllocationMove allocation(conn, made, {});
     int salesLine = 0;
     int n = 0;
     for (const Order& o : Orders) {
@@ -187,6 +193,7 @@ void AddDemoPlanQueries(db::Connection& conn)
         }
         ++wip;
     }
+    allocation.SettleOrThrow();
     tx.commit();
 }
 

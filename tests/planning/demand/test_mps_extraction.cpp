@@ -219,6 +219,7 @@ TEST_F(MpsExtract, CleanUpTouchesOnlyTheRowsOfOrdersPastIssuing)
     c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, STATUS_CODE) VALUES (1, '5')"));
     c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY, CUR_STATE, SOURCE_TYPE) "
                             "VALUES (30, 1, 2, 5, 'NEW', 'OM')"));
+    DeclareAllocationBaseline(); // bare rows: the check keeps their offset
     const auto r = run();
     EXPECT_EQ(r.state, State::NoSchedule) << r.message.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE id IN (1, 2, 5, 6, 7, 9, 10, 11) AND CLOSEFLAG = 'N'")), 8);

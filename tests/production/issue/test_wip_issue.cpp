@@ -170,6 +170,7 @@ TEST_F(WipIssueFlow, SetsBeyondTheLimitIssueEveryOpenQuantity)
 {
     standard();
     c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 10 WHERE id = 101"));
+    DeclareAllocationBaseline(); // a bare write: the check keeps its offset
     ASSERT_EQ(issue->BuildWholeOrder(1, 11), WipIssue::Result::Done);
     EXPECT_EQ(docLines(), (QStringList{QStringLiteral("M1@L1=30"), QStringLiteral("M1@L2=10"), QStringLiteral("M2@L3=20")}));
 }
@@ -514,6 +515,7 @@ TEST_F(WipIssueFlow, AComponentLineGoneMeanwhileRefusesTheIssue)
     standard();
     ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
     c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = 102"));
+    DeclareAllocationBaseline(); // another client's delete, bare: the check keeps its offset
     op.answerConfirm(true);
     EXPECT_EQ(issue->PostIssueDoc(), WipIssue::Result::Failed);
     EXPECT_TRUE(op.lastText().startsWith(QStringLiteral("M2 "))) << op.lastText().toStdString();
@@ -573,6 +575,7 @@ TEST_F(WipIssueFlow, ARepairOrderIsIssuedOntoItsOwnLine)
     // The second repair order's line deleted after its document was built.
     ASSERT_EQ(issue->BuildWholeOrder(8), WipIssue::Result::Done);
     c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE WIP_ID = 8"));
+    DeclareAllocationBaseline(); // another client's delete, bare: the check keeps its offset
     op.clear();
     op.answerConfirm(true);
     EXPECT_EQ(issue->PostIssueDoc(), WipIssue::Result::Failed);
@@ -870,6 +873,7 @@ TEST_F(WipIssueFlow, TheFormCloseSweepsOnceOnAnOddDay)
     EXPECT_EQ(dm->GetSysState(WipIssue::SweepStateRow), 1);
     // The second close of the day sweeps nothing.
     c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 5 WHERE id = 301"));
+    DeclareAllocationBaseline(); // a bare write: the check keeps its offset
     EXPECT_TRUE(issue->Close());
     EXPECT_EQ(orderState(3), QStringLiteral("5"));
     // An even day resets the mark.

@@ -103,6 +103,7 @@ TEST_F(WipComponentLines, ReplacingRefusalsChangeNothing)
 TEST_F(WipComponentLines, AnIssuedLineIsNeitherReplacedReitemisedNorDeleted)
 {
     c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 0.5 WHERE id = 101"));
+    DeclareAllocationBaseline(); // a bare write: the check keeps its offset
     dm->GlobalParams().SetSys712055(true);
     const struct {
         const char* key;

@@ -86,6 +86,8 @@ protected:
         EXPECT_DOUBLE_EQ(allocation(9), 0);
         EXPECT_DOUBLE_EQ(allocation(8), 3 + 3);
         test::ExpectAllocationsMatchRows(c());
+        // The upgrade mended the seed's offset: from here the figure equals the rows.
+        DeclareAllocationBaseline();
 
         // Order 8 is offered its last 3 only, and its issue leaves the normal order's 3.
         WipIssue issue(*dm);

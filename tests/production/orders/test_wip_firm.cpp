@@ -232,6 +232,7 @@ TEST_F(WipFirmTest, OpeningTidiesAnUnfinishedConfirmation)
                             "(2, 2, 11, -9, 3)"));
     c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, QUANTITY) "
                             "VALUES (500, 1, 'WIP', 2, 2, 10), (501, 1, 'PO', 2, 2, 10)"));
+    DeclareAllocationBaseline(); // bare rows: the check keeps their offset
     WipFirm(*dm, LoadedRights(*dm).canAdd).Housekeep();
     EXPECT_EQ(states(), QStringLiteral("1=5 2=4"));
     EXPECT_EQ(rows(QStringLiteral("SELECT QTY_RCV_TOLERANCE FROM WIP_Main WHERE id = 1")), QStringList({"4"}));

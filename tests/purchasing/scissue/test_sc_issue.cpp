@@ -244,7 +244,7 @@ TEST_F(ScIssueFlow, KitQuestionsWithOrderPlanning)
 TEST_F(ScIssueFlow, ChoosingLots)
 {
     standard();
-    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET NEED_QTY = 8 WHERE id = 101"));
+    figure(QStringLiteral("UPDATE WIP_SubItems_ALL SET NEED_QTY = 8 WHERE id = 101"));
     location(QStringLiteral("L3"), 1, 5);
     const int small = lot(1, QStringLiteral("L3"), 5, QStringLiteral("2025-01-01 08:00:00"));
     ASSERT_EQ(issue->Generate(11), ScIssue::Result::Done);
@@ -492,7 +492,7 @@ TEST_F(ScIssueFlow, TheMaterialOfALineWithAGeneratedDocumentStaysAsGenerated)
     EXPECT_EQ(allocated(3), 5);
     EXPECT_EQ(allocated(4), 0);
 
-    c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = 102"));
+    figure(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = 102"));
     op.answerConfirm(true);
     EXPECT_EQ(issue->Submit(), ScIssue::Result::Failed);
     EXPECT_TRUE(op.lastText().startsWith(QStringLiteral("MB "))) << op.lastText().toStdString();
@@ -518,7 +518,7 @@ TEST_F(ScIssueFlow, NoMaterialIsAddedToALineAnotherClientClosed)
 {
     standard();
     item(4, QStringLiteral("MC"), 2);
-    c().exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3' WHERE id = 11"));
+    figure(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3' WHERE id = 11"));
     EXPECT_EQ(issue->AddMaterial(11, QStringLiteral("MC"), 2), ScIssue::Result::Refused);
     EXPECT_EQ(op.lastText(), QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE INV_ITEM_ID = 4")), 0);
@@ -792,7 +792,7 @@ TEST_F(ScIssueFlow, ClosingDiscardsOnlyOwnAndLapsedDocuments)
     // This client's own document is discarded once it is no longer pending (e.g. given up).
     ASSERT_EQ(issue->Cancel(), ScIssue::Result::Dropped);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE ID = ?"), {own}), 0);
-    c().exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3' WHERE id = 11"));
+    figure(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3' WHERE id = 11"));
     EXPECT_TRUE(issue->Close());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE ID = ?"), {other.DocId()}), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE ID = ?"), {lapsed.DocId()}), 0);

@@ -25,6 +25,8 @@ TEST_F(OrderLineWipPurge, AWorkOrdersRowsGoAndASubcontractListWithItsKeyStays)
     c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY, QTY_ALLOTED) VALUES "
                             "(1, 7, 3, 1, 5, 0), (2, 7, NULL, 2, 5, 0), (3, 7, -9, 3, 5, 0), (4, 8, 3, 1, 5, 0)"));
     c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID) VALUES (1, 7), (2, 8)"));
+    // Bare rows of items the table does not hold: the check keeps what they are now.
+    DeclareAllocationBaseline();
 
     sales::SoPlanningHooks hooks;
     hooks.DeleteOrderLineWip(c(), 50);
