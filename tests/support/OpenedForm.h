@@ -5,8 +5,8 @@
 // a handler that reads the session's rights instead of those the form kept fails the test there
 // (DmTest). A later SetCanEdit or the next form built here opens again.
 //
-//   test::Opened<TfrmPO_Prepare> form(*dm);
-//   auto list = std::make_unique<test::Opened<TfrmSCORDQRY>>(*dm);
+//   test::OpenedForm<TfrmPO_Prepare> form(*dm);
+//   auto list = std::make_unique<test::OpenedForm<TfrmSCORDQRY>>(*dm);
 //   std::unique_ptr<QWidget> widget(test::OpenedEntry(*dm, *entry));
 #pragma once
 #include "shared/FormRegistry.h"
@@ -37,10 +37,10 @@ struct OpeningBegun {
 
 // The form, taking the data module first as its constructor does, built in the opening.
 template <class Form>
-class Opened : private detail::OpeningBegun, public Form {
+class OpenedForm : private detail::OpeningBegun, public Form {
 public:
     template <class... Args>
-    explicit Opened(TdmUpdata& dm, Args&&... args)
+    explicit OpenedForm(TdmUpdata& dm, Args&&... args)
         : detail::OpeningBegun(dm), Form(dm, std::forward<Args>(args)...)
     {
         dm.GlobalParams().EndFunctionOpening();

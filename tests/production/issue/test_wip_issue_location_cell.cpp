@@ -4,6 +4,7 @@
 // Shift+Tab, a click on another cell) the line keeps its location and the window stays up.
 // "选择库位批次" says the same before offering anything.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "WipIssueFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridProxyModel.h"
@@ -89,7 +90,7 @@ protected:
 
 TEST_F(WipIssueLocationCell, AnIssueWithoutADepartmentSaysSoOnEnteringTheLocationAndOffersNothing)
 {
-    form = std::make_unique<TfrmInv_out_Wip>(*dm);
+    form = std::make_unique<test::OpenedForm<TfrmInv_out_Wip>>(*dm);
     form->resize(1280, 760);
     form->show();
     form->ordersPage()->lkcpcode()->lineEdit()->setText(QStringLiteral("P1"));

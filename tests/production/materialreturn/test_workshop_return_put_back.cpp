@@ -1,6 +1,7 @@
 // A workshop return's scrap typed below zero is refused (MSG10) and the stored value put back as
 // it is written, and the cell keeps its editor: the quantity typed next goes into it, not into
 // the cell after it, and is the one stored with its derived return (both databases).
+#include "OpenedForm.h"
 #include "orders/WipFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -37,7 +38,7 @@ protected:
 
 TEST_F(WorkshopReturnPutBack, ARefusedScrapKeepsItsCellForWhatIsTypedNext)
 {
-    TfrmWipSubItemBkAsk ask(*dm);
+    test::OpenedForm<TfrmWipSubItemBkAsk> ask(*dm);
     ask.show();
     QPointer<TfrmWipSubItemBkInput> dialog = ask.btnNewClick();
     ASSERT_FALSE(dialog.isNull());

@@ -1,6 +1,7 @@
 // The manual work order's operations typed as an operator does, on both databases: the
 // operation cell's picker lists the processes and takes a typed code, Enter after an item code
 // adds no operation of its own, and the order is saved with the operation chosen.
+#include "OpenedForm.h"
 #include "WipFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -52,7 +53,7 @@ protected:
 TEST_F(WipInputProcess, TheOperationPickerListsTheProcessesAndTakesATypedCode)
 {
     TARN_REQUIRE_DB();
-    TfrmWip_Prepare form(*dm);
+    test::OpenedForm<TfrmWip_Prepare> form(*dm);
     form.show();
     TfrmWip_Input* dialog = form.BitBtn4Click();
     ASSERT_NE(dialog, nullptr);

@@ -55,7 +55,7 @@ protected:
     }
     TfrmInv_in_Wip& Open()
     {
-        form = std::make_unique<test::Opened<TfrmInv_in_Wip>>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmInv_in_Wip>>(*dm);
         form->resize(1200, 720);
         form->show();
         return *form;
