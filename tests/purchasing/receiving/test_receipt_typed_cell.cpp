@@ -4,6 +4,7 @@
 // the line's tolerance is put back with MSG24 and the cell keeps its editor, so that the next
 // quantity typed goes into it and not into the location after it.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "ReceiptFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -49,7 +50,7 @@ protected:
     // The window on the receipt of order 40 (its line of 120 on L2), the quantity's editor open.
     QPointer<QLineEdit> openQuantity()
     {
-        form = std::make_unique<TfrmInv_In_Po>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmInv_In_Po>>(*dm);
         form->resize(1200, 720);
         form->show();
         form->ordersPage()->lkcpVencode()->lineEdit()->setText(QStringLiteral("V05"));
