@@ -3,6 +3,7 @@
 // open; a reading the cell refuses keeps the dialog open with its word. Closed by the list it
 // belongs to (the list's window the active one), the dialog's typed reading is saved as well.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "PatrolFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -89,7 +90,7 @@ protected:
 TEST_F(PatrolCloseTyping, TheDialogsCloseSavesTheReadingBeingTyped)
 {
     TARN_REQUIRE_DB();
-    TfrmQlt_Tech_check form(*dm);
+    test::OpenedForm<TfrmQlt_Tech_check> form(*dm);
     QPointer<TfrmQlt_Tech_check_d> dialog = TypeReading(form, QStringLiteral("5.02"));
     ASSERT_TRUE(dialog);
     const int id = dialog->record().recordId();
@@ -104,7 +105,7 @@ TEST_F(PatrolCloseTyping, TheDialogsCloseSavesTheReadingBeingTyped)
 TEST_F(PatrolCloseTyping, ARefusedReadingKeepsTheDialogOpenWithItsWord)
 {
     TARN_REQUIRE_DB();
-    TfrmQlt_Tech_check form(*dm);
+    test::OpenedForm<TfrmQlt_Tech_check> form(*dm);
     QPointer<TfrmQlt_Tech_check_d> dialog = TypeReading(form, QStringLiteral("5,0x"));
     ASSERT_TRUE(dialog);
     const int id = dialog->record().recordId();
@@ -123,7 +124,7 @@ TEST_F(PatrolCloseTyping, ARefusedReadingKeepsTheDialogOpenWithItsWord)
 TEST_F(PatrolCloseTyping, TheListClosingItsDialogSavesTheReadingBeingTyped)
 {
     TARN_REQUIRE_DB();
-    auto* form = new TfrmQlt_Tech_check(*dm);
+    auto* form = new test::OpenedForm<TfrmQlt_Tech_check>(*dm);
     form->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<TfrmQlt_Tech_check> alive(form);
     QPointer<TfrmQlt_Tech_check_d> dialog = TypeReading(*form, QStringLiteral("5.02"));
