@@ -3,6 +3,7 @@
 // components made, placed and posted.
 #include "InventoryFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "inventory/InventoryForms.h"
 #include "inventory/counts/TfrmInv_CheckOp.h"
 #include "inventory/counts/TfrmInv_ChkItem.h"
@@ -56,7 +57,7 @@ TEST_F(CountForms, TheThreeWindowsAreRegisteredUnderTheirCodes)
 
 TEST_F(CountForms, StockCountMakesASheetKeepsTheTypedCountsAndCleansUpOnClose)
 {
-    TfrmInv_CheckOption range(*dm);
+    test::OpenedForm<TfrmInv_CheckOption> range(*dm);
     ASSERT_EQ(range.warehouseBox()->count(), 3); // none, W1, W2
     range.warehouseBox()->setCurrentIndex(1);
     // A sheet of today is young enough to stay when the window closes.
@@ -64,7 +65,7 @@ TEST_F(CountForms, StockCountMakesASheetKeepsTheTypedCountsAndCleansUpOnClose)
     EXPECT_EQ(range.warehouseCode(), QStringLiteral("W1"));
     EXPECT_EQ(range.areaBox()->count(), 2); // none, A
     {
-        TfrmInv_CheckOp form(*dm);
+        test::OpenedForm<TfrmInv_CheckOp> form(*dm);
         form.resize(1100, 640);
         form.show();
         EXPECT_EQ(form.windowTitle(), QStringLiteral("库存盘点--"));
@@ -96,7 +97,7 @@ TEST_F(CountForms, ItemCountCorrectsTheLocationsOfTheSheetShown)
 {
     dm->GlobalParams().SetSys801055(true);
     c().exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = 15, km_code = '1409', km_name = '在途物资' WHERE id = 350"));
-    TfrmInv_ChkItem form(*dm);
+    test::OpenedForm<TfrmInv_ChkItem> form(*dm);
     form.resize(1100, 640);
     form.show();
     op.answerText(QStringLiteral("M1"));
@@ -123,7 +124,7 @@ TEST_F(CountForms, SplitReceiptPostsTheComponentsAndClosesTheTask)
     c().exec(QStringLiteral("INSERT INTO inv_Split_Main (id, ITEM_ID, ITEM_CODE, QUANTITY, ActTaker, COMMENT, opState) "
                             "VALUES (1, 10, 'P10', 3, '张三', 'OUT-1', 'NEW')"));
     location(QStringLiteral("E1"), 0, 0);
-    TfrmSplitIn form(*dm);
+    test::OpenedForm<TfrmSplitIn> form(*dm);
     form.resize(1100, 640);
     form.show();
     ASSERT_EQ(form.tasksPage()->rowCount(), 1);

@@ -2,6 +2,7 @@
 // own (an inspector of the current line beside the lines) follow the header inspector.
 #include "ExampleDocumentOptions.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/TGlobalParams.h"
 
@@ -17,7 +18,7 @@ TEST_F(DocumentEditing, EditingChangedFollowsEditSaveNewAndCancel)
     dm->GlobalParams().SetCanEdit(true);
     c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
                             "INV_DOC_CODE, CUR_STATE) VALUES (1, 'I', 'OTHER', 'IN1', 'NEW')"));
-    example::TfrmExampleInDocOptions form(*dm);
+    test::OpenedForm<example::TfrmExampleInDocOptions> form(*dm);
     QList<bool> seen;
     QObject::connect(&form, &ui::DocumentForm::editingChanged, [&seen](bool editing) { seen << editing; });
 

@@ -4,6 +4,7 @@
 // locations and lots, submission, cancelling, and ending a line; material rows added to a line
 // and those not issued deleted.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "ScIssueFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -60,7 +61,7 @@ protected:
     }
     TfrmInv_out_SC_New& Open()
     {
-        form = std::make_unique<TfrmInv_out_SC_New>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmInv_out_SC_New>>(*dm);
         form->resize(1280, 760);
         form->show();
         return *form;

@@ -3,6 +3,7 @@
 // cancelled on the return page, the window held open while a return is open, and the orders
 // closed as they are shown and when the window closes.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "ScReturnFixture.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListForm.h"
@@ -46,7 +47,7 @@ TEST_F(StopForms, StopFillsTheReturnQuantityTakesTheLossAndHandsOver)
     RegisterStopForms(forms);
     EXPECT_TRUE(forms.Has(QStringLiteral("POSTOPSC")));
     EXPECT_TRUE(forms.Has(QStringLiteral("INVSCIN")));
-    TfrmPOSTOPSC form(*dm);
+    test::OpenedForm<TfrmPOSTOPSC> form(*dm);
     form.show();
     ASSERT_EQ(form.rowCount(), 1);
     form.grid()->setCurrentSourceRow(0);
@@ -77,7 +78,7 @@ TEST_F(StopForms, ReturnIsGeneratedSubmittedAndTheWindowFollowsIt)
 {
     ScStop(*dm).FillNdBackOfOrder(10);
     stopped(10, QStringLiteral("12"));
-    auto form = std::make_unique<TfrmINVSCIN>(*dm);
+    auto form = std::make_unique<test::OpenedForm<TfrmINVSCIN>>(*dm);
     form->show();
     ui::ListForm& orders = *form->ordersPage();
     ASSERT_EQ(orders.rowCount(), 1);
@@ -115,7 +116,7 @@ TEST_F(StopForms, CancellingAndClosingTheWindowFinishTheOrders)
     c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_used = 4 WHERE id = 2001"));
     stopped(20, QStringLiteral("12"));
     {
-        TfrmINVSCIN form(*dm);
+        test::OpenedForm<TfrmINVSCIN> form(*dm);
         form.show();
         ui::ListForm& orders = *form.ordersPage();
         ASSERT_EQ(orders.rowCount(), 2);
@@ -140,7 +141,7 @@ TEST_F(StopForms, CancellingAndClosingTheWindowFinishTheOrders)
     // A return left open shows when the window opens again.
     ScMaterialReturn r(*dm);
     ASSERT_EQ(r.Generate(10, 101), ScMaterialReturn::Generated::Done);
-    TfrmINVSCIN again(*dm);
+    test::OpenedForm<TfrmINVSCIN> again(*dm);
     EXPECT_EQ(again.currentPage(), again.returnPage());
     EXPECT_EQ(again.returns().DocId(), r.DocId());
     EXPECT_EQ(again.returnPage()->BitBtn1Click(), int(Sub::Dropped));
