@@ -93,8 +93,8 @@ TEST_F(CountForms, StockCountMakesASheetKeepsTheTypedCountsAndCleansUpOnClose)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_CheckMain")), 1);
 }
 
-// A second sheet is listed and current beside the first, whose typed count is saved; deleting it
-// shows the first again, in editing.
+// A second sheet is listed and current beside the first, whose typed count is saved (the other
+// lot keeps its book quantity); deleting it shows the first again, in editing.
 TEST_F(CountForms, ANewSheetIsListedAndADeletedOneLeavesTheList)
 {
     TfrmInv_CheckOp form(*dm);
@@ -113,10 +113,11 @@ TEST_F(CountForms, ANewSheetIsListedAndADeletedOneLeavesTheList)
     const int second = form.currentSheet();
     ASSERT_NE(second, first);
     EXPECT_EQ(number(QStringLiteral("SELECT SUM(Location_Check_QUANTITY) FROM inv_CheckDetail_new WHERE Main_ID = ?"), {first}),
-              2.5);
-    EXPECT_EQ(form.keys(), (QVariantList{first, second}));
-    EXPECT_EQ(form.position(), 1);
-    EXPECT_EQ(form.positionLabel()->text(), QStringLiteral("2 / 2"));
+              6.5);
+    // The newest sheet first.
+    EXPECT_EQ(form.keys(), (QVariantList{second, first}));
+    EXPECT_EQ(form.position(), 0);
+    EXPECT_EQ(form.positionLabel()->text(), QStringLiteral("1 / 2"));
     EXPECT_TRUE(form.isEditing());
 
     ASSERT_TRUE(form.btnDeleteClick()) << op.texts().join(QLatin1Char('|')).toStdString();
