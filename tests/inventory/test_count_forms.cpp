@@ -13,6 +13,7 @@
 #include "shared/FormRegistry.h"
 #include "shared/StockDocs.h"
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -91,6 +92,40 @@ TEST_F(CountForms, StockCountMakesASheetKeepsTheTypedCountsAndCleansUpOnClose)
     // The typed count was saved by the close.
     EXPECT_EQ(number(QStringLiteral("SELECT SUM(Location_Check_QUANTITY) FROM inv_CheckDetail_new")), 6.5);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_CheckMain")), 1);
+}
+
+// A second sheet is listed and current beside the first, whose typed count is saved (the other
+// lot keeps its book quantity); deleting it shows the first again, in editing.
+TEST_F(CountForms, ANewSheetIsListedAndADeletedOneLeavesTheList)
+{
+    TfrmInv_CheckOp form(*dm);
+    form.show();
+    form.setRangeQuestion([](QString& wh, QString& area) {
+        wh = QStringLiteral("W1");
+        area = QStringLiteral("A");
+        return true;
+    });
+    op.answerConfirm(true);
+    ASSERT_TRUE(form.btnNewClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    const int first = form.currentSheet();
+    ASSERT_TRUE(form.linesModel()->setFieldValue(0, QStringLiteral("Location_Check_QUANTITY"), 2.5));
+    op.answerConfirm(true);
+    ASSERT_TRUE(form.btnNewClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    const int second = form.currentSheet();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(number(QStringLiteral("SELECT SUM(Location_Check_QUANTITY) FROM inv_CheckDetail_new WHERE Main_ID = ?"), {first}),
+              6.5);
+    // The newest sheet first.
+    EXPECT_EQ(form.keys(), (QVariantList{second, first}));
+    EXPECT_EQ(form.position(), 0);
+    EXPECT_EQ(form.positionLabel()->text(), QStringLiteral("1 / 2"));
+    EXPECT_TRUE(form.isEditing());
+
+    ASSERT_TRUE(form.btnDeleteClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.keys(), QVariantList{first});
+    EXPECT_EQ(form.currentSheet(), first);
+    EXPECT_TRUE(form.isEditing());
 }
 
 TEST_F(CountForms, ItemCountCorrectsTheLocationsOfTheSheetShown)

@@ -140,6 +140,31 @@ TEST_F(ReturnForms, AuditIssueAndConfirmation)
     EXPECT_EQ(workNum(QStringLiteral("FNPORADT")), 1);
 }
 
+// 确定 issues the return shown; the next agreed one is then listed, shown and edited, and the
+// window closes once none is left.
+TEST_F(ReturnForms, TheIssueGoesOnToTheNextAgreedReturn)
+{
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '2' WHERE ID IN (?, ?)"), {ids[0], ids[1]});
+    TfrmPO_Out_Inv_New issue(*dm);
+    issue.show();
+    ASSERT_EQ(issue.keys(), (QVariantList{ids[0], ids[1]}));
+    for (const QVariant& id : {ids[0], ids[1]}) {
+        ASSERT_TRUE(issue.isEditing());
+        ASSERT_EQ(issue.returns().Header().value(0, QStringLiteral("ID")), id);
+        issue.inspector()->setFieldText(QStringLiteral("opState"), QStringLiteral("Y"));
+        issue.wwDBLookupCombo9Exit(0, QStringLiteral("L1"));
+        ASSERT_EQ(issue.btn_OKClick(), int(PoReturn::Result::Done)) << op.lastText().toStdString();
+        EXPECT_EQ(state(id), "3");
+        QCoreApplication::processEvents();
+        if (id == ids[0]) {
+            EXPECT_EQ(issue.keys(), QVariantList{ids[1]});
+            EXPECT_TRUE(issue.isVisible());
+        }
+    }
+    EXPECT_FALSE(issue.hasDocument());
+    EXPECT_FALSE(issue.isVisible());
+}
+
 TEST_F(ReturnForms, AuditNeedsTheEditRight)
 {
     dm->GlobalParams().SetCanEdit(false);
