@@ -98,7 +98,7 @@ TEST_F(CountForms, StockCountMakesASheetKeepsTheTypedCountsAndCleansUpOnClose)
 // lot keeps its book quantity); deleting it shows the first again, in editing.
 TEST_F(CountForms, ANewSheetIsListedAndADeletedOneLeavesTheList)
 {
-    TfrmInv_CheckOp form(*dm);
+    test::OpenedForm<TfrmInv_CheckOp> form(*dm);
     form.show();
     form.setRangeQuestion([](QString& wh, QString& area) {
         wh = QStringLiteral("W1");

@@ -64,7 +64,7 @@ TEST_F(DocumentEditing, EditingWhenShownWaitsForTheMoveToFinish)
     EXPECT_TRUE(form.isEditing());
 
     int runs = 0;
-    auto* gone = new example::TfrmExampleInDocOptions(*dm);
+    auto* gone = new test::OpenedForm<example::TfrmExampleInDocOptions>(*dm);
     ui::EditWhenShown(*gone, [&runs] { ++runs; });
     gone->openDocuments({2}, 0);
     delete gone;

@@ -115,7 +115,7 @@ TEST_F(WorkshopReturnPutBack, ARefusedScrapKeepsItsCellForWhatIsTypedNext)
 
 TEST_F(WorkshopReturnPutBack, TheCancelDropsTheQuantityBeingTypedBeforeItAsks)
 {
-    TfrmWipSubItemBkAsk ask(*dm);
+    test::OpenedForm<TfrmWipSubItemBkAsk> ask(*dm);
     ask.show();
     QPointer<TfrmWipSubItemBkInput> dialog = ask.btnNewClick();
     ASSERT_FALSE(dialog.isNull());

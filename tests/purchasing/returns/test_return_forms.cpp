@@ -145,7 +145,7 @@ TEST_F(ReturnForms, AuditIssueAndConfirmation)
 TEST_F(ReturnForms, TheIssueGoesOnToTheNextAgreedReturn)
 {
     c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '2' WHERE ID IN (?, ?)"), {ids[0], ids[1]});
-    TfrmPO_Out_Inv_New issue(*dm);
+    test::OpenedForm<TfrmPO_Out_Inv_New> issue(*dm);
     issue.show();
     ASSERT_EQ(issue.keys(), (QVariantList{ids[0], ids[1]}));
     for (const QVariant& id : {ids[0], ids[1]}) {

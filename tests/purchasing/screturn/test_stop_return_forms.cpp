@@ -114,7 +114,7 @@ TEST_F(StopForms, TheReturnShownIsTheOneListed)
 {
     ScStop(*dm).FillNdBackOfOrder(10);
     stopped(10, QStringLiteral("12"));
-    TfrmINVSCIN form(*dm);
+    test::OpenedForm<TfrmINVSCIN> form(*dm);
     form.show();
     ui::ListForm& orders = *form.ordersPage();
     orders.grid()->setCurrentSourceRow(0);
