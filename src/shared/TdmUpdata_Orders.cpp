@@ -466,8 +466,7 @@ namespace {
 // older version stored without a department is one of them); an order the shop floor worked on
 // (ticket lines or completion records) keeps its history.
 const QString ClosedUnissuedOrders = QStringLiteral(
-    "DELETE FROM WIP_Main WHERE CUR_State = '8' AND id IN (SELECT WIP_ID FROM WIP_SubItems_ALL WHERE ")
-    + WipComponentRows()
+    "DELETE FROM WIP_Main WHERE CUR_State = '8' AND id IN (SELECT WIP_ID FROM WIP_SubItems_ALL WHERE ") + WipComponentRows()
     + QStringLiteral(" GROUP BY WIP_ID HAVING SUM(COALESCE(QTY_ALLOTED, 0)) = 0) "
     "AND NOT EXISTS (SELECT 1 FROM WIP_TECH_OPOR t WHERE t.WIP_ID = WIP_Main.id) "
     "AND NOT EXISTS (SELECT 1 FROM WIP_TECH_OPOR_Detail f JOIN WIP_LINES l ON l.ID = f.WIP_LINE_ID WHERE l.MAIN_ID = WIP_Main.id)");

@@ -4,6 +4,7 @@
 // the import window generates a declaration, whose code picks copy the chosen code, and
 // submits it; the export window drops a declaration that is cancelled.
 #include "CustomsFixture.h"
+#include "OpenedForm.h"
 #include "customs/CustomsForms.h"
 #include "customs/DeclCodePick.h"
 #include "customs/DeclarationFromOrder.h"
@@ -71,7 +72,7 @@ TEST_F(CustomsForms, RegistrationComputesAndRegistersTheCurrentOrder)
     soOrder(2);
     soLine(21, 2, 300, 1);
     soOrder(3, QStringLiteral("1")); // registered: not listed
-    TfrmDecl_BeiAn1 form(*dm);
+    test::OpenedForm<TfrmDecl_BeiAn1> form(*dm);
     form.resize(1100, 700);
     form.show();
     ASSERT_EQ(form.rowCount(), 2);
@@ -100,7 +101,7 @@ TEST_F(CustomsForms, RegistrationComputesAndRegistersTheCurrentOrder)
 
 TEST_F(CustomsForms, RegistrationClosesOnAClickBesideItsButtons)
 {
-    TfrmDecl_BeiAn1 form(*dm); // no order waits: the order buttons are disabled
+    test::OpenedForm<TfrmDecl_BeiAn1> form(*dm); // no order waits: the order buttons are disabled
     form.resize(1100, 700);
     form.show();
     auto* finish = form.findChild<QToolButton*>(QStringLiteral("btnFinish"));
@@ -124,7 +125,7 @@ TEST_F(CustomsForms, ImportDeclarationIsGeneratedPickedAndSubmitted)
 {
     poOrder(1);
     poLine(11, 1, 201, 100, 30);
-    TfrmDeclIn_PoToDecl form(*dm);
+    test::OpenedForm<TfrmDeclIn_PoToDecl> form(*dm);
     form.resize(1100, 700);
     form.show();
     TDeclOrdersPage& orders = *form.ordersPage();
@@ -169,7 +170,7 @@ TEST_F(CustomsForms, ExportDeclarationCancelledIsDroppedAndOrdersCloseByHand)
     soLine(51, 5, 100, 10);
     soOrder(6, QStringLiteral("1"));
     soLine(61, 6, 100, 2);
-    auto* form = new TfrmDeclOut_SoToDecl(*dm);
+    auto* form = new test::OpenedForm<TfrmDeclOut_SoToDecl>(*dm);
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->show();
     ASSERT_EQ(form->ordersPage()->rowCount(), 2);

@@ -3,6 +3,7 @@
 // any other text refused with its word, the date before kept.
 #include "CustomsFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "customs/declare/TfrmDecl_Prepare.h"
 #include "platform/db/Query.h"
 #include "platform/ui/RowInspector.h"
@@ -19,7 +20,7 @@ TEST_F(DeclDates, TheHeadersDatesAreTypedOnTheMaintenancePage)
     c().exec(QStringLiteral("INSERT INTO CustomDeclMAIN (ID, CUSTOM_type, CurSTATE, BefInputCode, CREATION_DATE) "
                             "VALUES (1, 'I', '1', 'PRE1', ?)"),
              {QDateTime(dm->TodayDateOnly(), QTime(8, 0))});
-    TfrmDecl_Prepare form(*dm);
+    test::OpenedForm<TfrmDecl_Prepare> form(*dm);
     form.resize(1100, 700);
     form.show();
     ASSERT_TRUE(form.btnMaintainClick());

@@ -5,6 +5,7 @@
 // the code lists and the register with its code change.
 #include "CustomsFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "../sales/PrintedTemplate.h"
 #include "customs/CustomsForms.h"
 #include "customs/declare/DeclarationFlow.h"
@@ -76,7 +77,7 @@ TEST_F(DeclForms, PreparationMakesMaintainsSubmitsAndDeletes)
 {
     declaration(1, "I", "1", 2);
     declaration(2, "O", "1", 1); // the other direction: not listed
-    TfrmDecl_Prepare form(*dm);
+    test::OpenedForm<TfrmDecl_Prepare> form(*dm);
     form.resize(1100, 700);
     form.show();
     ui::ListForm& list = *form.listPage();
@@ -116,7 +117,7 @@ TEST_F(DeclForms, PreparationMakesMaintainsSubmitsAndDeletes)
 TEST_F(DeclForms, FilingPrintsOneRowPerLineAndMoves)
 {
     declaration(1, "I", "3", 3);
-    TfrmDeclNotSend form(*dm);
+    test::OpenedForm<TfrmDeclNotSend> form(*dm);
     form.show();
     ASSERT_EQ(form.rowCount(), 1);
     ASSERT_TRUE(form.btnPrintClick());
@@ -144,7 +145,7 @@ TEST_F(DeclForms, FilingPrintsOneRowPerLineAndMoves)
     EXPECT_FALSE(form.btnPrintClick());
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmDeclNotSend"), QStringLiteral("MSG01")));
 
-    TfrmDeclSendOk filed(*dm);
+    test::OpenedForm<TfrmDeclSendOk> filed(*dm);
     ASSERT_EQ(filed.rowCount(), 1);
     ASSERT_TRUE(filed.btnBackClick());
     EXPECT_EQ(state(1), "3");
@@ -157,7 +158,7 @@ TEST_F(DeclForms, ExportFilingListsThePurchasedComponentsOfALine)
 {
     declaration(1, "O", "3", 0);
     c().exec(QStringLiteral("INSERT INTO CustomDeclDetail (ID, Main_id, ItemInvID, Quantity) VALUES (11, 1, 110, 1), (12, 1, 300, 1)"));
-    TfrmDeclOut_NotSend form(*dm);
+    test::OpenedForm<TfrmDeclOut_NotSend> form(*dm);
     form.show();
     ASSERT_EQ(form.rowCount(), 1);
     ASSERT_EQ(form.detailRows()->rowCount(), 2);
@@ -188,13 +189,13 @@ TEST_F(DeclForms, FinishedListsByDatesAndTheChosenColumn)
 {
     c().exec(QStringLiteral("INSERT INTO DeclItem (ItemID, InQty) VALUES (201, 0)"));
     declaration(1, "I", "5", 1);
-    TfrmDeclSendOk filed(*dm);
+    test::OpenedForm<TfrmDeclSendOk> filed(*dm);
     ASSERT_TRUE(filed.btnFinishClick());
     EXPECT_EQ(number(QStringLiteral("SELECT InQty FROM DeclItem WHERE ItemID = 201")), 5);
 
     declaration(2, "I", "6", 1, QDateTime(dm->TodayDateOnly().addDays(-40), QTime(8, 0))); // before the dates
     declaration(3, "O", "6", 1);                                                            // export
-    TfrmDeclEnd end(*dm);
+    test::OpenedForm<TfrmDeclEnd> end(*dm);
     EXPECT_EQ(end.fromDate()->date(), dm->TodayDateOnly().addDays(-30));
     ASSERT_EQ(end.rowCount(), 1);
     EXPECT_EQ(end.keyOfRow(0).toInt(), 1);
@@ -214,20 +215,20 @@ TEST_F(DeclForms, FinishedListsByDatesAndTheChosenColumn)
     end.chooseSearchColumn(QStringLiteral("CurSTATE"));
     EXPECT_EQ(end.searchColumn(), "BefInputCode");
 
-    TfrmDeclOut_End outEnd(*dm);
+    test::OpenedForm<TfrmDeclOut_End> outEnd(*dm);
     EXPECT_EQ(outEnd.rowCount(), 1);
 }
 
 TEST_F(DeclForms, CodeListsAndTheRegister)
 {
-    TfrmCstDeclOption options(*dm);
+    test::OpenedForm<TfrmCstDeclOption> options(*dm);
     options.show();
     EXPECT_EQ(options.Grid1->model()->rowCount(), 15);
     options.Grid1->setCurrentSourceRow(4);
     EXPECT_EQ(options.Data().CurrentTypeId(), 5);
 
     c().exec(QStringLiteral("INSERT INTO DeclItem (ItemID, cstcode, declQty) VALUES (201, 'H1', 10), (202, 'H9', 4)"));
-    TfrmDeclQry1060 reg(*dm);
+    test::OpenedForm<TfrmDeclQry1060> reg(*dm);
     reg.show();
     ASSERT_EQ(reg.rowCount(), 2);
     EXPECT_EQ(reg.btnCopyClick(), 2);

@@ -2,6 +2,7 @@
 // names no day is refused before the submit question is asked, and nothing is stored; the day
 // typed again is submitted after the question.
 #include "CustomsFixture.h"
+#include "OpenedForm.h"
 #include "customs/DeclarationFromOrder.h"
 #include "customs/TDeclDocPage.h"
 #include "customs/TfrmDeclIn_PoToDecl.h"
@@ -21,7 +22,7 @@ TEST_F(DeclSubmitDate, ATypedDateIsRefusedBeforeTheSubmitQuestion)
     share(201, 1, 100, 10);
     poOrder(1);
     poLine(11, 1, 201, 100, 30);
-    TfrmDeclIn_PoToDecl form(*dm);
+    test::OpenedForm<TfrmDeclIn_PoToDecl> form(*dm);
     form.resize(1100, 700);
     form.show();
     ASSERT_TRUE(form.btnGenerateClick());

@@ -7,6 +7,7 @@
 #include "FinanceFixture.h"
 #include "KitFixture.h"
 #include "NotCompanyFiles.h"
+#include "OpenedForm.h"
 #include "finance/export/CompanionImport.h"
 #include "finance/export/CompanionProgram.h"
 #include "finance/export/TfrmCredIMPCW.h"
@@ -170,7 +171,7 @@ TEST_F(CompanionImportTest, ADatabaseWithoutTheCompanionsTablesIsRefusedAndLeftA
         EXPECT_TRUE(fn->FinanceDbError().contains(named)) << fn->FinanceDbError().toStdString();
         // The form says which database and why, and closes.
         op.clear();
-        finance::TfrmCredIMPCW form(*dm);
+        test::OpenedForm<finance::TfrmCredIMPCW> form(*dm);
         EXPECT_TRUE(form.closing());
         EXPECT_TRUE(op.lastText().startsWith(QString::fromUtf8(CompanionImport::NotConnectedText)));
         EXPECT_TRUE(op.lastText().contains(named)) << op.lastText().toStdString();
@@ -212,7 +213,7 @@ TEST_F(CompanionImportTest, TheFormTicksInTheWindowAndImports)
     const int b = voucher(QStringLiteral("APPROVED"), QDate(2024, 3, 6), {{12, 20, 0}, {11, 0, 20}});
     voucher(QStringLiteral("APPROVED"), QDate(2024, 2, 6), {{12, 20, 0}, {11, 0, 20}});
     {
-        finance::TfrmCredIMPCW form(*dm);
+        test::OpenedForm<finance::TfrmCredIMPCW> form(*dm);
         EXPECT_FALSE(form.closing());
         EXPECT_EQ(form.lbl_Nian->text() + form.lbl_yue->text(), QStringLiteral("20243"));
         form.btnSerchClick();
@@ -235,7 +236,7 @@ TEST_F(CompanionImportTest, TheFormTicksInTheWindowAndImports)
     // Without a companion database the form says so and closes.
     dm->GlobalParams().SetSys801070(QString());
     op.clear();
-    finance::TfrmCredIMPCW none(*dm);
+    test::OpenedForm<finance::TfrmCredIMPCW> none(*dm);
     EXPECT_TRUE(none.closing());
     EXPECT_EQ(op.lastText(), QString::fromUtf8(CompanionImport::NotConnectedText));
 }
@@ -253,7 +254,7 @@ TEST_F(CompanionImportTest, TheMainWindowStepsAsideWhileTheCompanionRuns)
     // A program that runs and ends: the window steps aside and comes back, though the form that
     // started it is gone by then.
     setProgram(QStringLiteral("/bin/true"));
-    auto* form = new finance::TfrmCredIMPCW(*dm);
+    auto* form = new test::OpenedForm<finance::TfrmCredIMPCW>(*dm);
     finance::CompanionProgram* run = form->openCompanion();
     ASSERT_NE(run, nullptr);
     QSignalSpy ended(run, &finance::CompanionProgram::ended);
@@ -271,7 +272,7 @@ TEST_F(CompanionImportTest, TheMainWindowStepsAsideWhileTheCompanionRuns)
     const QString missing = QStringLiteral("/nonexistent/tarn-companion-finance");
     setProgram(missing);
     op.clear();
-    finance::TfrmCredIMPCW other(*dm);
+    test::OpenedForm<finance::TfrmCredIMPCW> other(*dm);
     run = other.openCompanion();
     ASSERT_NE(run, nullptr);
     QSignalSpy refused(run, &finance::CompanionProgram::ended);

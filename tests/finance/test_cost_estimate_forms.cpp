@@ -2,6 +2,7 @@
 // one and in a batch on the worker, a vendor without rates refused with its message, and a work
 // order estimated from its operations and submitted.
 #include "FinanceFixture.h"
+#include "OpenedForm.h"
 #include "finance/costs/TCostEstimateForm.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/EditableGrid.h"
@@ -41,7 +42,7 @@ protected:
 
 TEST_F(EstimateForms, PurchaseLinesEstimatedCorrectedAndSubmitted)
 {
-    finance::Tfrm_FCOPO form(*dm);
+    test::OpenedForm<finance::Tfrm_FCOPO> form(*dm);
     EXPECT_EQ(form.dtpBegin->dateTime(), QDateTime(QDate(2024, 2, 19), QTime(10, 0)));
     form.dtpEnd->setDateTime(QDateTime(QDate(2024, 3, 2), QTime(0, 0)));
     form.btnQueryClick();
@@ -88,7 +89,7 @@ TEST_F(EstimateForms, WorkOrderFromItsOperations)
                             "VALUES (1, 5, 'A', 30, 'T')"));
     c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, TechCODE, Equip_CODE, equipID) VALUES (11, 1, 'A', 'EQ5', 5)"));
     c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, WIP_LINE_ID, ActFinishQty, ActUsedHour) VALUES (1, 11, 5, 2)"));
-    finance::Tfrm_FCOWIP form(*dm);
+    test::OpenedForm<finance::Tfrm_FCOWIP> form(*dm);
     form.edtCode->setText(QStringLiteral("W-"));
     form.btnQueryClick();
     QCoreApplication::processEvents();
@@ -115,7 +116,7 @@ TEST_F(EstimateForms, WorkOrderOperationsShowWhetherEstimatedAndMoveTheEstimate)
     c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, WIP_LINE_ID, ActFinishQty, ActUsedHour) "
                             "VALUES (1, 11, 3, 1.5), (2, 11, 2, 0.5), (3, 12, 5, 1)"));
     c().exec(QStringLiteral("INSERT INTO WIP_LINES_Cost (Wipid, WipLid, ManPrice_SE) VALUES (1, 12, 7)"));
-    finance::Tfrm_FCOWIP form(*dm);
+    test::OpenedForm<finance::Tfrm_FCOWIP> form(*dm);
     form.btnQueryClick();
     QCoreApplication::processEvents();
     ASSERT_EQ(form.rowCount(), 1);

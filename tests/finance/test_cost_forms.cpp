@@ -2,6 +2,7 @@
 // the template, a process's rates pasted onto another, and the overhead amounts entered,
 // allocated and rolled up.
 #include "FinanceFixture.h"
+#include "OpenedForm.h"
 #include "finance/FinanceForms.h"
 #include "finance/costs/TFrmCostShare.h"
 #include "finance/costs/Tfrm_FCOPOBAS.h"
@@ -32,7 +33,7 @@ TEST_F(CostForms, MenuCodesOpenTheForms)
         const FormEntry* entry = registry.Find(QString::fromLatin1(code));
         ASSERT_TRUE(entry) << code;
         EXPECT_EQ(entry->className, QLatin1String(className));
-        std::unique_ptr<QWidget> form(entry->create(*dm, nullptr));
+        std::unique_ptr<QWidget> form(test::OpenedEntry(*dm, *entry));
         EXPECT_EQ(form->objectName(), QLatin1String(className).mid(1));
     }
 }
@@ -43,7 +44,7 @@ TEST_F(CostForms, VendorGetsTheTemplateOnce)
                             "(3, 'X%1', '丙厂')"));
     c().exec(QStringLiteral("UPDATE Vendor_Cost SET ManPrice_SE = 7, ManPrice_Type = 'Q' WHERE Venid = 0"));
     c().exec(QStringLiteral("INSERT INTO Vendor_Cost (Venid, ManPrice_SE) VALUES (1, 3)"));
-    finance::Tfrm_FCOPOBAS form(*dm);
+    test::OpenedForm<finance::Tfrm_FCOPOBAS> form(*dm);
     EXPECT_EQ(form.rowCount(), 0); // nothing until queried
     form.ShowVendor(QStringLiteral("V001"));
     QCoreApplication::processEvents();
@@ -74,7 +75,7 @@ TEST_F(CostForms, ProcessRatesCopiedAndPasted)
     c().exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT (ID, CODE, NAME, Use_State, EQUIP_TYPE) VALUES (1, 'E1', '车床', 'INUSE', 'B')"));
     c().exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT_Technics (id, Equip_id, CODE, NAME, ManPrice_SE, ManPrice_Type) "
                             "VALUES (1, 1, 'P1', '车', 30, 'T'), (2, 1, 'P2', '铣', 0, 'F')"));
-    finance::Tfrm_FCOWIPBAS form(*dm);
+    test::OpenedForm<finance::Tfrm_FCOWIPBAS> form(*dm);
     form.ShowEquipment(QStringLiteral("E1"));
     QCoreApplication::processEvents();
     ASSERT_EQ(form.gridTechnics->rowCount(), 2);
@@ -93,7 +94,7 @@ TEST_F(CostForms, AmountsEnteredAllocatedAndRolledUp)
     c().exec(QStringLiteral("INSERT INTO WIP_Main (id, ManPrice, MakePrice, QTY_ACCEPT, DATE_ACTUAL_START) "
                             "VALUES (1, 30, 20, 100, '2024-02-02 08:00:00')"));
     c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, VenUnitChgeRate) VALUES (1, 0)"));
-    finance::TFrmCostShare form(*dm);
+    test::OpenedForm<finance::TFrmCostShare> form(*dm);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT VenUnitChgeRate FROM inv_material_transactions_Detail")), 1);
     EXPECT_EQ(form.dtpBegin->date(), QDate(2024, 2, 1));
     EXPECT_FALSE(form.btnNew->isEnabled());

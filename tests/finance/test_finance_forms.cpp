@@ -2,6 +2,7 @@
 // menu codes, the tree and its pages, the chart's pop-up, the rights, the kind of rate in use
 // and the fixed roles.
 #include "FinanceFixture.h"
+#include "OpenedForm.h"
 #include "finance/FinanceForms.h"
 #include "finance/accounts/Tfrmtv_fs_finaceNew.h"
 #include "finance/currency/TfrmFNBRATE.h"
@@ -52,7 +53,7 @@ TEST_F(FinanceForms, TheMenuCodesOpenTheForms)
         const FormEntry* entry = registry.Find(QString::fromLatin1(code));
         ASSERT_TRUE(entry) << code;
         EXPECT_EQ(entry->className, QLatin1String(className));
-        std::unique_ptr<QWidget> form(entry->create(*dm, nullptr));
+        std::unique_ptr<QWidget> form(test::OpenedEntry(*dm, *entry));
         EXPECT_EQ(form->objectName(), QLatin1String(objectName));
     }
 }
@@ -63,7 +64,7 @@ TEST_F(FinanceForms, TheLedgerShowsTheChosenAccount)
     voucher(QStringLiteral("NEW"), QDate(2024, 3, 1), {{11, 0, 130}, {13, 130, 0}});
     c().exec(QStringLiteral("INSERT INTO FS_finance_YEFSE (id, KM_ID, year, month, QMYE_J) VALUES (1, 1, 2024, 2, 5), "
                             "(2, 1, 2024, 3, 7)"));
-    Tfrmtv_fs_finaceNew form(*dm);
+    test::OpenedForm<Tfrmtv_fs_finaceNew> form(*dm);
     EXPECT_EQ(form.treeModel()->rowCount(), 6);
     EXPECT_EQ(form.tv1->currentIndex().data().toString(), QStringLiteral("1_资产类"));
     EXPECT_EQ(form.tv1->contextMenuPolicy(), Qt::CustomContextMenu);
@@ -115,7 +116,7 @@ TEST_F(FinanceForms, TheMonthEndRunsFromTheTree)
 {
     voucher(QStringLiteral("APPROVED"), QDate(2024, 2, 1), {{11, 100, 0}, {13, 0, 100}});
     const int waiting = voucher(QStringLiteral("NEW"), QDate(2024, 2, 2), {{11, 5, 0}, {13, 0, 5}});
-    Tfrmtv_fs_finaceNew form(*dm);
+    test::OpenedForm<Tfrmtv_fs_finaceNew> form(*dm);
     const QString section = QStringLiteral("frmtv_fs_finace");
     // A voucher still in entry stops the update after the question, and the renumbering.
     op.answerConfirm(true);
@@ -145,7 +146,7 @@ TEST_F(FinanceForms, TheMonthEndRunsFromTheTree)
 TEST_F(FinanceForms, WithoutTheEditRightTheLedgerOnlyShows)
 {
     dm->GlobalParams().SetCanEdit(false);
-    Tfrmtv_fs_finaceNew form(*dm);
+    test::OpenedForm<Tfrmtv_fs_finaceNew> form(*dm);
     EXPECT_EQ(form.tv1->contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_TRUE(form.inspAccount->isReadOnly());
     form.N1Click(); // nothing asked, nothing added
@@ -161,13 +162,13 @@ TEST_F(FinanceForms, RatesOfTheKindInUse)
     for (const bool floating : {false, true}) {
         SCOPED_TRACE(floating);
         dm->GlobalParams().SetSys800001On(floating);
-        TfrmFNBRATE form(*dm);
+        test::OpenedForm<TfrmFNBRATE> form(*dm);
         ASSERT_EQ(form.pgRates->count(), 1);
         EXPECT_EQ(form.pgRates->tabText(0), floating ? QStringLiteral("浮动汇率") : QStringLiteral("固定汇率"));
         EXPECT_EQ(form.lblStart->text(), QStringLiteral("汇率开始日期：2024-03-01"));
     }
     dm->GlobalParams().SetSys800001On(false);
-    TfrmFNBRATE form(*dm);
+    test::OpenedForm<TfrmFNBRATE> form(*dm);
     ASSERT_EQ(form.gridMoney->currentSourceRow(), 0);
     form.navRate->Insert();
     ui::DataSetModel& rates = *qobject_cast<ui::DataSetModel*>(form.gridRate->sourceModel());
@@ -184,7 +185,7 @@ TEST_F(FinanceForms, RatesOfTheKindInUse)
 
 TEST_F(FinanceForms, TheRolesAreFixed)
 {
-    TfrmFnBFetch form(*dm);
+    test::OpenedForm<TfrmFnBFetch> form(*dm);
     ASSERT_EQ(form.gridFetch->sourceModel()->rowCount(), 18);
     op.clear();
     form.navFetch->Insert();

@@ -3,6 +3,7 @@
 // as soon as it changes, and 输出 on the values page only.
 #include "../kit/KitFixture.h"
 #include "FinanceFixture.h"
+#include "OpenedForm.h"
 #include "finance/FinanceForms.h"
 #include "finance/kpi/Tfrm_KpiValue.h"
 #include "platform/ui/EditableGrid.h"
@@ -50,7 +51,7 @@ protected:
     {
         const FormEntry* entry = registry.Find(QStringLiteral("BUSYKPI"));
         EXPECT_TRUE(entry);
-        form.reset(qobject_cast<Tfrm_KpiValue*>(entry->create(*dm, nullptr)));
+        form.reset(qobject_cast<Tfrm_KpiValue*>(test::OpenedEntry(*dm, *entry)));
         return *form;
     }
     void turnTo(QWidget* page) { form->resultPages()->setCurrentWidget(page); }

@@ -3,6 +3,7 @@
 // posting dates, the refusals, and the four shipped templates printed over what the forms hand
 // to the preview.
 #include "FinanceFixture.h"
+#include "OpenedForm.h"
 #include "finance/FinanceForms.h"
 #include "finance/ledgers/LedgerBookForms.h"
 #include "finance/monthend/MonthEnd.h"
@@ -148,7 +149,7 @@ TEST_F(LedgerBooksTest, TheMenuCodesOpenTheBooks)
     for (const char* code : {"FNRTCRTGTH", "FNRTTALOUT", "FNRTDTLOUT", "FNRTDAYOUT", "FNRTMNYE", "FNRTMLTCOL", "FINKINDQRY"}) {
         const FormEntry* entry = registry.Find(QString::fromLatin1(code));
         ASSERT_TRUE(entry) << code;
-        std::unique_ptr<QWidget> form(entry->create(*dm, nullptr));
+        std::unique_ptr<QWidget> form(test::OpenedEntry(*dm, *entry));
         EXPECT_TRUE(qobject_cast<ui::ListForm*>(form.get())) << code;
     }
 }
@@ -159,7 +160,7 @@ TEST_F(LedgerBooksTest, TheVoucherSummaryCountsEveryStateAndPrintsItsDays)
     voucher(QStringLiteral("APPROVED"), QDate(2024, 4, 30), {{11, 50, 0}, {14, 0, 50}});
     voucher(QStringLiteral("APPROVE"), QDate(2024, 5, 1), {{11, 7, 0}, {14, 0, 7}}); // after the range
     c().exec(QStringLiteral("UPDATE FS_finance_pz_Main SET affix_num2 = 3 WHERE id = ?"), {a});
-    TfrmFNRTCRTGTH form(*dm);
+    test::OpenedForm<TfrmFNRTCRTGTH> form(*dm);
     EXPECT_EQ(form.dtpBegin->date(), QDate(2024, 6, 1));
     EXPECT_EQ(form.dtpEnd->date(), QDate(2024, 6, 30));
     form.dtpBegin->setDate(QDate(2024, 4, 1));
@@ -184,7 +185,7 @@ TEST_F(LedgerBooksTest, TheGeneralLedgerCoversTheMonthsAcrossTheYearEndThatHaveV
     for (const QDate& day : {QDate(2023, 10, 5), QDate(2023, 11, 5), QDate(2023, 12, 5), QDate(2024, 2, 5), QDate(2024, 3, 5)})
         approved(day, {{12, 10, 0}, {13, 0, 10}, {23, 1, 0}, {11, 0, 1}}, 1);
     rebuild();
-    TfrmFNRTTALOUT form(*dm);
+    test::OpenedForm<TfrmFNRTTALOUT> form(*dm);
     EXPECT_EQ(form.dtpBegin->date(), QDate(2023, 1, 1));
     form.dtpBegin->setDate(QDate(2023, 11, 20));
     form.dtpEnd->setDate(QDate(2024, 2, 1));
@@ -216,14 +217,14 @@ TEST_F(LedgerBooksTest, TheGeneralLedgerCoversTheMonthsAcrossTheYearEndThatHaveV
 TEST_F(LedgerBooksTest, TheDesignerOfTheGeneralLedgerNeedsThePrintRight)
 {
     dm->GlobalParams().SetCanPrint(false);
-    TfrmFNRTTALOUT plain(*dm);
+    test::OpenedForm<TfrmFNRTTALOUT> plain(*dm);
     EXPECT_FALSE(plain.btnDesign->isEnabled());
     dm->GlobalParams().SetUserName(QStringLiteral("admin"));
-    TfrmFNRTTALOUT admin(*dm);
+    test::OpenedForm<TfrmFNRTTALOUT> admin(*dm);
     EXPECT_TRUE(admin.btnDesign->isEnabled());
     admin.btnDesign->click();
     EXPECT_EQ(shell.designed, QStringList{QStringLiteral("Fn_zhongzhang.rmf")});
-    TfrmFNRTCRTGTH summary(*dm);
+    test::OpenedForm<TfrmFNRTCRTGTH> summary(*dm);
     EXPECT_TRUE(summary.btnDesign->isEnabled());
 }
 
@@ -236,7 +237,7 @@ TEST_F(LedgerBooksTest, TheDetailedLedgerAndJournalReadPostedLinesFromTheFirstDa
     c().exec(QStringLiteral("UPDATE FS_finance_pz_Detail SET DEPT_CODE = 'V001', DEPT_TYPE = '1' WHERE Main_id = ?"), {first});
     rebuild();
 
-    TfrmFNRTDAYOUT journal(*dm);
+    test::OpenedForm<TfrmFNRTDAYOUT> journal(*dm);
     EXPECT_EQ(journal.dtpBegin->date(), QDate(2024, 5, 1));
     journal.dtpBegin->setDate(QDate(2024, 4, 1));
     journal.dtpEnd->setDate(QDate(2024, 4, 30));
@@ -251,7 +252,7 @@ TEST_F(LedgerBooksTest, TheDetailedLedgerAndJournalReadPostedLinesFromTheFirstDa
     EXPECT_TRUE(days.contains(QStringLiteral("2024年4月1日")));
     EXPECT_TRUE(days.contains(QStringLiteral("本日合计")));
 
-    TfrmFNRTDTLOUT ledger(*dm);
+    test::OpenedForm<TfrmFNRTDTLOUT> ledger(*dm);
     ledger.dtpBegin->setDate(QDate(2024, 4, 1));
     ledger.dtpEnd->setDate(QDate(2024, 5, 31));
     ledger.findChild<QToolButton*>(QStringLiteral("btnAccounts"))->click();
@@ -277,7 +278,7 @@ TEST_F(LedgerBooksTest, TheBalanceListShowsTheMonthOfThePicker)
 {
     approved(QDate(2024, 5, 10), {{11, 80, 0}, {13, 0, 80}}, 1);
     rebuild();
-    TfrmFNRTMNYE form(*dm);
+    test::OpenedForm<TfrmFNRTMNYE> form(*dm);
     EXPECT_EQ(form.dtpMonth->date(), QDate(2024, 6, 14));
     EXPECT_TRUE(form.chkUsed->isChecked());
     form.dtpMonth->setDate(QDate(2024, 5, 31));
@@ -289,7 +290,7 @@ TEST_F(LedgerBooksTest, TheBalanceListShowsTheMonthOfThePicker)
 
 TEST_F(LedgerBooksTest, TheMultiColumnLedgerHasAColumnPerSubAccountWithLines)
 {
-    TfrmFNRTMLTCOL form(*dm);
+    test::OpenedForm<TfrmFNRTMLTCOL> form(*dm);
     EXPECT_EQ(form.dtpBegin->date(), QDate(2024, 5, 1));
     EXPECT_EQ(form.dtpEnd->date(), QDate(2024, 5, 31));
     EXPECT_FALSE(form.BitBtn1Click());
@@ -327,7 +328,7 @@ TEST_F(LedgerBooksTest, TheLineQueryEndsTheDayBeforeItsEndAndFindsVouchersPosted
                  {id});
     c().exec(QStringLiteral("UPDATE FS_finance_pz_Detail SET DEPT_TYPE = '1', DEPT_CODE = 'V002', DEPT_NAME = '北方钢材' "
                             "WHERE KM_ID = 13 AND DEPT_CODE IS NULL"));
-    TfrmFin_KmkindQry form(*dm);
+    test::OpenedForm<TfrmFin_KmkindQry> form(*dm);
     EXPECT_EQ(form.dtpBegin->date(), QDate(2024, 1, 1));
     EXPECT_EQ(form.dtpEnd->date(), QDate(2024, 6, 15));
     EXPECT_FALSE(form.BitBtn1Click());

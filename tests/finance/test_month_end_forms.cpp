@@ -1,6 +1,7 @@
 // The month-end definition windows driven offscreen: the transfer rules with their source
 // accounts and the fixed monthly vouchers with their lines, opened by their menu codes.
 #include "FinanceFixture.h"
+#include "OpenedForm.h"
 #include "finance/FinanceForms.h"
 #include "finance/monthend/TfrmFNBAUTOCHGE.h"
 #include "platform/db/DataSet.h"
@@ -24,14 +25,14 @@ TEST_F(MonthEndForms, TheMenuCodesOpenTheDefinitions)
     for (const auto& [code, objectName] : {std::pair{"FNBAUTOCHGE", "frmFNBAUTOCHGE"}, std::pair{"FNBASSET", "frmFNBASSET"}}) {
         const FormEntry* entry = registry.Find(QString::fromLatin1(code));
         ASSERT_TRUE(entry) << code;
-        std::unique_ptr<QWidget> form(entry->create(*dm, nullptr));
+        std::unique_ptr<QWidget> form(test::OpenedEntry(*dm, *entry));
         EXPECT_EQ(form->objectName(), QLatin1String(objectName));
     }
 }
 
 TEST_F(MonthEndForms, ARuleCarriesItsSourcesToTheTarget)
 {
-    TfrmFNBAUTOCHGE form(*dm);
+    test::OpenedForm<TfrmFNBAUTOCHGE> form(*dm);
     ASSERT_TRUE(form.newDocument());
     finance::TMonthEndDocs& data = form.Data();
     EXPECT_GE(data.header().value(0, QStringLiteral("ID")).toInt(), 1);
@@ -60,7 +61,7 @@ TEST_F(MonthEndForms, ARuleCarriesItsSourcesToTheTarget)
 TEST_F(MonthEndForms, AFixedVoucherIsSavedOnlyWhenItBalances)
 {
     {
-        TfrmFNBASSET form(*dm);
+        test::OpenedForm<TfrmFNBASSET> form(*dm);
         EXPECT_EQ(form.pages()->tabText(0), QStringLiteral("科目及金额设置"));
         EXPECT_EQ(form.pages()->tabText(1), QStringLiteral("使用说明"));
         ASSERT_TRUE(form.newDocument());

@@ -1,6 +1,7 @@
 // The payables forms driven offscreen as finance uses them: their menu codes and pages, the
 // review's confirmation, a statement built, submitted and transferred, and a payment entered,
 // submitted, transferred and written off.
+#include "OpenedForm.h"
 #include "PayablesFixture.h"
 #include "finance/FinanceForms.h"
 #include "finance/payables/PayableForms.h"
@@ -58,7 +59,7 @@ TEST_F(PayableForms, TheMenuCodesOpenTheForms)
         const FormEntry* entry = registry.Find(QString::fromLatin1(f.code));
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->className, QLatin1String(f.cls));
-        std::unique_ptr<QWidget> form(entry->create(*dm, nullptr));
+        std::unique_ptr<QWidget> form(test::OpenedEntry(*dm, *entry));
         EXPECT_EQ(form->objectName(), QLatin1String(f.cls));
         if (!f.pages.isEmpty()) {
             auto* holder = qobject_cast<ui::PageHolder*>(form.get());
@@ -73,7 +74,7 @@ TEST_F(PayableForms, ReviewConfirmsTheCurrentReceipt)
     doc(1, 1, "PO", "I", "4", day, {{11, "P1", 2, 10, 9}});
     doc(2, 3, "PO", "I", "4", day, {{21, "P1", 2, 10, 9}});
     c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET ItemClass = '1'"));
-    TfrmInv_InDoc_FinAudit form(*dm);
+    test::OpenedForm<TfrmInv_InDoc_FinAudit> form(*dm);
     EXPECT_EQ(form.cbxVendow()->count(), 3); // the empty entry and two suppliers
     EXPECT_FALSE(form.BitBtn1Click());
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_inDoc_POAudit"), QStringLiteral("MSG01")));
@@ -97,14 +98,14 @@ TEST_F(PayableForms, ReturnsAndDeliveriesAreConfirmed)
     doc(2, 1, "SO", "O", "4", day, {{21, "P1", 1, 10, 9}});
     doc(3, 2, "SO", "O", "4", day, {{31, "P1", 1, 10, 9}});
     {
-        TfrmPO_Out_FinFIRM_New form(*dm);
+        test::OpenedForm<TfrmPO_Out_FinFIRM_New> form(*dm);
         ASSERT_EQ(form.rowCount(), 1);
         EXPECT_EQ(form.btn_OKClick(), 0); // nothing ticked
         form.tickAll(true);
         EXPECT_EQ(form.btn_OKClick(), 1);
     }
     EXPECT_EQ(number(QStringLiteral("SELECT QTY_FIN_AFFIRM FROM inv_material_transactions_Detail WHERE id = 11")), -5.0);
-    TfrmInv_OutDoc_FinAudit_New1 form(*dm);
+    test::OpenedForm<TfrmInv_OutDoc_FinAudit_New1> form(*dm);
     EXPECT_EQ(form.docsPage()->rowCount(), 2);
     form.cbxVendow()->setEditText(QStringLiteral("A10__厂2"));
     ASSERT_TRUE(form.BitBtn1Click());
@@ -133,7 +134,7 @@ TEST_F(PayableForms, FinanceEditsADeliverysContractQuantityFreightAndOrderPrices
     for (const bool currency : {false, true}) {
         SCOPED_TRACE(currency ? "201135 on" : "201135 off");
         dm->GlobalParams().SetSys201135(currency);
-        TfrmInv_OutDoc_FinAudit_New1 form(*dm);
+        test::OpenedForm<TfrmInv_OutDoc_FinAudit_New1> form(*dm);
         ASSERT_TRUE(form.BitBtn1Click());
         form.docsPage()->grid()->setCurrentSourceRow(0);
         QApplication::processEvents();
@@ -163,7 +164,7 @@ TEST_F(PayableForms, StatementIsBuiltSubmittedAndTransferred)
 {
     doc(1, 1, "PO", "I", "5", day, {{11, "P1", 3, 12, 10}});
     {
-        TfrmFNINVINPUT form(*dm);
+        test::OpenedForm<TfrmFNINVINPUT> form(*dm);
         EXPECT_EQ(form.DateTimePicker1()->date(), QDate(2024, 1, 1));
         EXPECT_EQ(form.receiptsPage()->rowCount(), 1);
         EXPECT_FALSE(form.sendNewAllowed());
@@ -178,7 +179,7 @@ TEST_F(PayableForms, StatementIsBuiltSubmittedAndTransferred)
         EXPECT_TRUE(form.edtVencode()->text().isEmpty());
     }
     EXPECT_EQ(text(QStringLiteral("SELECT Description FROM FnApInvoice WHERE curState = 2")), QStringLiteral("二月"));
-    TfrmFNPINVADT adt(*dm);
+    test::OpenedForm<TfrmFNPINVADT> adt(*dm);
     ASSERT_EQ(adt.newPage()->rowCount(), 1);
     adt.newPage()->grid()->setCurrentSourceRow(0);
     EXPECT_TRUE(adt.BitBtn1Click());
@@ -193,7 +194,7 @@ TEST_F(PayableForms, TheStatementTakesTheListedReceipts)
     doc(1, 1, "PO", "I", "5", day, {{11, "P1", 3, 11.7, 10}, {12, "P1", 1, 11.7, 10}});
     doc(2, 2, "PO", "I", "5", day, {{21, "P1", 5, 12, 10}});
     doc(3, 1, "PO", "I", "4", day, {{31, "P1", 2, 11.7, 10}});
-    TfrmFNINVINPUT form(*dm);
+    test::OpenedForm<TfrmFNINVINPUT> form(*dm);
     form.edtVencode()->setText(QStringLiteral("0100"));
     form.btnQryClick();
     ASSERT_EQ(form.receiptsPage()->rowCount(), 1);
@@ -265,7 +266,7 @@ TEST_F(PayableForms, PaymentIsEnteredAndWrittenOff)
 {
     statement(5, 1, day, {60, 70});
     {
-        TfrmFnApPay form(*dm);
+        test::OpenedForm<TfrmFnApPay> form(*dm);
         ASSERT_TRUE(form.lkpcbbVencode());
         ASSERT_TRUE(form.newDocument());
         EXPECT_TRUE(form.inspector()->setFieldText(QStringLiteral("Money"), QStringLiteral("100")));
@@ -282,7 +283,7 @@ TEST_F(PayableForms, PaymentIsEnteredAndWrittenOff)
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FnApPay1 WHERE curState = 2 AND SupplierID = 1 AND Money = 100")), 1);
     EXPECT_EQ(work(QStringLiteral("FNPREVTOGL")), 1);
-    TfrmFNApPayAdt adt(*dm);
+    test::OpenedForm<TfrmFNApPayAdt> adt(*dm);
     ASSERT_EQ(adt.openPage()->rowCount(), 1);
     EXPECT_EQ(adt.BitBtn1Click(), 0); // nothing ticked
     c().exec(QStringLiteral("UPDATE FnApPay1 SET oPstate = 'Y'"));

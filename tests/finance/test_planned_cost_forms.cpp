@@ -2,6 +2,7 @@
 // the method fixed by its parameter, refused factors, both runs on the worker, the searches
 // and the composition tree of a sales-order line.
 #include "FinanceFixture.h"
+#include "OpenedForm.h"
 #include "finance/costs/CostQueryForms.h"
 #include "finance/costs/TfrmInvPdtItemPrice.h"
 #include "platform/ui/GridView.h"
@@ -38,7 +39,7 @@ protected:
 TEST_F(PlannedCostForms, PlannedCostPagesRightsAndRun)
 {
     c().exec(QStringLiteral("UPDATE syscode_publish SET float_value = 1.2 WHERE id = 806001"));
-    finance::TfrmInvPdtItemPrice form(*dm);
+    test::OpenedForm<finance::TfrmInvPdtItemPrice> form(*dm);
     ASSERT_EQ(form.pageCount(), 4);
     const char* const titles[] = {"计划成本查询", "计划成本计算", "标准成本查询", "标准成本计算"};
     for (int i = 0; i < 4; ++i)
@@ -100,7 +101,7 @@ TEST_F(PlannedCostForms, WithoutRightsTheRunsAreClosed)
 {
     dm->GlobalParams().SetCanEdit(false);
     dm->GlobalParams().SetCanAdd(true);
-    finance::TfrmInvPdtItemPrice form(*dm);
+    test::OpenedForm<finance::TfrmInvPdtItemPrice> form(*dm);
     EXPECT_FALSE(form.plannedRun->BitBtn1->isEnabled());
     EXPECT_FALSE(form.standardRun->BitBtn4->isEnabled());
     EXPECT_TRUE(form.plannedQuery->btnOut->isVisibleTo(&form));
@@ -115,7 +116,7 @@ TEST_F(PlannedCostForms, QueriesAskForACodeAndShowTheirFigures)
                             "VALUES (5, 'O', 'SO', '2024-02-10 09:00:00')"));
     c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, Trans_QUANTITY, SOURCE_LINE_ID, "
                             "Price_Of_Unit_INV_Notax) VALUES (5, 5, 1, 100, 11, 8)"));
-    finance::TfrmCostOmQry gain(*dm);
+    test::OpenedForm<finance::TfrmCostOmQry> gain(*dm);
     EXPECT_EQ(gain.inputs.dtpFrom->date(), QDate(2024, 2, 1));
     EXPECT_EQ(gain.inputs.dtpTo->date(), QDate(2024, 2, 29));
     EXPECT_FALSE(gain.BitBtn1Click());
@@ -127,7 +128,7 @@ TEST_F(PlannedCostForms, QueriesAskForACodeAndShowTheirFigures)
 
     c().exec(QStringLiteral("INSERT INTO PO_LINE_ALL (id, ITEM_ID, QTY_ACCEPT, ACT_ACCEPT_DATE, MaterialPrice) VALUES "
                             "(7, 1, 10, '2024-02-03 10:00:00', 30)"));
-    finance::TfrmCostItemQry item(*dm);
+    test::OpenedForm<finance::TfrmCostItemQry> item(*dm);
     c().exec(QStringLiteral("INSERT INTO inv_items_stdPrice (ItemId, year, stdMtrlPrice) VALUES (1, ?, 2.5)"), {item.lastYear()});
     EXPECT_FALSE(item.BitBtn1Click());
     item.inputs.edtItemCode->setText(QStringLiteral("BUY-1"));
@@ -153,7 +154,7 @@ TEST_F(PlannedCostForms, SalesOrderLineOpensItsCompositionTree)
                             "(8, 'I', 'WIP'), (9, 'O', 'SO')"));
     c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, Trans_QUANTITY, SOURCE_LINE_ID, "
                             "intransLineID) VALUES (80, 8, 5, 200, 40, 0), (90, 9, 5, 50, 11, 80)"));
-    finance::TfrmSoItemCost form(*dm);
+    test::OpenedForm<finance::TfrmSoItemCost> form(*dm);
     ASSERT_EQ(form.orders->rowCount(), 1);
     EXPECT_EQ(form.orders->cbCustomer->count(), 2);
     QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 // The receivables forms driven offscreen as finance uses them: their menu codes and pages, a
 // statement built from ticked deliveries, submitted and transferred, and receipts entered in
 // home and invoice currency, submitted, transferred and written off.
+#include "OpenedForm.h"
 #include "ReceivablesFixture.h"
 #include "finance/FinanceForms.h"
 #include "finance/receivables/ReceivableForms.h"
@@ -41,7 +42,7 @@ TEST_F(ReceivableForms, TheMenuCodesOpenTheForms)
         const FormEntry* entry = registry.Find(QString::fromLatin1(f.code));
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->className, QLatin1String(f.cls));
-        std::unique_ptr<QWidget> form(entry->create(*dm, nullptr));
+        std::unique_ptr<QWidget> form(test::OpenedEntry(*dm, *entry));
         EXPECT_EQ(form->objectName(), QLatin1String(f.cls));
         if (!f.pages.isEmpty()) {
             auto* holder = qobject_cast<ui::PageHolder*>(form.get());
@@ -59,7 +60,7 @@ TEST_F(ReceivableForms, StatementIsBuiltSubmittedAndTransferred)
     delivery(1, 1, day, {{11, 1, 113, 0, 13}});
     delivery(2, 2, day, {{21, 1, 50, 0, 13}});
     {
-        TfrmFNRINVIN form(*dm);
+        test::OpenedForm<TfrmFNRINVIN> form(*dm);
         EXPECT_EQ(form.DateTimePicker1()->date(), QDate(2024, 1, 1));
         EXPECT_EQ(form.deliveriesPage()->rowCount(), 2);
         EXPECT_FALSE(form.sendNewAllowed());
@@ -82,7 +83,7 @@ TEST_F(ReceivableForms, StatementIsBuiltSubmittedAndTransferred)
         EXPECT_TRUE(form.edtVencode()->code().isEmpty());
     }
     EXPECT_EQ(text(QStringLiteral("SELECT Description FROM FnArInvoice WHERE curState = 2")), QStringLiteral("二月"));
-    TfrmFNRINVADT adt(*dm);
+    test::OpenedForm<TfrmFNRINVADT> adt(*dm);
     ASSERT_EQ(adt.newPage()->rowCount(), 1);
     adt.newPage()->grid()->setCurrentSourceRow(0);
     EXPECT_TRUE(adt.BitBtn1Click());
@@ -100,7 +101,7 @@ TEST_F(ReceivableForms, TheStatementTakesTheListedDeliveries)
     delivery(5, 1, day.addDays(-1), {{51, 1, 113, 0, 13}});
     delivery(6, 1, day, {{61, 1, 113, 0, 13}}, "4");
     const std::unique_ptr<db::Connection> other = db->connect();
-    TfrmFNRINVIN form(*dm);
+    test::OpenedForm<TfrmFNRINVIN> form(*dm);
     ui::ListForm* list = form.deliveriesPage();
     list->listRows()->setPageSize(2);
     form.show();
@@ -333,7 +334,7 @@ TEST_F(ReceivableForms, ReceiptsAreEnteredInTheInvoiceCurrencyAndWrittenOff)
              {day});
     arStatement(5, 2, day, {{6400, 1000}});
     {
-        TfrmFNRREVIN form(*dm);
+        test::OpenedForm<TfrmFNRREVIN> form(*dm);
         ASSERT_TRUE(form.lkpcbbVencode());
         ASSERT_TRUE(form.newDocument());
         EXPECT_TRUE(form.inspector()->setFieldText(QStringLiteral("Money"), QStringLiteral("0.4")));
@@ -358,7 +359,7 @@ TEST_F(ReceivableForms, ReceiptsAreEnteredInTheInvoiceCurrencyAndWrittenOff)
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FnReceipt WHERE curState = 2 AND CustomerID = 2 AND Currency = 'USD'")), 1);
     EXPECT_EQ(work(QStringLiteral("FNRREVTOGL")), 1);
-    TfrmFNRREVTOGL adt(*dm);
+    test::OpenedForm<TfrmFNRREVTOGL> adt(*dm);
     ASSERT_EQ(adt.openPage()->rowCount(), 1);
     EXPECT_EQ(adt.BitBtn1Click(), 0); // nothing ticked
     c().exec(QStringLiteral("UPDATE FnReceipt SET oPstate = 'Y'"));

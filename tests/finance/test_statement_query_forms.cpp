@@ -3,6 +3,7 @@
 // receipt query's searched column, the open-item query's footers and its customer order
 // number, and the money plan.
 #include "../kit/KitFixture.h"
+#include "OpenedForm.h"
 #include "ReceivablesFixture.h"
 #include "finance/FinanceForms.h"
 #include "finance/statementqueries/StatementQueryForms.h"
@@ -90,7 +91,7 @@ TEST_F(StatementQueryForms, TheMenuCodesOpenTheQueries)
         const FormEntry* entry = registry.Find(QString::fromLatin1(f.code));
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->className, QLatin1String(f.cls));
-        std::unique_ptr<QWidget> form(entry->create(*dm, nullptr));
+        std::unique_ptr<QWidget> form(test::OpenedEntry(*dm, *entry));
         EXPECT_EQ(form->objectName(), QLatin1String(f.cls));
         EXPECT_EQ(form->windowTitle(), QString::fromUtf8(f.caption));
         auto* query = qobject_cast<TStatementQueryForm*>(form.get());
@@ -157,7 +158,7 @@ TEST_F(StatementQueryForms, AReceiptSearchKeepsTheLabelOfAColumnOtherThanNumberO
     receipt(1, 1, 1250);
     receipt(2, 1, 300);
     c().exec(QStringLiteral("UPDATE FnReceipt SET CREATION_DATE = ?"), {QDateTime(QDate(2024, 2, 20), QTime(9, 0))});
-    TfrmFNRREVQRY form(*dm);
+    test::OpenedForm<TfrmFNRREVQRY> form(*dm);
     EXPECT_EQ(form.DateTimePicker1->date(), QDate(2024, 3, 1).addDays(-60));
     EXPECT_EQ(form.lblField->text(), QStringLiteral("客户编码："));
     form.gridTitleClick(QStringLiteral("RecCode"));
@@ -179,7 +180,7 @@ TEST_F(StatementQueryForms, TheOpenItemQueryShowsItsFootersAndFillsInAMissingCus
     delivered(1, "C01", 2, 50, 100, "PO-A"); // collected in full
     delivered(2, "C01", 2, 50, 40);
     delivered(3, "C02", 1, 30, 10, "PO-C");
-    TfrmFNOMSOQRY form(*dm);
+    test::OpenedForm<TfrmFNOMSOQRY> form(*dm);
     EXPECT_EQ(form.DateTimePicker1->date(), QDate(2024, 3, 1));
     EXPECT_EQ(form.DateTimePicker2->date(), QDate(2024, 3, 2));
     EXPECT_EQ(form.ckb_ShowAll->toolTip(), QStringLiteral("显示已核消内容（选）"));
@@ -228,7 +229,7 @@ TEST_F(StatementQueryForms, TheMoneyPlanZeroesEmptyLabourPricesAndListsTheMonths
                             "VALUES (1, 1, 4, 1, 10, ?), (2, 1, 4, 1, 10, ?)"),
              {QDateTime(QDate(2024, 3, 5), QTime(0, 0)), QDateTime(QDate(2024, 4, 5), QTime(0, 0))});
     c().exec(QStringLiteral("UPDATE inv_items SET INV_PRICE_UNIT_PERSON = NULL, INV_PRICE_UNIT_OTHER = NULL WHERE ID = 3"));
-    TfrmFnMoneyPlan form(*dm);
+    test::OpenedForm<TfrmFnMoneyPlan> form(*dm);
     form.btnFindClick();
     ASSERT_EQ(form.rowCount(), 2);
     EXPECT_DOUBLE_EQ(form.valueOfRow(0, QStringLiteral("soSendMny")).toDouble(), 10);
@@ -246,7 +247,7 @@ TEST_F(StatementQueryForms, InTransitListsPurchaseAndSubcontractTabs)
     c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, VENDOR_CODE, VENDOR_NAME, STATUS_CODE) VALUES (1, 'A10', '乙厂', '6')"));
     c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_CODE, QUANTITY, QUANTITY_COMMITTED, QTY_RECEIVED) "
                             "VALUES (1, 1, 'S1', 3, 3, 0), (2, 1, 'S2', 3, 3, 0)"));
-    TfrmFNPOSCQRY form(*dm);
+    test::OpenedForm<TfrmFNPOSCQRY> form(*dm);
     QStringList tabs;
     for (int i = 0; i < form.resultPages()->count(); ++i)
         tabs << form.resultPages()->tabText(i);

@@ -1,6 +1,7 @@
 // The balance sheet and the income statement evaluated from their formula lines, their forms
 // driven offscreen, and the template report filled from the balances of a month.
 #include "FinanceFixture.h"
+#include "OpenedForm.h"
 #include "finance/FinanceForms.h"
 #include "finance/statements/FormulaStatement.h"
 #include "finance/statements/StatementForms.h"
@@ -239,7 +240,7 @@ TEST_F(Statements, TheFormsOpenByTheirCodesWithLastMonth)
 TEST_F(Statements, TheFormInsertsLinesAndProduces)
 {
     line(120, QStringLiteral("<1002>JY"));
-    finance::TfrmFNRT01OUT form(*dm);
+    test::OpenedForm<finance::TfrmFNRT01OUT> form(*dm);
     form.show();
     form.DateTimePicker1->setDate(QDate(2024, 2, 1));
     form.wwDBNavigator1->nbInsert->click();
@@ -305,7 +306,7 @@ TEST_F(TemplateReports, ControlCellsFillTheirRow)
          << Control{299, {QStringLiteral("1002"), QStringLiteral("5"), QStringLiteral("C")}}    // row 300
          << Control{300, {QStringLiteral("1002"), QStringLiteral("5"), QStringLiteral("C")}};   // row 301: never
     const QString path = writeTemplate(rows);
-    finance::TfrmFi_rptOutPut form(*dm);
+    test::OpenedForm<finance::TfrmFi_rptOutPut> form(*dm);
     form.DateTimePicker1->setDate(QDate(2024, 2, 10));
     form.setTemplate(path);
     form.shel_dir->setFolder(dir.path());
@@ -335,7 +336,7 @@ TEST_F(TemplateReports, ControlCellsFillTheirRow)
 TEST_F(TemplateReports, RefusalsWriteNothing)
 {
     const QString bad = writeTemplate({{4, {QStringLiteral("1002"), QStringLiteral("5"), QStringLiteral("C1")}}});
-    finance::TfrmFi_rptOutPut form(*dm);
+    test::OpenedForm<finance::TfrmFi_rptOutPut> form(*dm);
     form.DateTimePicker1->setDate(QDate(2024, 2, 10));
     form.shel_dir->setFolder(dir.path());
     const QString output = dir.filePath(QStringLiteral("out.xlsx"));
@@ -357,7 +358,7 @@ TEST_F(TemplateReports, RefusalsWriteNothing)
 
 TEST_F(TemplateReports, TheBalanceExport)
 {
-    finance::TfrmFi_rptOutPut form(*dm);
+    test::OpenedForm<finance::TfrmFi_rptOutPut> form(*dm);
     form.DateTimePicker1->setDate(QDate(2024, 5, 1));
     op.answerText(dir.filePath(QStringLiteral("y2024")));
     const QString path = form.BitBtn5Click();

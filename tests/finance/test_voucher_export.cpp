@@ -3,6 +3,7 @@
 // written whole with the marks of the vouchers in it, the layout in use chosen, and the
 // export form driven offscreen; each layout read back by a small reader.
 #include "FinanceFixture.h"
+#include "OpenedForm.h"
 #include "finance/export/Tfrm_CredOUTPUT.h"
 #include "finance/export/Tfrm_FNBPZTYPE.h"
 #include "finance/export/VoucherExport.h"
@@ -181,12 +182,12 @@ TEST_F(VoucherExportTest, OneLayoutInUseAndAFailedFileMarksNothing)
 TEST_F(VoucherExportTest, TheFormExportsTheMonthQueried)
 {
     {
-        finance::Tfrm_CredOUTPUT empty(*dm);
+        test::OpenedForm<finance::Tfrm_CredOUTPUT> empty(*dm);
         EXPECT_EQ(op.lastText(), QString::fromUtf8(VoucherExport::NoVoucherText));
         EXPECT_TRUE(empty.edtLast->text().isEmpty());
     }
     march2008();
-    finance::Tfrm_CredOUTPUT form(*dm);
+    test::OpenedForm<finance::Tfrm_CredOUTPUT> form(*dm);
     EXPECT_EQ(form.edtLastY->text() + form.edtLastM->text(), QStringLiteral("20083"));
     EXPECT_EQ(form.edtPzAll->text(), QStringLiteral("3"));
     EXPECT_EQ(form.edtOutN->text(), QStringLiteral("3"));
@@ -235,14 +236,14 @@ TEST_F(VoucherExportTest, TheLayoutInUseIsChosenAfterAYesAndTextsAreStored)
 {
     {
         dm->GlobalParams().SetCanEdit(false);
-        finance::Tfrm_FNBPZTYPE form(*dm);
+        test::OpenedForm<finance::Tfrm_FNBPZTYPE> form(*dm);
         ASSERT_TRUE(form.Locate(15));
         op.answerConfirm(true);
         EXPECT_FALSE(form.BitBtn1Click());
         EXPECT_FALSE(form.BitBtn1->isEnabled());
     }
     dm->GlobalParams().SetCanEdit(true);
-    finance::Tfrm_FNBPZTYPE form(*dm);
+    test::OpenedForm<finance::Tfrm_FNBPZTYPE> form(*dm);
     EXPECT_TRUE(form.navigator->nbInsert->isHidden());
     ASSERT_EQ(form.Rows().rowCount(), 3);
     ASSERT_TRUE(form.Locate(15));

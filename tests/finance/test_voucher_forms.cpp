@@ -2,6 +2,7 @@
 // voucher made by dragging accounts and submitted, the currency and unit drop-downs, an audit
 // step, lines corrected by an auditor, the close buttons and the clean-up on closing.
 #include "FinanceFixture.h"
+#include "OpenedForm.h"
 #include "finance/FinanceForms.h"
 #include "finance/vouchers/TfrmFinPrintCred.h"
 #include "finance/vouchers/Tfrmfi_PZExp.h"
@@ -40,7 +41,7 @@ TEST_F(VoucherForms, TheMenuCodesOpenTheVoucherForms)
           std::tuple{"CREDAUDIT3", "frmfi_PZAudit3", "凭证批准"}, std::tuple{"CREDPRINT", "frmFinPrintCred", "凭证打印"}}) {
         const FormEntry* entry = registry.Find(QString::fromLatin1(code));
         ASSERT_TRUE(entry) << code;
-        std::unique_ptr<QWidget> form(entry->create(*dm, nullptr));
+        std::unique_ptr<QWidget> form(test::OpenedEntry(*dm, *entry));
         EXPECT_EQ(form->objectName(), QLatin1String(objectName));
         EXPECT_EQ(form->windowTitle(), QString::fromUtf8(caption));
     }
@@ -51,7 +52,7 @@ TEST_F(VoucherForms, AVoucherIsMadeFromTheTreeAndSubmittedWhenItBalances)
     dm->GlobalParams().SetCanAdd(true);
     // An inactive account between two active siblings is not shown.
     c().exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, PARENT, code, name, ActState) VALUES (15, 1, '1401', '停用', 'N')"));
-    Tfrmfi_PZExp form(*dm);
+    test::OpenedForm<Tfrmfi_PZExp> form(*dm);
     ASSERT_EQ(form.tv1->topLevelItemCount(), 6);
     form.LoadAccountNodes(form.tv1->topLevelItem(0));
     EXPECT_EQ(form.tv1->topLevelItem(0)->childCount(), 2);
@@ -108,7 +109,7 @@ TEST_F(VoucherForms, ASystemVoucherIsDeletedAfterASecondYes)
 {
     const int id = voucher(QStringLiteral("NEW"), QDate(2024, 3, 1), {{12, 10, 0}, {13, 0, 10}});
     c().exec(QStringLiteral("UPDATE FS_finance_pz_Main SET SourceType = '1', sourceDocCode = 'AP-1' WHERE id = ?"), {id});
-    Tfrmfi_PZExp form(*dm);
+    test::OpenedForm<Tfrmfi_PZExp> form(*dm);
     ASSERT_TRUE(form.showDocument(id));
     op.clear();
     op.answerConfirm(true);
@@ -125,7 +126,7 @@ TEST_F(VoucherForms, ASystemVoucherIsDeletedAfterASecondYes)
 TEST_F(VoucherForms, ClosingDropsTheHeadersThisWindowLeftEmpty)
 {
     const int other = voucher(QStringLiteral("NEW"), QDate(2024, 3, 1), {});
-    auto* form = new Tfrmfi_PZExp(*dm);
+    auto* form = new test::OpenedForm<Tfrmfi_PZExp>(*dm);
     ASSERT_TRUE(form->newDocument());
     ASSERT_TRUE(form->saveDocument());
     const int mine = form->Data().key().toInt();
@@ -141,14 +142,14 @@ TEST_F(VoucherForms, TheAccountantPostsAndTheRightDecides)
     const int a = voucher(QStringLiteral("APPROVE"), QDate(2024, 3, 1), {{12, 10, 0}, {13, 0, 10}});
     {
         dm->GlobalParams().SetCanEdit(false);
-        Tfrmfi_PZAudit form(*dm);
+        test::OpenedForm<Tfrmfi_PZAudit> form(*dm);
         EXPECT_TRUE(form.hasDocument());
         EXPECT_FALSE(form.isEnabled(form.actionOf(QStringLiteral("直接入帐"))));
         EXPECT_FALSE(form.runAction(form.actionOf(QStringLiteral("直接入帐"))));
         EXPECT_EQ(state(a), QStringLiteral("APPROVE"));
     }
     dm->GlobalParams().SetCanEdit(true);
-    Tfrmfi_PZAudit form(*dm);
+    test::OpenedForm<Tfrmfi_PZAudit> form(*dm);
     EXPECT_TRUE(form.tv1->isHidden());
     ASSERT_TRUE(form.runAction(form.actionOf(QStringLiteral("直接入帐"))));
     EXPECT_EQ(state(a), QStringLiteral("APPROVED"));
@@ -162,7 +163,7 @@ TEST_F(VoucherForms, TheAccountantPostsAndTheRightDecides)
 TEST_F(VoucherForms, ThePrintListSendsBackWithTheAddRight)
 {
     {
-        TfrmFinPrintCred empty(*dm);
+        test::OpenedForm<TfrmFinPrintCred> empty(*dm);
         op.clear();
         empty.btnPrintClick();
         EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmFinPrintCred"), QStringLiteral("MSG03")));
@@ -172,7 +173,7 @@ TEST_F(VoucherForms, ThePrintListSendsBackWithTheAddRight)
     voucher(QStringLiteral("NEW"), QDate(2024, 3, 31), {});
     dm->GlobalParams().SetCanAdd(false);
     {
-        TfrmFinPrintCred form(*dm);
+        test::OpenedForm<TfrmFinPrintCred> form(*dm);
         EXPECT_EQ(form.DateTimePicker1->date(), QDate(2024, 3, 1));
         EXPECT_EQ(form.DateTimePicker2->date(), QDate(2024, 3, 31));
         EXPECT_EQ(form.DateTimePicker2->toolTip(), QStringLiteral("不含此日期的凭证"));
@@ -181,7 +182,7 @@ TEST_F(VoucherForms, ThePrintListSendsBackWithTheAddRight)
         EXPECT_FALSE(form.btnPrnDesign->isEnabled());
     }
     dm->GlobalParams().SetCanAdd(true);
-    TfrmFinPrintCred form(*dm);
+    test::OpenedForm<TfrmFinPrintCred> form(*dm);
     ASSERT_TRUE(form.Locate(posted));
     EXPECT_EQ(form.detailRows()->rowCount(), 2);
     EXPECT_EQ(form.PrintAllReport().pageCount(), 1);
@@ -201,7 +202,7 @@ TEST_F(VoucherForms, CurrencyAndUnitArePickedFromTheirLists)
     c().exec(QStringLiteral("INSERT INTO VENDOR_Detail (ID, CODE, NAME) VALUES (1, 'V01', '甲供应商')"));
     c().exec(QStringLiteral("INSERT INTO HR_dept (ID, CODE, NAME) VALUES (1, 'D01', '财务部')"));
     const int id = voucher(QStringLiteral("NEW"), QDate(2024, 3, 1), {{12, 0, 0}});
-    Tfrmfi_PZExp form(*dm);
+    test::OpenedForm<Tfrmfi_PZExp> form(*dm);
     ASSERT_TRUE(form.showDocument(id));
     ASSERT_TRUE(form.editDocument());
     ui::DataSetModel& lines = *form.linesModel();
@@ -252,11 +253,11 @@ TEST_F(VoucherForms, AnAuditorCorrectsLinesAndPostingChecksTheBalanceAgain)
     const int a = voucher(QStringLiteral("APPROVE"), QDate(2024, 3, 5), {{12, 10, 0}, {13, 0, 10}});
     {
         dm->GlobalParams().SetCanEdit(false);
-        Tfrmfi_PZAudit form(*dm);
+        test::OpenedForm<Tfrmfi_PZAudit> form(*dm);
         EXPECT_FALSE(form.editDocument());
     }
     dm->GlobalParams().SetCanEdit(true);
-    Tfrmfi_PZAudit form(*dm);
+    test::OpenedForm<Tfrmfi_PZAudit> form(*dm);
     ASSERT_TRUE(form.showDocument(a));
     EXPECT_FALSE(form.button(ui::DocumentAction::Edit)->isHidden());
     EXPECT_TRUE(form.button(ui::DocumentAction::Delete)->isHidden());
@@ -290,7 +291,7 @@ TEST_F(VoucherForms, AnAuditorCorrectsLinesAndPostingChecksTheBalanceAgain)
 TEST_F(VoucherForms, AnAuditorsSaveOfAVoucherMovedMeanwhileIsRefused)
 {
     const int a = voucher(QStringLiteral("APPROVE"), QDate(2024, 3, 5), {{12, 10, 0}, {13, 0, 10}});
-    Tfrmfi_PZAudit form(*dm);
+    test::OpenedForm<Tfrmfi_PZAudit> form(*dm);
     ASSERT_TRUE(form.showDocument(a));
     ASSERT_TRUE(form.editDocument());
     ui::DataSetModel& lines = *form.linesModel();
@@ -306,9 +307,9 @@ TEST_F(VoucherForms, AnAuditorsSaveOfAVoucherMovedMeanwhileIsRefused)
 TEST_F(VoucherForms, ReturnAndTheCashiersCloseCloseTheForms)
 {
     for (const auto& [make, names] :
-         {std::pair<std::function<QWidget*()>, QStringList>{[this] { return new Tfrmfi_PZExp(*dm); }, {QStringLiteral("BitBtn7")}},
-          {[this] { return new Tfrmfi_PZAudit(*dm); }, {QStringLiteral("BitBtn7")}},
-          {[this] { return new finance::Tfrmfi_PZAudit_1(*dm); }, {QStringLiteral("BitBtn3"), QStringLiteral("BitBtn7")}}}) {
+         {std::pair<std::function<QWidget*()>, QStringList>{[this] { return new test::OpenedForm<Tfrmfi_PZExp>(*dm); }, {QStringLiteral("BitBtn7")}},
+          {[this] { return new test::OpenedForm<Tfrmfi_PZAudit>(*dm); }, {QStringLiteral("BitBtn7")}},
+          {[this] { return new test::OpenedForm<finance::Tfrmfi_PZAudit_1>(*dm); }, {QStringLiteral("BitBtn3"), QStringLiteral("BitBtn7")}}}) {
         for (const QString& name : names) {
             std::unique_ptr<QWidget> form(make());
             form->show();
@@ -320,7 +321,7 @@ TEST_F(VoucherForms, ReturnAndTheCashiersCloseCloseTheForms)
         }
     }
     // The cashier's buttons in the order of the function: 退回修改 关闭 提交会计 返回.
-    finance::Tfrmfi_PZAudit_1 cashier(*dm);
+    test::OpenedForm<finance::Tfrmfi_PZAudit_1> cashier(*dm);
     cashier.resize(1000, 600);
     cashier.show();
     QCoreApplication::processEvents();

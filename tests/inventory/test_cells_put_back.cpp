@@ -4,6 +4,7 @@
 // databases).
 #include "InventoryFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "inventory/counts/TfrmInv_CheckOp.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -65,7 +66,7 @@ TEST_F(CellsPutBack, TheCountsItemCodeRefusedKeepsItsCellForTheCodeTypedNext)
     location(QStringLiteral("L1"), 1, 7);
     lot(1, QStringLiteral("L1"), 3);
     lot(1, QStringLiteral("L1"), 4);
-    TfrmInv_CheckOp form(*dm);
+    test::OpenedForm<TfrmInv_CheckOp> form(*dm);
     form.resize(1100, 640);
     form.show();
     form.setRangeQuestion([](QString& wh, QString& area) {

@@ -3,6 +3,7 @@
 // components made, placed and posted.
 #include "InventoryFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "inventory/InventoryForms.h"
 #include "inventory/counts/TfrmInv_CheckOp.h"
 #include "inventory/counts/TfrmInv_ChkItem.h"
@@ -12,6 +13,7 @@
 #include "shared/FormRegistry.h"
 #include "shared/StockDocs.h"
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -56,7 +58,7 @@ TEST_F(CountForms, TheThreeWindowsAreRegisteredUnderTheirCodes)
 
 TEST_F(CountForms, StockCountMakesASheetKeepsTheTypedCountsAndCleansUpOnClose)
 {
-    TfrmInv_CheckOption range(*dm);
+    test::OpenedForm<TfrmInv_CheckOption> range(*dm);
     ASSERT_EQ(range.warehouseBox()->count(), 3); // none, W1, W2
     range.warehouseBox()->setCurrentIndex(1);
     // A sheet of today is young enough to stay when the window closes.
@@ -64,7 +66,7 @@ TEST_F(CountForms, StockCountMakesASheetKeepsTheTypedCountsAndCleansUpOnClose)
     EXPECT_EQ(range.warehouseCode(), QStringLiteral("W1"));
     EXPECT_EQ(range.areaBox()->count(), 2); // none, A
     {
-        TfrmInv_CheckOp form(*dm);
+        test::OpenedForm<TfrmInv_CheckOp> form(*dm);
         form.resize(1100, 640);
         form.show();
         EXPECT_EQ(form.windowTitle(), QStringLiteral("库存盘点--"));
@@ -92,11 +94,45 @@ TEST_F(CountForms, StockCountMakesASheetKeepsTheTypedCountsAndCleansUpOnClose)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_CheckMain")), 1);
 }
 
+// A second sheet is listed and current beside the first, whose typed count is saved (the other
+// lot keeps its book quantity); deleting it shows the first again, in editing.
+TEST_F(CountForms, ANewSheetIsListedAndADeletedOneLeavesTheList)
+{
+    test::OpenedForm<TfrmInv_CheckOp> form(*dm);
+    form.show();
+    form.setRangeQuestion([](QString& wh, QString& area) {
+        wh = QStringLiteral("W1");
+        area = QStringLiteral("A");
+        return true;
+    });
+    op.answerConfirm(true);
+    ASSERT_TRUE(form.btnNewClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    const int first = form.currentSheet();
+    ASSERT_TRUE(form.linesModel()->setFieldValue(0, QStringLiteral("Location_Check_QUANTITY"), 2.5));
+    op.answerConfirm(true);
+    ASSERT_TRUE(form.btnNewClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    const int second = form.currentSheet();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(number(QStringLiteral("SELECT SUM(Location_Check_QUANTITY) FROM inv_CheckDetail_new WHERE Main_ID = ?"), {first}),
+              6.5);
+    // The newest sheet first.
+    EXPECT_EQ(form.keys(), (QVariantList{second, first}));
+    EXPECT_EQ(form.position(), 0);
+    EXPECT_EQ(form.positionLabel()->text(), QStringLiteral("1 / 2"));
+    EXPECT_TRUE(form.isEditing());
+
+    ASSERT_TRUE(form.btnDeleteClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.keys(), QVariantList{first});
+    EXPECT_EQ(form.currentSheet(), first);
+    EXPECT_TRUE(form.isEditing());
+}
+
 TEST_F(CountForms, ItemCountCorrectsTheLocationsOfTheSheetShown)
 {
     dm->GlobalParams().SetSys801055(true);
     c().exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = 15, km_code = '1409', km_name = '在途物资' WHERE id = 350"));
-    TfrmInv_ChkItem form(*dm);
+    test::OpenedForm<TfrmInv_ChkItem> form(*dm);
     form.resize(1100, 640);
     form.show();
     op.answerText(QStringLiteral("M1"));
@@ -123,7 +159,7 @@ TEST_F(CountForms, SplitReceiptPostsTheComponentsAndClosesTheTask)
     c().exec(QStringLiteral("INSERT INTO inv_Split_Main (id, ITEM_ID, ITEM_CODE, QUANTITY, ActTaker, COMMENT, opState) "
                             "VALUES (1, 10, 'P10', 3, '张三', 'OUT-1', 'NEW')"));
     location(QStringLiteral("E1"), 0, 0);
-    TfrmSplitIn form(*dm);
+    test::OpenedForm<TfrmSplitIn> form(*dm);
     form.resize(1100, 640);
     form.show();
     ASSERT_EQ(form.tasksPage()->rowCount(), 1);

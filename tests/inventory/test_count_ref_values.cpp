@@ -1,5 +1,6 @@
 // The stock count's lines when the reference values' set-up (row 511001) cannot be read.
 #include "InventoryFixture.h"
+#include "OpenedForm.h"
 #include "RefValueSetUpFault.h"
 #include "inventory/counts/TfrmInv_CheckOp.h"
 
@@ -12,7 +13,7 @@ using CountRefValues = test::InventoryTest;
 TEST_F(CountRefValues, AFailedReadOfTheSetUpIsShownAndShowsNoReferenceColumn)
 {
     test::BreakRefValueSetUp(c(), 1);
-    inventory::TfrmInv_CheckOp form(*dm);
+    test::OpenedForm<inventory::TfrmInv_CheckOp> form(*dm);
     test::ExpectNoRefValueColumns(op, *form.linesModel(), {"Item_CODE", "Location_Check_QUANTITY", "COMMENT"});
 }
 

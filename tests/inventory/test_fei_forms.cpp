@@ -7,6 +7,7 @@
 #include "inventory/InventoryForms.h"
 #include "inventory/indirect/FeiForms.h"
 #include "inventory/indirect/IndNames.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
@@ -95,6 +96,55 @@ TEST_F(FeiForms, TheIssueWindowHoldsItsDocumentUntilItIsPostedFromAChosenLot)
     EXPECT_EQ(form->requestPage()->rowCount(), 0);
     form->close();
     EXPECT_FALSE(form && form->isVisible());
+}
+
+// 生成出库单 with a document shown asks about what was typed into it first (a no keeps it and
+// makes nothing; a yes saves it). A document another keeper made meanwhile is the one then
+// listed, shown and posted.
+TEST_F(FeiForms, TheIssueShownIsTheOneListedAndPosted)
+{
+    QPointer<TfrmInv_FeiOut> form = open<TfrmInv_FeiOut>(FeiOutCode, FeiOutClass);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->btnMakeClick());
+    TFeiIssueDocPage& docs = *form->docPage();
+    const int first = form->issue().DocId();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(docs.isEditing());
+    ui::DataSetModel* lines = docs.linesModel();
+    ASSERT_TRUE(lines->setData(lines->index(0, lines->columnOf(QStringLiteral("Trans_QUANTITY"))), 3.0));
+    const auto stored = [&] {
+        return c().scalar(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {first})
+            .toDouble();
+    };
+
+    form->showPage(form->requestPage());
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(form->btnMakeClick());
+    EXPECT_EQ(op.texts().size(), 1) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->currentPage(), &docs);
+    EXPECT_DOUBLE_EQ(CellNum(form->issue().Lines(), 0, "Trans_QUANTITY"), 3);
+    EXPECT_DOUBLE_EQ(stored(), 4);
+    op.answerConfirm(true);
+    EXPECT_FALSE(form->btnMakeClick()); // saved, then MSG02: the open one is shown
+    EXPECT_DOUBLE_EQ(stored(), 3);
+    EXPECT_EQ(form->issue().DocId(), first);
+    EXPECT_DOUBLE_EQ(CellNum(form->issue().Lines(), 0, "Trans_QUANTITY"), 3);
+
+    // Another keeper cancels it and makes his own.
+    FeiIssue other(*dm);
+    ASSERT_TRUE(other.LoadOpen());
+    op.answerConfirm(true);
+    ASSERT_EQ(other.Cancel(), FeiIssue::Result::Done);
+    ASSERT_EQ(other.Make(1), FeiIssue::Result::Done) << op.texts().join(QLatin1Char('|')).toStdString();
+    const int second = other.DocId();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->btnMakeClick());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(docs.keys(), QVariantList{second});
+    EXPECT_EQ(form->issue().DocId(), second);
+    EXPECT_EQ(form->issue().Header().value(0, QStringLiteral("ID")).toInt(), second);
+    EXPECT_TRUE(docs.isEditing());
 }
 
 TEST_F(FeiForms, TheReturnWindowReceivesIntoAnEmptyLocation)

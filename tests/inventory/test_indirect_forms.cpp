@@ -3,6 +3,7 @@
 // saved or cancelled, an audit list and the scrap agreement acting on their ticked rows.
 #include "IndirectFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "inventory/InventoryForms.h"
 #include "inventory/indirect/IndForms.h"
 #include "inventory/indirect/IndNames.h"
@@ -99,7 +100,7 @@ TEST_F(IndirectForms, TheFirstAuditForwardsTheTickedRequests)
 {
     indDoc(1, IndTypeRequest, IndStateSubmitted);
     indDoc(2, IndTypeRequest, IndStateSubmitted, QStringLiteral("N"));
-    TfrmIndApplyAudit* form = new TfrmIndApplyAudit(*dm);
+    TfrmIndApplyAudit* form = new test::OpenedForm<TfrmIndApplyAudit>(*dm);
     QPointer<TfrmIndApplyAudit> alive = form;
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->show();
@@ -124,7 +125,7 @@ TEST_F(IndirectForms, TheScrapAgreementLowersTheHoldingAndAChangeDialogDrawsOnHo
     indDoc(1, IndTypeScrap, IndStateApproved);
     indLine(11, 1, 31, 5, 2, 1);
     {
-        TfrmInvRScrap form(*dm);
+        test::OpenedForm<TfrmInvRScrap> form(*dm);
         form.show();
         EXPECT_EQ(form.btnAgree->text(), QStringLiteral("同意报废"));
         EXPECT_TRUE(form.btnAgreeClick());

@@ -3,6 +3,7 @@
 // offcut disposed of, collected offcuts split and recorded.
 #include "InventoryFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "inventory/InventoryForms.h"
 #include "inventory/offcuts/OffcutForms.h"
 #include "inventory/offcuts/TfrmInv_InWipRemainItem.h"
@@ -56,7 +57,7 @@ TEST_F(OffcutForms, RemainingMaterialIsReceivedAndTheOrderLeavesTheList)
     c().exec(QStringLiteral("INSERT INTO WIP_Main (ID, WIP_CODE, INV_ITEN_CODE, CUR_State) VALUES (25, 'WO-A', 'P1', '7')"));
     c().exec(QStringLiteral("INSERT INTO WIP_Remaining_Items_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, UNIT_CODE, STD_QTY, "
                             "ACCEPT_QTY, CLOSEFLAG) VALUES (1, 25, 11, 'R11', 'PCS', 3, 0, 'N')"));
-    TfrmInv_InWipRemainItem form(*dm);
+    test::OpenedForm<TfrmInv_InWipRemainItem> form(*dm);
     form.resize(1100, 640);
     form.show();
     ASSERT_EQ(form.ordersPage()->rowCount(), 1);
@@ -79,7 +80,7 @@ TEST_F(OffcutForms, RemainingMaterialIsReceivedAndTheOrderLeavesTheList)
 TEST_F(OffcutForms, RegisterDisposesAndReceiptRecordsTheSplitQuantities)
 {
     {
-        Tfrm_RemainderQry master(*dm);
+        test::OpenedForm<Tfrm_RemainderQry> master(*dm);
         master.show();
         ASSERT_EQ(master.offcuts().rowCount(), 1);
         master.Grid1->setCurrentSourceRow(0);
@@ -90,7 +91,7 @@ TEST_F(OffcutForms, RegisterDisposesAndReceiptRecordsTheSplitQuantities)
     }
     c().exec(QStringLiteral("INSERT INTO WIP_Main (ID, WIP_CODE, CUR_State, RemainderId, RemainderCode, RemderAsk, RemderAct, "
                             "RemderInTatal, RemderInInv) VALUES (30, 'WO-30', '7', 1, 'RM1', 4, 4, 0, 0)"));
-    Tfrm_INVREMIN receipt(*dm);
+    test::OpenedForm<Tfrm_INVREMIN> receipt(*dm);
     receipt.show();
     EXPECT_FALSE(receipt.btnFindClick());
     EXPECT_EQ(op.lastText(), QStringLiteral("请选择边角削废编码，然后再查询"));
@@ -104,7 +105,7 @@ TEST_F(OffcutForms, RegisterDisposesAndReceiptRecordsTheSplitQuantities)
     EXPECT_EQ(receipt.btnCreateClick(), 1);
     EXPECT_EQ(number(QStringLiteral("SELECT curQty FROM ReMainder WHERE id = 1")), 6);
 
-    Tfrm_INVREMIO journal(*dm);
+    test::OpenedForm<Tfrm_INVREMIO> journal(*dm);
     journal.show();
     journal.lkpRemCode->setCurrentIndex(1);
     ASSERT_TRUE(journal.btnFindClick());

@@ -3,6 +3,7 @@
 // what they show.
 #include "InventoryFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "inventory/InventoryForms.h"
 #include "inventory/TfrmInv_InputRec.h"
 #include "inventory/TfrmInv_MoveOp.h"
@@ -71,7 +72,7 @@ TEST_F(StockForms, TheThreeFormsAreRegisteredUnderTheirCodes)
 
 TEST_F(StockForms, StockInSavesAndClosesOnlyWhenPosted)
 {
-    TfrmInv_InputRec form(*dm);
+    test::OpenedForm<TfrmInv_InputRec> form(*dm);
     form.resize(1100, 640);
     form.show();
     ASSERT_TRUE(form.isEditing());
@@ -112,7 +113,7 @@ TEST_F(StockForms, StockInSavesAndClosesOnlyWhenPosted)
 
 TEST_F(StockForms, StockInNamesItsPartnerAfterTheCustomerSuppliedChoice)
 {
-    TfrmInv_InputRec form(*dm);
+    test::OpenedForm<TfrmInv_InputRec> form(*dm);
     form.show();
     const auto captions = [&] {
         QStringList out;
@@ -134,7 +135,7 @@ TEST_F(StockForms, StockOutPicksFromThePickListAndCancelGivesTheCodeBack)
     lot(1, QStringLiteral("L2"), 5);
     QString code;
     {
-        TfrmInv_OutputRec form(*dm);
+        test::OpenedForm<TfrmInv_OutputRec> form(*dm);
         form.show();
         code = CellText(form.Document().header(), 0, "INV_DOC_CODE");
         EXPECT_FALSE(form.close());
@@ -142,7 +143,7 @@ TEST_F(StockForms, StockOutPicksFromThePickListAndCancelGivesTheCodeBack)
         EXPECT_TRUE(form.BitBtn2Click());
         EXPECT_FALSE(form.isVisible());
     }
-    TfrmInv_OutputRec form(*dm);
+    test::OpenedForm<TfrmInv_OutputRec> form(*dm);
     form.show();
     EXPECT_EQ(CellText(form.Document().header(), 0, "INV_DOC_CODE"), code);
     // The department chosen brings its name.
@@ -187,7 +188,7 @@ TEST_F(StockForms, MoveCompletesFromTheChosenSourceToTheChosenTarget)
 {
     location(QStringLiteral("S1"), 1, 4);
     location(QStringLiteral("T1"), 0, 0, 0, 2);
-    TfrmInv_MoveOp form(*dm);
+    test::OpenedForm<TfrmInv_MoveOp> form(*dm);
     form.show();
     EXPECT_FALSE(form.close());
     form.sourceWarehouse()->setCurrentIndex(1);

@@ -4,6 +4,7 @@
 // stock goes to the item the line held before.
 #include "InventoryFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "inventory/TfrmInv_InputRec.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -48,7 +49,7 @@ protected:
 
 TEST_F(StockInCellLeft, AnItemCodeStillBeingTypedAtTheSaveIsTheLinesItem)
 {
-    TfrmInv_InputRec form(*dm);
+    test::OpenedForm<TfrmInv_InputRec> form(*dm);
     form.resize(1100, 640);
     form.show();
     ASSERT_TRUE(form.isEditing());

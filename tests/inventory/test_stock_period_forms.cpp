@@ -2,6 +2,7 @@
 // query driven offscreen on both databases, as an operator would.
 #include "InventoryFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "inventory/InventoryForms.h"
 #include "inventory/doclists/TfrmInvPrtDoc.h"
 #include "inventory/periodstock/StockPeriodForms.h"
@@ -93,7 +94,7 @@ TEST_F(StockListForms, EveryWindowIsRegisteredUnderItsCode)
 
 TEST_F(StockListForms, StockInListFindsDocumentsBySourcePrintsAndHandsLinesToTheTraces)
 {
-    TfrmInvPrtDoc form(*dm, nullptr, &forms);
+    test::OpenedForm<TfrmInvPrtDoc> form(*dm, nullptr, &forms);
     EXPECT_EQ(form.DateTimePicker1->date(), QDate(2024, 1, 31));
     EXPECT_EQ(form.DateTimePicker2->date(), QDate(2024, 3, 2));
     EXPECT_EQ(form.PageControl1->tabText(0), QStringLiteral("采购入库"));
@@ -141,7 +142,7 @@ TEST_F(StockListForms, OrdersAreSearchedByTheirCommentsAndAListThatCannotBeReadS
 {
     c().exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET COMMENTS = '加急订单'"));
     {
-        TfrmInvPrtDoc form(*dm, nullptr, &forms);
+        test::OpenedForm<TfrmInvPrtDoc> form(*dm, nullptr, &forms);
         form.GridTitleButtonClick(QStringLiteral("COMMENTS"));
         EXPECT_EQ(form.searchColumn(), QStringLiteral("COMMENTS"));
         EXPECT_EQ(form.lblSearch->text(), dm->GetMsg(QStringLiteral("frmInvPrtDoc"), QStringLiteral("MSG15")));
@@ -154,14 +155,14 @@ TEST_F(StockListForms, OrdersAreSearchedByTheirCommentsAndAListThatCannotBeReadS
     // The orders' table is gone: each form says its own message, the list stays empty.
     c().exec(QStringLiteral("DROP TABLE PO_HEADERS_ALL"));
     {
-        TfrmInvPrtDoc form(*dm, nullptr, &forms);
+        test::OpenedForm<TfrmInvPrtDoc> form(*dm, nullptr, &forms);
         op.clear();
         form.BitBtn1Click();
         EXPECT_EQ(form.rowCount(), 0);
         ASSERT_FALSE(op.texts().isEmpty());
         EXPECT_TRUE(op.texts().constFirst().startsWith(dm->GetMsg(QStringLiteral("frmInvPrtDoc"), QStringLiteral("MSG11"))));
     }
-    TfrmInvOutDocPrt form(*dm);
+    test::OpenedForm<TfrmInvOutDocPrt> form(*dm);
     op.clear();
     form.PageControl1->setCurrentIndex(4);
     ASSERT_EQ(form.currentSource(), DocSource::PurchaseReturn);
@@ -178,7 +179,7 @@ TEST_F(StockListForms, RegisteredTraceWindowsGetTheReceivedLine)
                 opened = new FakeTrace;
             return opened;
         }));
-    TfrmInvPrtDoc form(*dm, nullptr, &forms);
+    test::OpenedForm<TfrmInvPrtDoc> form(*dm, nullptr, &forms);
     ASSERT_TRUE(form.N1->isEnabled());
     EXPECT_FALSE(form.N1Click()); // no line yet
     EXPECT_EQ(op.texts().constLast(), dm->GetMsg(QStringLiteral("frmInvPrtDoc"), QStringLiteral("MSG12")));
@@ -205,7 +206,7 @@ TEST_F(StockListForms, RegisteredTraceWindowsGetTheReceivedLine)
 TEST_F(StockListForms, WithoutTheAddRightNoPriceShowsButThePrintGetsIt)
 {
     dm->GlobalParams().SetCanAdd(false);
-    TfrmInvPrtDoc form(*dm, nullptr, &forms);
+    test::OpenedForm<TfrmInvPrtDoc> form(*dm, nullptr, &forms);
     form.BitBtn1Click();
     form.detailGrid()->setCurrentSourceRow(0);
     EXPECT_FALSE(Titles(form.subDetailGrid()).contains(QStringLiteral("单价")));
@@ -215,7 +216,7 @@ TEST_F(StockListForms, WithoutTheAddRightNoPriceShowsButThePrintGetsIt)
 
 TEST_F(StockListForms, StockOutListsPrintTheirOwnTemplateAndFinanceHasNoPrint)
 {
-    TfrmInvOutDocPrt form(*dm);
+    test::OpenedForm<TfrmInvOutDocPrt> form(*dm);
     EXPECT_FALSE(form.btnPrintClick());
     EXPECT_EQ(op.texts().constLast(), dm->GetMsg(QStringLiteral("frmInvOutDocPrt"), QStringLiteral("MSG07")));
     EXPECT_EQ(form.lblSearch->text(), dm->GetMsg(QStringLiteral("frmInvOutDocPrt"), QStringLiteral("MSG02")));
@@ -226,14 +227,14 @@ TEST_F(StockListForms, StockOutListsPrintTheirOwnTemplateAndFinanceHasNoPrint)
     EXPECT_EQ(form.detailRows()->rowCount(), 1);
     ASSERT_TRUE(form.btnPrintClick());
     EXPECT_EQ(shell->prints.back().name, QStringLiteral("InvDoc_Out.rmf"));
-    TfrmInvOutDocPrt_FIN fin(*dm);
+    test::OpenedForm<TfrmInvOutDocPrt_FIN> fin(*dm);
     EXPECT_TRUE(fin.btnPrint->isHidden());
     EXPECT_TRUE(fin.btnPrnDesign->isHidden());
 }
 
 TEST_F(StockListForms, InOutReportShowsTheItemsMovementsAndRepairsWithTheEditRight)
 {
-    TfrmInvInOutQry form(*dm);
+    test::OpenedForm<TfrmInvInOutQry> form(*dm);
     EXPECT_EQ(form.DateTimePicker1->date(), QDate(2024, 3, 1));
     form.DateTimePicker1->setDate(QDate(2024, 2, 1));
     form.BitBtn1Click();
@@ -258,7 +259,7 @@ TEST_F(StockListForms, InOutReportShowsTheItemsMovementsAndRepairsWithTheEditRig
     EXPECT_DOUBLE_EQ(rest(receipt_), 8);
 
     dm->GlobalParams().SetCanEdit(false);
-    TfrmInvInOutQry readOnly(*dm);
+    test::OpenedForm<TfrmInvInOutQry> readOnly(*dm);
     EXPECT_FALSE(readOnly.BitBtn5->isEnabled());
     EXPECT_FALSE(readOnly.BitBtn6->isEnabled());
     EXPECT_FALSE(readOnly.BitBtn6Click());
@@ -267,7 +268,7 @@ TEST_F(StockListForms, InOutReportShowsTheItemsMovementsAndRepairsWithTheEditRig
 TEST_F(StockListForms, SafetyStockQueryIsEmptyUntilAskedAndKeepsShortItemsByDefault)
 {
     c().exec(QStringLiteral("UPDATE inv_items SET MRP_MIN_STOCK_NUM = 100 WHERE ID = 1"));
-    Tfrm_SafeQtyQry form(*dm);
+    test::OpenedForm<Tfrm_SafeQtyQry> form(*dm);
     EXPECT_TRUE(form.chkShort->isChecked());
     EXPECT_EQ(form.rowCount(), 0);
     form.BitBtn1Click();
@@ -276,7 +277,7 @@ TEST_F(StockListForms, SafetyStockQueryIsEmptyUntilAskedAndKeepsShortItemsByDefa
     form.chkShort->setChecked(false);
     form.BitBtn1Click();
     EXPECT_EQ(form.rowCount(), 2);
-    TfrmInvItemQry stock(*dm);
+    test::OpenedForm<TfrmInvItemQry> stock(*dm);
     ASSERT_EQ(stock.rowCount(), 1);
     EXPECT_TRUE(stock.BitBtn2->isEnabled());
     stock.BitBtn2Click();

@@ -3,6 +3,7 @@
 // would, and never writing.
 #include "InventoryFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "inventory/InventoryForms.h"
 #include "inventory/lottrace/TraceForms.h"
 #include "inventory/scrap/ScrapForms.h"
@@ -83,7 +84,7 @@ TEST_F(TraceForms, SlowStockReadsTheTabShownAndItsMoneyOnlyWithTheAddRight)
 {
     dm->GlobalParams().SetCanAdd(true);
     {
-        TfrmInvItemLongTimeQry form(*dm);
+        test::OpenedForm<TfrmInvItemLongTimeQry> form(*dm);
         EXPECT_EQ(form.rowCount(), 1); // the stock rows are opened, the summary is shown
         EXPECT_EQ(form.resultPages()->currentWidget(), form.gridNond);
         EXPECT_EQ(form.summaryRows(form.gridNond)->rowCount(), 0);
@@ -139,7 +140,7 @@ TEST_F(TraceForms, SlowStockReadsTheTabShownAndItsMoneyOnlyWithTheAddRight)
     const int made = lot(2, QStringLiteral("L2"), 5);
     c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET SoLineID = 31 WHERE id = ?"), {made});
     {
-        TfrmInvItemLongTimeQry form(*dm);
+        test::OpenedForm<TfrmInvItemLongTimeQry> form(*dm);
         ASSERT_NE(form.gridOrdSpe, nullptr);
         ASSERT_NE(form.gridSubs, nullptr);
         form.BitBtn1Click();
@@ -154,7 +155,7 @@ TEST_F(TraceForms, SlowStockReadsTheTabShownAndItsMoneyOnlyWithTheAddRight)
     }
     dm->GlobalParams().SetSys201040(false);
     dm->GlobalParams().SetCanAdd(false);
-    TfrmInvItemLongTimeQry form(*dm);
+    test::OpenedForm<TfrmInvItemLongTimeQry> form(*dm);
     EXPECT_LT(form.listRows()->columnOf(QStringLiteral("Moneyall")), 0);
 }
 
@@ -164,7 +165,7 @@ TEST_F(TraceForms, SlowStockShowsTheReferenceColumnsTheCompanyUses)
 {
     if (c().exec(QStringLiteral("UPDATE syscode_publish SET float_value = 1, charField1 = '长度' WHERE id = 511001")) == 0)
         c().exec(QStringLiteral("INSERT INTO syscode_publish (id, float_value, charField1) VALUES (511001, 1, '长度')"));
-    TfrmInvItemLongTimeQry form(*dm);
+    test::OpenedForm<TfrmInvItemLongTimeQry> form(*dm);
     for (QAbstractItemModel* rows : {static_cast<QAbstractItemModel*>(form.listRows()), form.gridDetail->model()}) {
         QStringList titles;
         for (int column = 0; column < rows->columnCount(); ++column)
@@ -182,7 +183,7 @@ TEST_F(TraceForms, SlowStockToldAFailedReadOfTheReferenceSetUpKeepsItsOtherColum
     if (c().exec(QStringLiteral("UPDATE syscode_publish SET float_value = 1, charField1 = '长度' WHERE id = 511001")) == 0)
         c().exec(QStringLiteral("INSERT INTO syscode_publish (id, float_value, charField1) VALUES (511001, 1, '长度')"));
     c().exec(QStringLiteral("ALTER TABLE syscode_publish RENAME COLUMN charField6 TO charField6_off"));
-    TfrmInvItemLongTimeQry form(*dm);
+    test::OpenedForm<TfrmInvItemLongTimeQry> form(*dm);
     EXPECT_TRUE(op.texts().join(u'|').contains(QStringLiteral("charField6"), Qt::CaseInsensitive))
         << op.texts().join(u'|').toStdString();
     for (QAbstractItemModel* rows : {static_cast<QAbstractItemModel*>(form.listRows()), form.gridDetail->model()}) {
@@ -199,7 +200,7 @@ TEST_F(TraceForms, SlowStockToldAFailedReadOfTheReferenceSetUpKeepsItsOtherColum
 TEST_F(TraceForms, UsageTraceListsTheVendorsReceiptsAndFollowsTheTickedOnes)
 {
     const QString before = written();
-    Tfrm_POITEMUSE form(*dm);
+    test::OpenedForm<Tfrm_POITEMUSE> form(*dm);
     form.DateTimePicker1->setDate(QDate(2024, 2, 1));
     form.DateTimePicker2->setDate(QDate(2024, 3, 1));
     form.btnFindClick();
@@ -221,7 +222,7 @@ TEST_F(TraceForms, UsageTraceListsTheVendorsReceiptsAndFollowsTheTickedOnes)
 TEST_F(TraceForms, LotTraceOpensTheTreeNodeByNodeWithTheSourceOfEach)
 {
     const QString before = written();
-    Tfrm_InvIn_Use form(*dm);
+    test::OpenedForm<Tfrm_InvIn_Use> form(*dm);
     EXPECT_EQ(form.tree()->objectName(), QStringLiteral("tvUse")); // the base's tree
     EXPECT_EQ(form.treeFooter(), static_cast<QWidget*>(form.ImageItem));
     form.dtpFrom->setDate(QDate(2024, 2, 1));
@@ -269,7 +270,7 @@ TEST_F(TraceForms, LotTraceWorkOrderPagesReadTheOrdersFirstArticlesTicketsAndDos
     c().exec(QStringLiteral("INSERT INTO PdtDocumentMain (id, WipID, PdtSN) VALUES (70, 10, 'SN-70'), (71, 11, 'SN-71')"));
     c().exec(QStringLiteral("INSERT INTO PdtDocumentDetail (ID, MainID, ItemCode, ItemSN) VALUES (80, 70, 'M1', 'M1-001')"));
     const QString before = written();
-    Tfrm_InvIn_Use form(*dm);
+    test::OpenedForm<Tfrm_InvIn_Use> form(*dm);
     form.dtpFrom->setDate(QDate(2024, 2, 1));
     form.dtpTo->setDate(QDate(2024, 2, 20));
     form.btnQueryClick();
@@ -308,14 +309,14 @@ TEST_F(TraceForms, ScrapScreensStayEmptyAndInertWithoutTheEditRight)
     const QString before = written();
     for (bool canEdit : {true, false}) {
         dm->GlobalParams().SetCanEdit(canEdit);
-        Tfrmtv_DeptItemScrap dept(*dm);
+        test::OpenedForm<Tfrmtv_DeptItemScrap> dept(*dm);
         ASSERT_TRUE(dept.Opened());
         EXPECT_EQ(dept.gridItems->model()->rowCount(), 0);
         EXPECT_EQ(dept.btnMake->isEnabled(), canEdit);
         EXPECT_EQ(dept.btnDo->isEnabled(), canEdit);
         EXPECT_EQ(dept.PageControl1->tabText(1), QStringLiteral("报废处理"));
         dept.btnMake->click();
-        TfrmInv_ItemScrap items(*dm);
+        test::OpenedForm<TfrmInv_ItemScrap> items(*dm);
         EXPECT_EQ(items.rowCount(), 2);
         items.edtCode->setText(QStringLiteral("p"));
         EXPECT_EQ(items.rowCount(), 1);

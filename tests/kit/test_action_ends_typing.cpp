@@ -7,6 +7,7 @@
 // reaches it through its window (as the operator's does) or straight.
 #include "KitFixture.h"
 #include "ExampleListOptions.h"
+#include "OpenedForm.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/DocumentForm.h"
@@ -164,7 +165,7 @@ protected:
 TEST_F(ActionEndsTyping, TheDocumentFormsButtonTakesTheLineBeingTyped)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDoc form(*dm);
+    test::OpenedForm<example::TfrmExampleInDoc> form(*dm);
     form.resize(900, 600);
     form.show();
     ASSERT_TRUE(form.editDocument());
@@ -187,7 +188,7 @@ TEST_F(ActionEndsTyping, TheDocumentFormsButtonTakesTheLineBeingTyped)
 TEST_F(ActionEndsTyping, TheListsButtonSavesTheValueBeingTypedOrStopsAtItsRefusal)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleLotTicks list(*dm);
+    test::OpenedForm<example::TfrmExampleLotTicks> list(*dm);
     list.resize(900, 600);
     list.show();
     const int quantity = list.listRows()->columnOf(QStringLiteral("Trans_QUANTITY"));

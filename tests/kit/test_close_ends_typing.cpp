@@ -7,6 +7,7 @@
 #include "ExampleForms.h"
 #include "ExampleListOptions.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/DataSetModel.h"
 #include "shared/FormKit.h"
 #include "platform/ui/GridView.h"
@@ -80,7 +81,7 @@ TEST_F(CloseEndsTyping, TheDocumentFormsCloseTakesTheCellBeingTyped)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Trans_QUANTITY = 1 WHERE id = 101"));
-        example::TfrmExampleInDoc form(*dm);
+        test::OpenedForm<example::TfrmExampleInDoc> form(*dm);
         form.setCloseAction(k.action);
         form.resize(900, 600);
         form.show();
@@ -105,7 +106,7 @@ TEST_F(CloseEndsTyping, ARefusedTextKeepsTheDocumentOpenWithItsWordAndEditor)
 {
     TARN_REQUIRE_DB();
     for (const auto action : {ui::DocumentForm::CloseAction::Ask, ui::DocumentForm::CloseAction::Save}) {
-        example::TfrmExampleInDoc form(*dm);
+        test::OpenedForm<example::TfrmExampleInDoc> form(*dm);
         form.setCloseAction(action);
         form.resize(900, 600);
         form.show();
@@ -129,7 +130,7 @@ TEST_F(CloseEndsTyping, ARefusedTextKeepsTheDocumentOpenWithItsWordAndEditor)
 TEST_F(CloseEndsTyping, TheListsCloseAsksAboutTheCellBeingTyped)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleLotTicks list(*dm);
+    test::OpenedForm<example::TfrmExampleLotTicks> list(*dm);
     list.resize(900, 600);
     list.show();
     const int quantity = list.listRows()->columnOf(QStringLiteral("Trans_QUANTITY"));
@@ -155,7 +156,7 @@ TEST_F(CloseEndsTyping, TheListsCloseAsksAboutTheCellBeingTyped)
 TEST_F(CloseEndsTyping, ADialogClosedByItsListTakesItsCellBeingTyped)
 {
     TARN_REQUIRE_DB();
-    auto list = std::make_unique<example::TfrmExampleInDocList>(*dm);
+    auto list = std::make_unique<test::OpenedForm<example::TfrmExampleInDocList>>(*dm);
     list->show();
     QPointer<example::TfrmExampleInDoc> dialog = new example::TfrmExampleInDoc(*dm, list->context(), list.get());
     dialog->setWindowFlag(Qt::Window);

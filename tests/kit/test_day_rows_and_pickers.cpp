@@ -3,6 +3,7 @@
 // one whose close asks keeps the window open with the word; a picker whose rows cannot be read
 // says so in the system's words, never in the database's.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/Query.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/KitForm.h"
@@ -24,7 +25,7 @@ class DayRowsAndPickers : public test::KitDocuments {
 protected:
     void open(CloseAction action)
     {
-        form = std::make_unique<example::TfrmExampleInDoc>(*dm);
+        form = std::make_unique<test::OpenedForm<example::TfrmExampleInDoc>>(*dm);
         form->setHeaderRows({ui::InspectorRow::text(QStringLiteral("OPERATE_DOC_NAME"), QStringLiteral("单据名称")),
                              ui::InspectorRow::date(QStringLiteral("CREATION_DATE"), QStringLiteral("制单日期"))});
         form->setCloseAction(action);

@@ -4,6 +4,7 @@
 // numbers with their column's decimals and never a sum's binary noise.
 #include "ExampleForms.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/EditorFit.h"
@@ -107,7 +108,7 @@ using DefaultSizeForms = test::KitDocuments;
 TEST_F(DefaultSizeForms, TheDocumentToolBarIsOneLineAt860Wide)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDoc form(*dm);
+    test::OpenedForm<example::TfrmExampleInDoc> form(*dm);
     form.resize(860, 580);
     form.show();
     QApplication::processEvents();

@@ -2,6 +2,7 @@
 // lines, set once, and still below when pages around the lines come afterwards.
 #include "ExampleForms.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/GridView.h"
 #include <QLabel>
 #include <QSplitter>
@@ -16,7 +17,7 @@ class DocumentLowerPanel : public test::KitForms {};
 TEST_F(DocumentLowerPanel, StaysBelowTheLinesAndThePagesAddedLater)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDoc form(*dm);
+    test::OpenedForm<example::TfrmExampleInDoc> form(*dm);
     auto* panel = new QLabel(QStringLiteral("下方面板"), &form);
     form.setLowerPanel(panel);
     form.setLowerPanel(new QLabel(QStringLiteral("第二个"), &form));   // only one

@@ -4,6 +4,7 @@
 #include "DmTest.h"
 #include "ExampleForms.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DocumentData.h"
 #include "platform/ui/GridView.h"
@@ -20,7 +21,7 @@ class DocumentMainPanel : public test::KitForms {};
 TEST_F(DocumentMainPanel, SitsAboveTheLinesAndThePagesAddedLater)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDoc form(*dm);
+    test::OpenedForm<example::TfrmExampleInDoc> form(*dm);
     auto* panel = new QLabel(QStringLiteral("周视图"), &form);
     form.setMainPanel(panel);
     form.setMainPanel(new QLabel(QStringLiteral("第二个"), &form)); // only one

@@ -7,6 +7,7 @@
 #include "ExampleDocumentLines.h"
 #include "ExampleDocumentOptions.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "Pictures.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
@@ -55,14 +56,14 @@ protected:
     }
     std::unique_ptr<TfrmExampleInDocOptions> Open()
     {
-        auto form = std::make_unique<TfrmExampleInDocOptions>(*dm);
+        auto form = std::make_unique<test::OpenedForm<TfrmExampleInDocOptions>>(*dm);
         form->resize(900, 700);
         form->show();
         return form;
     }
     std::unique_ptr<example::TfrmExampleInDocLines> OpenLines()
     {
-        auto form = std::make_unique<example::TfrmExampleInDocLines>(*dm);
+        auto form = std::make_unique<test::OpenedForm<example::TfrmExampleInDocLines>>(*dm);
         form->resize(900, 700);
         form->show();
         return form;
@@ -418,7 +419,7 @@ TEST_F(DocumentOptions, ASidePanelStandsLeftOfTheHeaderAndLinesAboveTheDocuments
     EXPECT_EQ(Code(*form), QStringLiteral("IN3"));
 
     // A grid set after the panel goes below it too.
-    example::TfrmExampleInDoc plain(*dm);
+    test::OpenedForm<example::TfrmExampleInDoc> plain(*dm);
     auto* side = new QLabel(QStringLiteral("树"), &plain);
     plain.setSidePanel(side);
     plain.setDocumentColumns({ui::GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("入库流水号"))});

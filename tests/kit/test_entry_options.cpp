@@ -4,6 +4,7 @@
 // it says so, column groups named above the titles and the tooltips of titles.
 #include "ExampleForms.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridCellWatch.h"
@@ -175,7 +176,7 @@ TEST_F(EntryOptions, ALookupRowWritesTheCodeChosenAndHandsTheWholeRowToTheOwner)
 TEST_F(EntryOptions, ARefusingDocumentFormIgnoresCloseUntilItAllowsIt)
 {
     TARN_REQUIRE_DB();
-    auto* form = new example::TfrmExampleInDoc(*dm);
+    auto* form = new test::OpenedForm<example::TfrmExampleInDoc>(*dm);
     QPointer<QWidget> alive(form);
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->setCloseAction(ui::DocumentForm::CloseAction::Refuse);

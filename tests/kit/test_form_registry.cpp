@@ -2,6 +2,7 @@
 // and found again through the shell services, printing and exporting through them, with a
 // small fake of the services in place of the shell (this program does not link the shell).
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include <QPushButton>
@@ -76,7 +77,7 @@ TEST_F(KitForms, TheFunctionsRightsDecideWhatTheFormAllows)
     for (const Case& r : {Case{false, false}, Case{true, true}, Case{true, false}}) {
         dm->GlobalParams().SetCanEdit(r.canEdit);
         dm->GlobalParams().SetCanPrint(r.canPrint);
-        example::TfrmUnitTypes form(*dm);
+        test::OpenedForm<example::TfrmUnitTypes> form(*dm);
         const QModelIndex cell = form.Grid1->model()->index(0, 0);
         EXPECT_EQ(bool(form.Grid1->model()->flags(cell) & Qt::ItemIsEditable), r.canEdit);
         EXPECT_EQ(form.btnPrint->isEnabled(), r.canPrint);

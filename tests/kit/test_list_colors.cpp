@@ -1,6 +1,7 @@
 // Colours of the cells of a list form's grids, on the example's documents and their lots.
 #include "ExampleListOptions.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
@@ -22,7 +23,7 @@ protected:
 TEST_F(ListColors, ARuleColoursTheCellsOfTheListAndOfTheDetailFromTheirRows)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDocLots list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocLots> list(*dm);
     ASSERT_EQ(list.rowCount(), 3);
     // The list: a document code red on the rows of the third document; other cells unchanged.
     list.setCellColors([&list](int row, const QString& field) {

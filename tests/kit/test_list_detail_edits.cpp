@@ -3,6 +3,7 @@
 // transaction), refusals and failures, the edit right, and closing with held lines.
 #include "ExampleListOptions.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PageHolder.h"
@@ -98,7 +99,7 @@ TEST_F(DetailEdits, TheLinesArePreparedBeforeTheyAreReadAndEveryMarkTakesTheKey)
 {
     TARN_REQUIRE_DB();
     c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET WAREHOUSE_AREA_LOCATION_CODE = NULL WHERE id IN (101, 202)"));
-    example::TfrmExampleInDocCheck list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocCheck> list(*dm);
     ShowDoc(list, 2);
     EXPECT_EQ(LineCell(list, 202, "WAREHOUSE_AREA_LOCATION_CODE").toString(), QStringLiteral("RCV"));
     EXPECT_EQ(Stored("WAREHOUSE_AREA_LOCATION_CODE", 101).toString(), QStringLiteral("RCV"));   // shown first
@@ -108,7 +109,7 @@ TEST_F(DetailEdits, TheLinesArePreparedBeforeTheyAreReadAndEveryMarkTakesTheKey)
 TEST_F(DetailEdits, ACellWrittenAtOnceShowsWhatTheDatabaseHolds)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDocCheck list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocCheck> list(*dm);
     ShowDoc(list, 2);
     EXPECT_FALSE(list.detailGrid()->isReadOnly());
     UpperCaseLots upper;
@@ -127,7 +128,7 @@ TEST_F(DetailEdits, ACellWrittenAtOnceShowsWhatTheDatabaseHolds)
 TEST_F(DetailEdits, HeldLinesOfSeveralRowsAreSavedWithTheListsValuesInOneTransaction)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDocCheck list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocCheck> list(*dm);
     ShowDoc(list, 1);
     ASSERT_TRUE(EditLine(list, 101, "Trans_QUANTITY", QStringLiteral("7.5")));
     // Moving to another document keeps the held line; coming back shows it.
@@ -168,7 +169,7 @@ TEST_F(DetailEdits, HeldLinesOfSeveralRowsAreSavedWithTheListsValuesInOneTransac
 TEST_F(DetailEdits, ARefusedOrFailedLineValueChangesNothing)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDocCheck list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocCheck> list(*dm);
     ShowDoc(list, 1);
     struct Case {
         const char* field;
@@ -201,7 +202,7 @@ TEST_F(DetailEdits, WithoutTheEditRightTheLinesAreReadOnly)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetCanEdit(false);
-    example::TfrmExampleInDocCheck list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocCheck> list(*dm);
     EXPECT_TRUE(list.detailGrid()->isReadOnly());
     EXPECT_FALSE(EditLine(list, 101, "WAREHOUSE_AREA_LOCATION_CODE", QStringLiteral("B-07")));
     EXPECT_EQ(Stored("WAREHOUSE_AREA_LOCATION_CODE", 101).toString(), QStringLiteral("A-01"));
@@ -212,7 +213,7 @@ TEST_F(DetailEdits, ClosingWithHeldLinesAsks)
 {
     TARN_REQUIRE_DB();
     ui::PageHolder window(FormContextOf(*dm));
-    auto* list = new example::TfrmExampleInDocCheck(*dm);
+    auto* list = new test::OpenedForm<example::TfrmExampleInDocCheck>(*dm);
     window.addPage(list, QStringLiteral("核对"));
     window.show();
     ASSERT_TRUE(EditLine(*list, 101, "Trans_QUANTITY", 4));

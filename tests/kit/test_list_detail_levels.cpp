@@ -2,6 +2,7 @@
 // above it, and a grid above without rows leaves the levels under it empty.
 #include "ExampleListOptions.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/PagedQueryModel.h"
@@ -16,7 +17,7 @@ class ListDetailLevels : public test::KitDocuments {};
 TEST_F(ListDetailLevels, EachLevelFollowsTheCurrentRowAboveIt)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDocLots list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocLots> list(*dm);
     const QString lines = QStringLiteral("SELECT id, doc_ID, ITEM_CODE, Trans_QUANTITY FROM inv_material_transactions_Detail ");
     list.setDetail({ui::GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码"))},
                    lines + QStringLiteral("WHERE doc_ID = ?"), QStringLiteral("id"));

@@ -1,6 +1,7 @@
 // A detail whose statement binds more than the row's key: the form's values, asked at each read.
 #include "ExampleListOptions.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
 #include <QSplitter>
@@ -14,7 +15,7 @@ class ListDetailValues : public test::KitDocuments {};
 TEST_F(ListDetailValues, TheFormsValuesAreBoundAtEveryReadOfTheLines)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDocLots list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocLots> list(*dm);
     double least = 1;
     list.setDetailValues([&least](const QVariant& key) { return QVariantList{key, least}; });
     list.setDetail({ui::GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码"))},
@@ -41,7 +42,7 @@ TEST_F(ListDetailValues, TheFormsValuesAreBoundAtEveryReadOfTheLines)
 TEST_F(ListDetailValues, TheDetailStandsUnderOrBesideTheList)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDocLots list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocLots> list(*dm);
     list.setDetail({ui::GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码"))},
                    QStringLiteral("SELECT id, ITEM_CODE FROM inv_material_transactions_Detail WHERE doc_ID = ?"),
                    QStringLiteral("id"));

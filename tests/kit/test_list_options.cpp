@@ -4,6 +4,7 @@
 // handed to an action.
 #include "ExampleListOptions.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
@@ -94,7 +95,7 @@ protected:
 TEST_F(ListOptions, TheDetailShowsTheCurrentRowsLinesReadOnlyWhenTheRowChanges)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDocLots list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocLots> list(*dm);
     ASSERT_EQ(list.rowCount(), 3);
     ui::PagedQueryModel* lines = list.detailModel();
     ASSERT_TRUE(lines);
@@ -138,7 +139,7 @@ TEST_F(ListOptions, ALongListStaysPagedAndMovingAlongItReadsOneDocumentsLines)
                             "SELECT i, 'I', 'OTHER', 'IN-' || CAST(i AS VARCHAR(10)), 'NEW' FROM n"));
     AddLot(9001, 1150, 5, "C-03");
     AddLot(9002, 1150, 7, "C-03");
-    example::TfrmExampleInDocLots list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocLots> list(*dm);
     EXPECT_EQ(list.rowCount(), ui::PagedQueryModel::DefaultPageSize);
     EXPECT_EQ(list.listRows()->totalRowCount(), 100003);
 
@@ -157,7 +158,7 @@ TEST_F(ListOptions, TheDetailsLayoutComesBackForTheSameOperatorOnly)
     TARN_REQUIRE_DB();
     auto widthOfDetailColumn = [&](const QString& user, int setTo) {
         dm->GlobalParams().SetUserName(user);
-        example::TfrmExampleInDocLots list(*dm);
+        test::OpenedForm<example::TfrmExampleInDocLots> list(*dm);
         list.resize(900, 500);
         list.show();
         QHeaderView* header = list.detailGrid()->horizontalHeader();
@@ -177,7 +178,7 @@ TEST_F(ListOptions, TheDetailsLayoutComesBackForTheSameOperatorOnly)
 TEST_F(ListOptions, ColumnsWrittenAtOnceReachTheDatabaseAndShowWhatItHolds)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleLotTicks list(*dm);
+    test::OpenedForm<example::TfrmExampleLotTicks> list(*dm);
     const int row = list.rowOfKey(201);
     ASSERT_GE(row, 0);
 
@@ -206,7 +207,7 @@ TEST_F(ListOptions, ColumnsWrittenAtOnceReachTheDatabaseAndShowWhatItHolds)
 TEST_F(ListOptions, HeldValuesAreSavedTogetherWithSave)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleLotTicks list(*dm);
+    test::OpenedForm<example::TfrmExampleLotTicks> list(*dm);
     const int a = list.rowOfKey(301);
     const int b = list.rowOfKey(302);
     ASSERT_TRUE(Edit(list, a, "Trans_QUANTITY", QStringLiteral("7.5")));
@@ -244,7 +245,7 @@ TEST_F(ListOptions, ARefusedValueChangesNothingAndSaysSo)
         {"WAREHOUSE_AREA_LOCATION_CODE", QString(31, QLatin1Char('L')), "MSG09"},
         {"EngComment", QString(201, QChar(0x6599)), "MSG09"},
     };
-    example::TfrmExampleLotTicks list(*dm);
+    test::OpenedForm<example::TfrmExampleLotTicks> list(*dm);
     const int row = list.rowOfKey(202);
     for (const Case& t : cases) {
         SCOPED_TRACE(t.field);
@@ -282,7 +283,7 @@ private:
 TEST_F(ListOptions, AFailedWriteSaysWhyAndLeavesTheDatabaseAndTheCellAsTheyWere)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleLotTicks list(*dm);
+    test::OpenedForm<example::TfrmExampleLotTicks> list(*dm);
     FailingEdits failing(2);
     list.setEdits(&failing);
     const int row = list.rowOfKey(301);
@@ -310,7 +311,7 @@ TEST_F(ListOptions, AFailedWriteSaysWhyAndLeavesTheDatabaseAndTheCellAsTheyWere)
 TEST_F(ListOptions, ClosingWithHeldValuesAsks)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleLotTicks list(*dm);
+    test::OpenedForm<example::TfrmExampleLotTicks> list(*dm);
     list.show();
     ASSERT_TRUE(Edit(list, list.rowOfKey(101), "Trans_QUANTITY", 4));
     op.answerConfirm(false);
@@ -326,7 +327,7 @@ TEST_F(ListOptions, WithoutTheEditRightNothingIsEditedOrTicked)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetCanEdit(false);
-    example::TfrmExampleLotTicks list(*dm);
+    test::OpenedForm<example::TfrmExampleLotTicks> list(*dm);
     EXPECT_TRUE(list.grid()->isReadOnly());
     EXPECT_FALSE(list.tickAllButton()->isEnabled());
     EXPECT_FALSE(Edit(list, 0, "opState", Qt::Checked, Qt::CheckStateRole));
@@ -344,7 +345,7 @@ TEST_F(ListOptions, TickAllSetsEveryRowTheQuerySelectsAndReadsTheListAgain)
     c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_CODE, Trans_QUANTITY, opState) "
                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 450) "
                             "SELECT 1000 + i, 4, 'M-X', 1, 'N' FROM n"));
-    example::TfrmExampleLotTicks list(*dm);
+    test::OpenedForm<example::TfrmExampleLotTicks> list(*dm);
     ASSERT_TRUE(Edit(list, list.rowOfKey(101), "opState", Qt::Checked, Qt::CheckStateRole));
 
     // Under the list's conditions: the lots of document 4 only.
@@ -374,7 +375,7 @@ TEST_F(ListOptions, TicksKeptInTheWindowAreNeverWrittenAndANewQueryStartsAgain)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetCanEdit(false);   // nothing is written: no right needed to tick
-    example::TfrmExampleLotMove list(*dm);
+    test::OpenedForm<example::TfrmExampleLotMove> list(*dm);
     ASSERT_EQ(list.fromBox()->currentText(), QStringLiteral("A-01"));
     ASSERT_EQ(list.rowCount(), 3);
     EXPECT_FALSE(list.grid()->isReadOnly());
@@ -400,7 +401,7 @@ TEST_F(ListOptions, TicksKeptInTheWindowAreNeverWrittenAndANewQueryStartsAgain)
 TEST_F(ListOptions, AnActionMovesTheRowsTickedInTheWindowOnly)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleLotMove list(*dm);
+    test::OpenedForm<example::TfrmExampleLotMove> list(*dm);
     for (int lot : {201, 301})
         ASSERT_TRUE(Edit(list, list.rowOfKey(lot), "opState", Qt::Checked, Qt::CheckStateRole));
     list.toBox()->setCurrentText(QStringLiteral("C-09"));   // typed, in no list
@@ -414,7 +415,7 @@ TEST_F(ListOptions, AnActionMovesTheRowsTickedInTheWindowOnly)
 TEST_F(ListOptions, InputsStandAboveTheGridAndTheInspectorShowsTheCurrentRowBelowIt)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleLotMove list(*dm);
+    test::OpenedForm<example::TfrmExampleLotMove> list(*dm);
     list.resize(800, 600);
     list.show();
     QCoreApplication::processEvents();
@@ -452,7 +453,7 @@ TEST_F(ListOptions, InputsStandAboveTheGridAndTheInspectorShowsTheCurrentRowBelo
 TEST_F(ListOptions, PagesAndButtonsFollowTheCurrentRow)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDocLots list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocLots> list(*dm);
     ui::PagedQueryModel* byLocation = list.locationsRows();
     // The first page shows the first document's lots by location.
     ASSERT_EQ(list.pages()->currentIndex(), 0);
@@ -479,7 +480,7 @@ TEST_F(ListOptions, PagesAndButtonsFollowTheCurrentRow)
     MakeCurrent(list, list.rowOfKey(3));
     EXPECT_FALSE(list.submitButton()->isEnabled());
     dm->GlobalParams().SetCanEdit(false);
-    example::TfrmExampleInDocLots readOnly(*dm);
+    test::OpenedForm<example::TfrmExampleInDocLots> readOnly(*dm);
     EXPECT_EQ(readOnly.currentRow(), 0);
     EXPECT_FALSE(readOnly.submitButton()->isEnabled());
 }
@@ -487,7 +488,7 @@ TEST_F(ListOptions, PagesAndButtonsFollowTheCurrentRow)
 TEST_F(ListOptions, AButtonFollowsAConditionOfTheFormsOwn)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDocLots list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocLots> list(*dm);
     bool allowed = false;
     QToolButton* design = list.addButton(QStringLiteral("btnDesign"), QStringLiteral("修改报表格式"), [] {},
                                          {.formAllows = [&allowed] { return allowed; }});
@@ -498,7 +499,7 @@ TEST_F(ListOptions, AButtonFollowsAConditionOfTheFormsOwn)
     EXPECT_TRUE(design->isEnabled());
     // The rights the rule asks for still hold with it.
     dm->GlobalParams().SetCanEdit(false);
-    example::TfrmExampleInDocLots readOnly(*dm);
+    test::OpenedForm<example::TfrmExampleInDocLots> readOnly(*dm);
     QToolButton* write = readOnly.addButton(QStringLiteral("btnWrite"), QStringLiteral("写入"), [] {},
                                             {.needsEdit = true, .formAllows = [] { return true; }});
     EXPECT_FALSE(write->isEnabled());
@@ -510,7 +511,7 @@ TEST_F(ListOptions, AnActionGetsTheChosenKeysOrTheListsConditions)
 {
     TARN_REQUIRE_DB();
     {
-        example::TfrmExampleInDocLots list(*dm);
+        test::OpenedForm<example::TfrmExampleInDocLots> list(*dm);
         // Documents 1 and 2 chosen (3 is stocked in already).
         QItemSelectionModel* chosen = list.grid()->selectionModel();
         chosen->clearSelection();
@@ -528,7 +529,7 @@ TEST_F(ListOptions, AnActionGetsTheChosenKeysOrTheListsConditions)
 
     // Ticks stored in the table: the action reads the ticked lots the list selects from the
     // database, also those ticked by another client since the list was read.
-    example::TfrmExampleLotTicks lots(*dm);
+    test::OpenedForm<example::TfrmExampleLotTicks> lots(*dm);
     lots.filterBar()->setText(QStringLiteral("IN240503"));
     ASSERT_TRUE(lots.runQuery());
     c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET opState = 'Y' WHERE id IN (101, 301, 303)"));

@@ -3,6 +3,7 @@
 // asked about, kept or refused with a word; one that stays open keeps the list open.
 #include "ExampleForms.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/RowInspector.h"
 #include <QApplication>
 #include <QLineEdit>
@@ -53,7 +54,7 @@ protected:
 TEST_F(ListOwnedWindows, ClosingTheListAsksAboutItsDialogsWorkFirst)
 {
     TARN_REQUIRE_DB();
-    auto list = std::make_unique<example::TfrmExampleInDocList>(*dm);
+    auto list = std::make_unique<test::OpenedForm<example::TfrmExampleInDocList>>(*dm);
     QPointer<example::TfrmExampleInDoc> dialog = OpenTyped(*list, ui::DocumentForm::CloseAction::Ask);
     ASSERT_TRUE(dialog);
 
@@ -80,7 +81,7 @@ TEST_F(ListOwnedWindows, ClosingTheListAsksAboutItsDialogsWorkFirst)
 TEST_F(ListOwnedWindows, ADialogThatHoldsItsCloseKeepsTheListOpenWithItsWord)
 {
     TARN_REQUIRE_DB();
-    auto list = std::make_unique<example::TfrmExampleInDocList>(*dm);
+    auto list = std::make_unique<test::OpenedForm<example::TfrmExampleInDocList>>(*dm);
     QPointer<example::TfrmExampleInDoc> dialog = OpenTyped(*list, ui::DocumentForm::CloseAction::Refuse);
     ASSERT_TRUE(dialog);
     dialog->setCloseRefusal(QStringLiteral("请先提交或取消。"));
@@ -113,7 +114,7 @@ TEST_F(ListOwnedWindows, ADialogThatHoldsItsCloseKeepsTheListOpenWithItsWord)
 TEST_F(ListOwnedWindows, ADialogThatSavesOnClosingKeepsWhatWasTyped)
 {
     TARN_REQUIRE_DB();
-    auto list = std::make_unique<example::TfrmExampleInDocList>(*dm);
+    auto list = std::make_unique<test::OpenedForm<example::TfrmExampleInDocList>>(*dm);
     QPointer<example::TfrmExampleInDoc> dialog = OpenTyped(*list, ui::DocumentForm::CloseAction::Save);
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(list->close());

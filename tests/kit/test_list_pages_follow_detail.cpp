@@ -1,6 +1,7 @@
 // Pages beside a list that follow the current line of its detail (the picture of a line's item).
 #include "ExampleListOptions.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
 #include <QLabel>
@@ -15,7 +16,7 @@ class ListPagesFollowDetail : public test::KitDocuments {};
 TEST_F(ListPagesFollowDetail, ThePageShowsTheCurrentLine)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDocLots list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocLots> list(*dm);
     list.setDetail({ui::GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码"))},
                    QStringLiteral("SELECT id, ITEM_CODE FROM inv_material_transactions_Detail WHERE doc_ID = ? ORDER BY id"),
                    QStringLiteral("id"));

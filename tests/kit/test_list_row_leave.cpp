@@ -4,6 +4,7 @@
 // grid of its own whose handler refuses a move keeps its row the same way (keepCurrentSourceRow).
 #include "ExampleListOptions.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "shared/FormKit.h"
@@ -27,7 +28,7 @@ protected:
     // The list of the three documents, shown, with a check that answers `leave` and counts.
     void open()
     {
-        list = std::make_unique<example::TfrmExampleInDocLots>(*dm);
+        list = std::make_unique<test::OpenedForm<example::TfrmExampleInDocLots>>(*dm);
         list->resize(1000, 700);
         list->show();
         list->setRowLeave([this] {

@@ -2,6 +2,7 @@
 // inspector page, and a grid of rows that belong to the current row or detail line.
 #include "ExampleListOptions.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "platform/ui/RowInspector.h"
@@ -16,7 +17,7 @@ class ListRowPages : public test::KitDocuments {};
 TEST_F(ListRowPages, TheInspectorPageFollowsTheListRow)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDocLots list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocLots> list(*dm);
     ui::RowInspector* inspector = list.setRowInspectorPage(
         QStringLiteral("单据内容"), {ui::InspectorRow::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("入库流水号"))});
     ASSERT_TRUE(inspector);
@@ -36,7 +37,7 @@ TEST_F(ListRowPages, TheInspectorPageFollowsTheListRow)
 TEST_F(ListRowPages, AQueryPageReadsTheRowsOfTheCurrentLineOrNoneWithoutOne)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDocLots list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocLots> list(*dm);
     list.setDetail({ui::GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码"))},
                    QStringLiteral("SELECT id, ITEM_CODE, doc_ID FROM inv_material_transactions_Detail WHERE doc_ID = ?"),
                    QStringLiteral("id"));

@@ -1,6 +1,7 @@
 // A second detail under the detail: the rows of the detail's current row, bound to its fields.
 #include "ExampleListOptions.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/PagedQueryModel.h"
@@ -58,7 +59,7 @@ TEST_F(ListSubDetail, ItsCellsAreWrittenAtOnceAndReadBackWithTheEditRightOnly)
     TARN_REQUIRE_DB();
     DoublingLots edits;
     {
-        example::TfrmExampleInDocLots list(*dm);
+        test::OpenedForm<example::TfrmExampleInDocLots> list(*dm);
         ShowLots(list, edits);
         ASSERT_EQ(list.subDetailModel()->rowCount(), 1);
         EXPECT_FALSE(list.subDetailGrid()->isReadOnly());
@@ -72,7 +73,7 @@ TEST_F(ListSubDetail, ItsCellsAreWrittenAtOnceAndReadBackWithTheEditRightOnly)
         EXPECT_FALSE(op.shown().empty());
     }
     dm->GlobalParams().SetCanEdit(false);
-    example::TfrmExampleInDocLots list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocLots> list(*dm);
     ShowLots(list, edits);
     EXPECT_TRUE(list.subDetailGrid()->isReadOnly());
     EXPECT_FALSE(EditSub(list, "Trans_QUANTITY", 1.0));
@@ -82,7 +83,7 @@ TEST_F(ListSubDetail, ItsCellsAreWrittenAtOnceAndReadBackWithTheEditRightOnly)
 TEST_F(ListSubDetail, FollowsTheCurrentRowOfTheDetail)
 {
     TARN_REQUIRE_DB();
-    example::TfrmExampleInDocLots list(*dm);
+    test::OpenedForm<example::TfrmExampleInDocLots> list(*dm);
     list.setDetail({ui::GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码"))},
                    QStringLiteral("SELECT id, doc_ID, ITEM_CODE FROM inv_material_transactions_Detail WHERE doc_ID = ?"),
                    QStringLiteral("id"));

@@ -8,6 +8,7 @@
 // own buttons keeps them in sight.
 #include "ExamplePages.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DropGenerated.h"
 #include "platform/ui/RowInspector.h"

@@ -5,6 +5,7 @@
 // of the page shown, so a short page keeps its foot in sight beside a tall one.
 #include "ExamplePages.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
@@ -24,7 +25,7 @@ class PageHolders : public test::KitDocuments {
 protected:
     std::unique_ptr<TfrmExampleInDocPages> Open()
     {
-        auto window = std::make_unique<TfrmExampleInDocPages>(*dm);
+        auto window = std::make_unique<test::OpenedForm<TfrmExampleInDocPages>>(*dm);
         window->resize(900, 600);
         window->show();
         return window;

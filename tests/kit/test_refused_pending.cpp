@@ -3,6 +3,7 @@
 // time, a whole number) is said once, the old value is shown again and the action stops with
 // nothing written; a value it reads is saved with the rest.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/Query.h"
 #include "platform/ui/RowInspector.h"
 #include <QLineEdit>
@@ -16,7 +17,7 @@ protected:
     // The example's stock-in document with typed rows over its header's columns.
     void open()
     {
-        form = std::make_unique<example::TfrmExampleInDoc>(*dm);
+        form = std::make_unique<test::OpenedForm<example::TfrmExampleInDoc>>(*dm);
         form->setHeaderRows({ui::InspectorRow::text(QStringLiteral("OPERATE_DOC_NAME"), QStringLiteral("单据名称")),
                              ui::InspectorRow::date(QStringLiteral("CREATION_DATE"), QStringLiteral("制单日期")),
                              ui::InspectorRow::editableDateTime(QStringLiteral("LAST_UPDATE_DATE"), QStringLiteral("修改时间")),

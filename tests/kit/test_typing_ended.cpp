@@ -6,6 +6,7 @@
 // question is answered no; a button a form builds itself ends the typing as the bases' do.
 #include "ExampleForms.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
@@ -32,7 +33,7 @@ protected:
         KitDocuments::SetUp();
         if (IsSkipped())
             return;
-        form = std::make_unique<example::TfrmExampleInDoc>(*dm);
+        form = std::make_unique<test::OpenedForm<example::TfrmExampleInDoc>>(*dm);
         // The quantity read as the number its column holds ("abc" is refused).
         form->linesModel()->limitTo(c().columnFacts(), QStringLiteral("inv_material_transactions_Detail"));
         form->resize(900, 600);

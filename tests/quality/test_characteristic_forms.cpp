@@ -3,6 +3,7 @@
 // written on closing; the items found by code with their characteristics numbered on.
 #include "InspectionFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "basedata/items/TItemSideData.h"
 #include "basedata/items/TItemSidePages.h"
 #include "platform/ui/DataSetModel.h"
@@ -37,7 +38,7 @@ protected:
 
 TEST_F(CharacteristicForms, DefinitionsAreKeptWithTheirChecks)
 {
-    auto form = std::make_unique<TfrmSysSETCheckValue>(*dm);
+    auto form = std::make_unique<test::OpenedForm<TfrmSysSETCheckValue>>(*dm);
     form->show();
     EXPECT_EQ(form->pages()->currentIndex(), 2) << "opened on the definitions";
     EXPECT_EQ(form->pages()->tabText(3), QStringLiteral("1916检验标准的说明"));
@@ -75,7 +76,7 @@ TEST_F(CharacteristicForms, DefinitionsAreKeptWithTheirChecks)
 TEST_F(CharacteristicForms, WithoutTheEditRightDefinitionsOnlyShow)
 {
     dm->GlobalParams().SetCanEdit(false);
-    TfrmSysSETCheckValue form(*dm);
+    test::OpenedForm<TfrmSysSETCheckValue> form(*dm);
     EXPECT_TRUE(form.inspector()->isReadOnly());
     EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("btnNew"))->isEnabled());
     EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("btnDelete"))->isEnabled());
@@ -84,7 +85,7 @@ TEST_F(CharacteristicForms, WithoutTheEditRightDefinitionsOnlyShow)
 TEST_F(CharacteristicForms, ItemsFoundByCodeNumberTheirCharacteristicsOn)
 {
     c().exec(QStringLiteral("INSERT INTO inv_items_special_inv (ID, Inv_item_id, ck_Num, special_CODE) VALUES (90, 2, 4, 'D1')"));
-    TfrmCodeBase_ItemSpecial_new form(*dm);
+    test::OpenedForm<TfrmCodeBase_ItemSpecial_new> form(*dm);
     form.show();
     EXPECT_FALSE(form.btnQueryClick()) << "an empty code finds nothing";
     EXPECT_EQ(form.rowCount(), 0);

@@ -5,6 +5,7 @@
 // closing the window; a save the database refuses leaves the grid showing the readings held.
 #include "InspectionFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListForm.h"
@@ -55,7 +56,7 @@ protected:
     }
     TfrmQlt_inWH_Check& Open()
     {
-        form = new TfrmQlt_inWH_Check(*dm);
+        form = new test::OpenedForm<TfrmQlt_inWH_Check>(*dm);
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->resize(1200, 720);
         form->show();

@@ -4,6 +4,7 @@
 // rejected-lot search chosen by a title.
 #include "InspectionFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListForm.h"
 #include "platform/ui/ListRowsModel.h"
@@ -57,7 +58,7 @@ protected:
 
 TEST_F(LotForms, AReworkLotIsHandledAfterItsChecksAndPrinted)
 {
-    rework = std::make_unique<TfrmINVCHKREWK>(*dm);
+    rework = std::make_unique<test::OpenedForm<TfrmINVCHKREWK>>(*dm);
     rework->show();
     ui::ListForm& open = *rework->openPage();
     ASSERT_EQ(open.rowCount(), 1);
@@ -108,7 +109,7 @@ TEST_F(LotForms, AReworkLotIsHandledAfterItsChecksAndPrinted)
 
 TEST_F(LotForms, TheRejectedLotAlwaysNeedsANoteAndSearchesByTitle)
 {
-    blankout = std::make_unique<TfrmInv_chkBlankOut>(*dm);
+    blankout = std::make_unique<test::OpenedForm<TfrmInv_chkBlankOut>>(*dm);
     blankout->show();
     ui::ListForm& open = *blankout->openPage();
     ASSERT_EQ(open.rowCount(), 1);

@@ -11,6 +11,7 @@
 // the desk's cells is stored.
 #include "DmTest.h"
 #include "InterruptedOperator.h"
+#include "OpenedForm.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
@@ -76,7 +77,7 @@ TEST_F(InspectionForms, ReportIsInspectedWithTypedReadingsAndSaved)
     drawing.fill(Qt::blue);
     c().exec(QStringLiteral("INSERT INTO BOM_Items_Technics_special_Image (id, ImageData) VALUES (7, ?)"), {EncodeJpeg(drawing)});
     c().exec(QStringLiteral("UPDATE BOM_PDT_items_Technics_special SET ImageID = 7, DESCRIPTION = '千分尺测三处' WHERE id = 601"));
-    auto form = std::make_unique<Tfrm_TECHFNSHCK>(*dm);
+    auto form = std::make_unique<test::OpenedForm<Tfrm_TECHFNSHCK>>(*dm);
     form->show();
     EXPECT_EQ(form->rowCount(), 0) << "empty until the first query";
     EXPECT_EQ(form->dtFrom->date(), QDate(2024, 5, 13));
@@ -114,7 +115,7 @@ TEST_F(InspectionForms, ReportIsInspectedWithTypedReadingsAndSaved)
 
     // The control chart of the readings, as the lot trace or the desks open it: queried on the
     // list, drawn when its tab is turned to.
-    auto spc = std::make_unique<TfrmQlt_Rpt_StatD>(*dm);
+    auto spc = std::make_unique<test::OpenedForm<TfrmQlt_Rpt_StatD>>(*dm);
     spc->show();
     spc->ShowCharacteristic(QStringLiteral("P1"), QStringLiteral("T10"), 601);
     EXPECT_EQ(spc->rowCount(), 1);
@@ -134,7 +135,7 @@ TEST_F(InspectionForms, RecheckAsksFirstAndTheInspectorsNotesAreStored)
         return;
     c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, askChkNum, chkNum, X1) "
                             "VALUES (71, 31, 601, 3, 1, 10.1)"));
-    auto form = std::make_unique<Tfrm_TECHFNSHCK>(*dm);
+    auto form = std::make_unique<test::OpenedForm<Tfrm_TECHFNSHCK>>(*dm);
     form->show();
     form->btnFindClick();
     ASSERT_EQ(form->rowCount(), 1);
@@ -176,7 +177,7 @@ TEST_F(InspectionForms, ASampleAnotherClientsRecheckRemovedIsSaidLostAndAnInspec
     const auto samplesStored = [this] {
         return c().scalar(QStringLiteral("SELECT COALESCE(SUM(chkNum), -1) FROM WipLineTechChkValues WHERE OPOR_Detail_ID = 31")).toInt();
     };
-    auto form = std::make_unique<Tfrm_TECHFNSHCK>(*dm);
+    auto form = std::make_unique<test::OpenedForm<Tfrm_TECHFNSHCK>>(*dm);
     form->show();
     form->btnFindClick();
     ASSERT_TRUE(form->btnStartClick()) << op.lastText().toStdString();
@@ -284,7 +285,7 @@ protected:
         c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, askChkNum, chkNum, X1, X2, X3, "
                                 "XmaxVal, XminVal, Xsum, chkDate) VALUES (71, 31, 601, 3, 3, 10, 10.2, 9.9, 10.2, 9.9, 30.1, ?)"),
                  {QDateTime(QDate(2024, 6, 12), QTime(8, 30))});
-        spc = std::make_unique<TfrmQlt_Rpt_StatD>(*dm);
+        spc = std::make_unique<test::OpenedForm<TfrmQlt_Rpt_StatD>>(*dm);
         spc->show();
     }
     // The second characteristic measured (limits 19 .. 21) and read on the first report, its
@@ -461,7 +462,7 @@ TEST_F(InspectionForms, StaffReworkAllTakesTheReportOffTheDesk)
         return;
     c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HaveChecked = 'Y', QTY_CHECK_PASSED = 8, QTY_CONCESSION = 1, "
                             "Pass_RESULT = 'UNPASS' WHERE id = 31"));
-    auto staff = std::make_unique<TfrmQTECHCTRL>(*dm);
+    auto staff = std::make_unique<test::OpenedForm<TfrmQTECHCTRL>>(*dm);
     staff->show();
     ASSERT_EQ(staff->rowCount(), 1);
     EXPECT_EQ(staff->btnScrapAll, nullptr) << "scrapping is the manager's";
@@ -512,7 +513,7 @@ TEST_F(InspectionForms, StaffReworkAllTakesTheReportOffTheDesk)
 
     // Without the edit right the decisions are off.
     dm->GlobalParams().SetCanEdit(false);
-    auto manager = std::make_unique<TfrmQTECHCTRL_A>(*dm);
+    auto manager = std::make_unique<test::OpenedForm<TfrmQTECHCTRL_A>>(*dm);
     EXPECT_FALSE(manager->btnScrapAll->isEnabled());
     EXPECT_TRUE(manager->grid()->isReadOnly());
     EXPECT_TRUE(manager->detailGrid()->isReadOnly());
@@ -524,7 +525,7 @@ TEST_F(InspectionForms, NanAndInfinityTypedAsReadingsOrIntoTheDesksCellsAreRefus
         return;
     const char* const notFinite[] = {"nan", "inf", "-inf", "1e999"};
     // The inspector's input while readings are collected.
-    auto inspection = std::make_unique<Tfrm_TECHFNSHCK>(*dm);
+    auto inspection = std::make_unique<test::OpenedForm<Tfrm_TECHFNSHCK>>(*dm);
     inspection->show();
     inspection->btnFindClick();
     ASSERT_TRUE(inspection->btnStartClick()) << op.lastText().toStdString();
@@ -542,7 +543,7 @@ TEST_F(InspectionForms, NanAndInfinityTypedAsReadingsOrIntoTheDesksCellsAreRefus
     c().exec(QStringLiteral("DELETE FROM WipLineTechChkValues"));
     c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, askChkNum, chkNum, X1, X2, XmaxVal, "
                             "XminVal, Xsum) VALUES (71, 31, 601, 3, 2, 10.1, 10.7, 10.7, 10.1, 20.8)"));
-    auto staff = std::make_unique<TfrmQTECHCTRL>(*dm);
+    auto staff = std::make_unique<test::OpenedForm<TfrmQTECHCTRL>>(*dm);
     staff->show();
     ASSERT_EQ(staff->rowCount(), 1);
     ui::ListRowsModel* rows = staff->listRows();

@@ -1,5 +1,6 @@
 // The administration forms driven offscreen as an administrator would use them.
 #include "AdminFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/RowInspector.h"
@@ -41,7 +42,7 @@ protected:
     }
     std::unique_ptr<TFrmUserMgnTV_New> OpenUserManager()
     {
-        return std::make_unique<TFrmUserMgnTV_New>(*dm);
+        return std::make_unique<test::OpenedForm<TFrmUserMgnTV_New>>(*dm);
     }
     static std::unique_ptr<QMimeData> Drag(const char* type, int id)
     {
@@ -235,7 +236,7 @@ TEST_F(AdminForms, PasswordDialog)
 {
     TARN_REQUIRE_DB();
     c().exec(QStringLiteral("UPDATE Detail SET Password = ? WHERE ID = 1"), {HashPassword(QStringLiteral("secret"), 1000)});
-    TfEditPwd dialog(*dm);
+    test::OpenedForm<TfEditPwd> dialog(*dm);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("修改口令"));
     EXPECT_EQ(dialog.lblUserName->text(), QStringLiteral("admin"));
@@ -271,7 +272,7 @@ TEST_F(AdminForms, AuditFollowsOperatorsSessionsAndExportsOne)
     dm->GlobalParams().SetCanAdd(false);
     QString exportedTitle;
     int exportedRows = -1;
-    TfrmUserAudit form(*dm, nullptr, [&](QAbstractItemModel& grid, const QString& title) {
+    test::OpenedForm<TfrmUserAudit> form(*dm, nullptr, [&](QAbstractItemModel& grid, const QString& title) {
         exportedTitle = title;
         exportedRows = grid.rowCount();
     });

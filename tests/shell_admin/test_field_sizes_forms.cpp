@@ -1,6 +1,7 @@
 // The editors of the user administration take no more characters than their columns hold:
 // typed offscreen as an administrator would type.
 #include "AdminFixture.h"
+#include "OpenedForm.h"
 #include "TypeText.h"
 #include "shell/TFrmUserMgnTV_New.h"
 #include "platform/ui/RowInspector.h"
@@ -29,7 +30,7 @@ protected:
 TEST_F(FieldSizeForms, A51stCharacterCannotBeTyped)
 {
     TARN_REQUIRE_DB();
-    TFrmUserMgnTV_New form(*dm);
+    test::OpenedForm<TFrmUserMgnTV_New> form(*dm);
     ASSERT_TRUE(form.SelectDept(2));
     form.pages->setCurrentWidget(form.tabOperaor);
     form.show();

@@ -2,6 +2,7 @@
 // database exchange messages through their poll threads; the red and blue marks, the viewed
 // operator's box, the quick replies, pausing and resuming; and the work-group window.
 #include "ImFixture.h"
+#include "OpenedForm.h"
 #include "shared/TLanguageFile.h"
 #include "shell/TImPage.h"
 #include "shell/TThreadQuery.h"
@@ -277,7 +278,7 @@ TEST_F(ImWindow, TheGroupWindowJoinsAnOperatorOnceAndMovesToTheNext)
     TARN_REQUIRE_DB();
     Login(1);
     Group(7, QStringLiteral("生产协调群"), {});
-    auto* form = new TfrmIM_GroupInfo(*dm);
+    auto* form = new test::OpenedForm<TfrmIM_GroupInfo>(*dm);
     QPointer<TfrmIM_GroupInfo> alive(form);
     ASSERT_EQ(form->dbgImBase->rowCount(), 1);
     EXPECT_EQ(form->CurrentGroup(), 7);

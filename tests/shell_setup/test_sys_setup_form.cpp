@@ -1,6 +1,7 @@
 // The system settings (Tfrm_sysSetup) driven offscreen page by page, as an administrator and as
 // other operators would use them, on both databases.
 #include "DmTest.h"
+#include "OpenedForm.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataSetModel.h"
@@ -85,7 +86,7 @@ protected:
 
     Tfrm_sysSetup& Open()
     {
-        form = std::make_unique<Tfrm_sysSetup>(*dm);
+        form = std::make_unique<test::OpenedForm<Tfrm_sysSetup>>(*dm);
         return *form;
     }
     void Close()
@@ -221,7 +222,7 @@ TEST_F(SetupForm, TheDispatcherOpensItAsACentredWindowFreedOnClose)
     EXPECT_EQ(entry->className, QStringLiteral("Tfrm_sysSetup"));
     EXPECT_EQ(entry->hosting, FormHosting::Window);
     EXPECT_TRUE(entry->freeOnClose);
-    QPointer<QWidget> window = entry->create(*dm, nullptr);
+    QPointer<QWidget> window = test::OpenedEntry(*dm, *entry);
     ASSERT_NE(qobject_cast<Tfrm_sysSetup*>(window.data()), nullptr);
     EXPECT_TRUE(window->isWindow());
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));

@@ -1,4 +1,5 @@
 #include "inventory/counts/CountFormParts.h"
+#include "platform/ui/EditWhenShown.h"
 #include "shared/FormKit.h"
 #include "shared/StockDocPage.h"
 #include "shared/TdmUpdata.h"
@@ -45,7 +46,7 @@ CountSheetForm::CountSheetForm(TdmUpdata& dm, CountWork work, QWidget* parent)
     // Typed counts go with the window's close.
     setCloseAction(CloseAction::Save);
     setStateTexts({{QStringLiteral("N"), QStringLiteral("未更正")}, {QStringLiteral("Y"), QStringLiteral("已更正")}});
-    connect(this, &ui::DocumentForm::documentShown, this, [this] { keepEditing(); });
+    ui::EditWhenShown(*this, [this] { keepEditing(); });
 }
 
 CountSheetForm::~CountSheetForm() = default;
@@ -64,6 +65,7 @@ void CountSheetForm::addCountButtons(const char* exportName, const char* exportT
         if (QToolButton* b = button(a))
             b->hide();
     guarded([&] { showFirst(); });
+    keepEditing();
 }
 
 int CountSheetForm::currentSheet() const
@@ -98,6 +100,7 @@ void CountSheetForm::showSheet(int sheet)
     guarded([&] { sheets_.load(sheet); });
     cancelEdit();
     guarded([&] { showDocument(sheet); });
+    keepEditing();
 }
 
 bool CountSheetForm::btnDeleteClick()
@@ -112,6 +115,7 @@ bool CountSheetForm::btnDeleteClick()
     sheets_.lines().cancelUpdates();
     cancelEdit();
     guarded([&] { showFirst(); });
+    keepEditing();
     return true;
 }
 

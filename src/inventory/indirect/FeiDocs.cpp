@@ -71,14 +71,21 @@ QVariantList FeiDocument::documentKeys()
 
 void FeiDocument::LoadDocument(int docId)
 {
-    docId_ = docId;
     load(docId);
-    if (header().rowCount() > 0) {
-        sourceId_ = header().value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt();
-    } else {
-        docId_ = 0;
-        sourceId_ = 0;
-    }
+}
+
+void FeiDocument::load(const QVariant& key)
+{
+    ui::TableDocument::load(key);
+    docId_ = header().rowCount() > 0 ? key.toInt() : 0;
+    sourceId_ = docId_ != 0 ? header().value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt() : 0;
+}
+
+void FeiDocument::clear()
+{
+    ui::TableDocument::clear();
+    docId_ = 0;
+    sourceId_ = 0;
 }
 
 bool FeiDocument::LoadOpen()
@@ -95,8 +102,6 @@ bool FeiDocument::LoadOpen()
 void FeiDocument::Forget()
 {
     clear();
-    docId_ = 0;
-    sourceId_ = 0;
 }
 
 int FeiDocument::NewDocument(db::DataSet& header, db::DataSet& lines, int codeKind, const QVariant& date,

@@ -55,6 +55,9 @@ public:
     // False while a made document waits to be posted or cancelled.
     bool CanClose() const { return !pending_; }
     QVariantList documentKeys() override;
+    // The document shown is the one posted and cancelled, however the page came to it.
+    void load(const QVariant& key) override;
+    void clear() override;
 
 protected:
     QString Msg(const QString& section, const char* key) const;

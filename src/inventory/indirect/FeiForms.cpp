@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/EditWhenShown.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListEdits.h"
@@ -169,7 +170,7 @@ TFeiIssueDocPage::TFeiIssueDocPage(TdmUpdata& dm, FeiIssue& issue, ui::FormConte
     AddPageAction(*this, "BitBtnPost", "处理完成，关闭此单", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtnPostClick(); });
     AddPageAction(*this, "btnOut", "输出明细", ui::ActionMode::Shown, ui::NoRight, [this] { btnOutClick(); });
     ui::SetDropsTyping(AddPageAction(*this, "BitBtnCancel", "取消出库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtnCancelClick(); }));
-    connect(this, &ui::DocumentForm::documentShown, this, [this] { keepEditing(); });
+    ui::EditWhenShown(*this, [this] { keepEditing(); });
     openDocuments({}, 0);
 }
 
@@ -191,9 +192,10 @@ void TFeiIssueDocPage::keepEditing()
 void TFeiIssueDocPage::showIssue()
 {
     cancelEdit();
+    const int doc = issue_.DocId();
     openDocuments(issue_.documentKeys(), 0);
-    if (issue_.HasDocument())
-        showDocument(issue_.DocId());
+    if (doc != 0)
+        showDocument(doc);
     keepEditing();
 }
 
@@ -343,6 +345,12 @@ void TfrmInv_FeiOut::followCloseRule()
 bool TfrmInv_FeiOut::btnMakeClick()
 {
     const int request = requests_->currentDocument();
+    // The document shown is left first: what was typed into it is saved after asking, or it
+    // stays shown and nothing is made.
+    if (request > 0 && !docs_->leaveDocument()) {
+        showPage(docs_);
+        return false;
+    }
     FeiIssue::Result result = FeiIssue::Result::Refused;
     const bool ran = guarded([&] { result = issue_->Make(request); });
     followCloseRule();

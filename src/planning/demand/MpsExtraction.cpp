@@ -38,9 +38,8 @@ const QString ScMaterialAllows = QStringLiteral(
 // (-9), a repair order's repaired item (-3) and rows an older version stored without a
 // department among them; a rework order gets its materials in preparation ('NEW', '3'), before
 // it is approved straight to '5', and keeps them.
-const QString WipNotOpen = WipComponentRows() + QStringLiteral(
-    " AND NOT EXISTS (SELECT 1 FROM WIP_Main w WHERE w.id = WIP_SubItems_ALL.WIP_ID "
-    "AND w.CUR_State IN ('NEW', '3', '4', '5', '6'))");
+const QString WipNotOpen = WipComponentRows() + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WIP_Main w "
+    "WHERE w.id = WIP_SubItems_ALL.WIP_ID AND w.CUR_State IN ('NEW', '3', '4', '5', '6'))");
 const QString ScNotOpen = ScMaterialRows() + QStringLiteral(
     " AND NOT EXISTS (SELECT 1 FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON a.id = b.HEADER_ID "
     "WHERE b.id = WIP_SubItems_ALL.WIP_ID AND a.STATUS_CODE IN ('5', '6'))");
@@ -50,14 +49,14 @@ const QString UnstartedOrder = QStringLiteral(
     "COALESCE(QTY_RECEIVED, 0) = 0 "
     "AND EXISTS (SELECT 1 FROM INV_ITEMS_SUPPLY sp WHERE sp.SUPPLY_LINE_ID = WIP_Main.id AND sp.SUPPLY_KIND = 'WIP' "
     "AND sp.QUANTITY - sp.QTY_RECEIVED > 0) "
-    "AND id IN (SELECT WIP_ID FROM WIP_SubItems_ALL WHERE ")
-    + WipComponentRows() + QStringLiteral(" GROUP BY WIP_ID HAVING SUM(QTY_ALLOTED) = 0)");
+    "AND id IN (SELECT WIP_ID FROM WIP_SubItems_ALL WHERE ") + WipComponentRows()
+    + QStringLiteral(" GROUP BY WIP_ID HAVING SUM(QTY_ALLOTED) = 0)");
 
 // A subcontract line (key %1) that has not started: none of its material rows issued, no issue
 // document waiting to be submitted and nothing received from it.
 const QString ScLineNotStarted = QStringLiteral(
-    "NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL c WHERE c.WIP_ID = %1 AND ")
-    + ScMaterialRows("c") + QStringLiteral(" AND COALESCE(c.QTY_ALLOTED, 0) <> 0) "
+    "NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL c WHERE c.WIP_ID = %1 AND ") + ScMaterialRows("c")
+    + QStringLiteral(" AND COALESCE(c.QTY_ALLOTED, 0) <> 0) "
     "AND NOT EXISTS (SELECT 1 FROM inv_material_transactions_main d WHERE d.SOURCE_LINE_ID = %1 "
     "AND d.Transaction_type = 'O' AND d.OPERATE_TYPE = 'SC' AND d.CUR_STATE = 'NEW') "
     "AND NOT EXISTS (SELECT 1 FROM SC_LINE_ALL r WHERE r.id = %1 AND COALESCE(r.QTY_RECEIVED, 0) <> 0)");

@@ -92,7 +92,10 @@ int RewriteTypedDates(Connection& conn, const SchemaStep& step, const QString& s
                 texts.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
         }
         const QString write = QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, column);
-        for (const auto& [row, text] : texts) {
+        for (const auto& entry : texts) {
+            // Named, not bound: the per-source check's clang cannot capture a structured binding.
+            const auto row = entry.first;
+            const QString& text = entry.second;
             const auto keep = [&] {
                 if (++left.noDay <= Examples)
                     left.examples << QLatin1Char('"') + text + QLatin1Char('"');

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/EditWhenShown.h"
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
@@ -194,12 +195,8 @@ TWipIssueDocPage::TWipIssueDocPage(TdmUpdata& dm, WipIssue& issue, ui::FormConte
     setLinesPanel(side);
 
     connect(lines->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { lineChanged(); });
-    connect(this, &ui::DocumentForm::documentShown, this, [this] {
-        lineChanged();
-        // Editing starts again once the move that showed the document has finished: started at
-        // once, it would refuse the rest of that move (the documents a list or a click goes on to).
-        QTimer::singleShot(0, this, [this] { keepEditing(); });
-    });
+    connect(this, &ui::DocumentForm::documentShown, this, [this] { lineChanged(); });
+    ui::EditWhenShown(*this, [this] { keepEditing(); });
     openDocuments({}, 0);
 }
 

@@ -243,24 +243,34 @@ TEST_F(BomGenerate, CheckStopsAtTheFirstFaultAnywhereBelow)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        bool passed = false;
+        bool cycle = false;
+        bool generated = false;
+        int rows = 0;
         {
+            // The case's rows are rolled back with this transaction; what the check and the
+            // generation say inside it goes out as it ends.
             db::Transaction tx(c());
             k.arrange();
             op.clear();
-            const bool passed = runCheck();
-            EXPECT_EQ(op.texts().value(0), k.message);
-            EXPECT_EQ(passed, k.message.isEmpty());
-            EXPECT_EQ(dm->GlobalParams().GetBomEditFlag(), k.cycle);
+            passed = runCheck();
+            cycle = dm->GlobalParams().GetBomEditFlag();
             if (!k.message.isEmpty()) {
                 // The generation refuses after the same message, writing nothing.
-                op.clear();
                 op.answerConfirm(true);
                 op.answerConfirm(true);
-                EXPECT_FALSE(generate->BOM1Click(1));
-                EXPECT_EQ(op.texts().value(0), k.message);
-                EXPECT_EQ(productRows(), 0);
+                generated = generate->BOM1Click(1);
+                rows = productRows();
             }
             tx.rollback();
+        }
+        EXPECT_EQ(op.texts().value(0), k.message);
+        EXPECT_EQ(passed, k.message.isEmpty());
+        EXPECT_EQ(cycle, k.cycle);
+        if (!k.message.isEmpty()) {
+            EXPECT_FALSE(generated);
+            EXPECT_EQ(op.texts().value(1), k.message);
+            EXPECT_EQ(rows, 0);
         }
     }
 }

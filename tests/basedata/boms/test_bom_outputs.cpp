@@ -38,7 +38,6 @@ protected:
         c().exec(QStringLiteral("UPDATE BOM_BILL_OF_MATERIALS SET PLANNING_FACTOR = 3 WHERE ID = ?"), {ShaftNode});
     }
     QString msg(const char* key) { return dm->GetMsg(QStringLiteral("frmBomBase"), QLatin1String(key)); }
-    test::ScriptedOperator& op() { return static_cast<test::ScriptedOperator&>(dm->Op()); }
 
     std::unique_ptr<TBomOutputs> out;
     QStringList opened;
@@ -123,29 +122,29 @@ TEST_F(BomOutputs, CostSheetListsEveryLineWithItsPlanningParameterAndCost)
 TEST_F(BomOutputs, ExportsAskForTheFileAndOpenIt)
 {
     TARN_REQUIRE_DB();
-    op().answerText(dir.filePath(QStringLiteral("bom")));
+    op.answerText(dir.filePath(QStringLiteral("bom")));
     const QString list = out->ExportBomList(ShaftNode, false);
     EXPECT_EQ(list, dir.filePath(QStringLiteral("bom.xlsx")));
     EXPECT_EQ(opened, QStringList{list});
     EXPECT_EQ(read(list).text(6, 1), QStringLiteral("N-01"));
 
-    op().answerText(dir.filePath(QStringLiteral("cost.XLSX")));
+    op.answerText(dir.filePath(QStringLiteral("cost.XLSX")));
     const QString cost = out->ExportCostSheet(ShaftNode);
     EXPECT_EQ(cost, dir.filePath(QStringLiteral("cost.XLSX")));
     EXPECT_EQ(read(cost).text(2, 1), QStringLiteral("S-01"));
 
     // Cancelled, a missing node, a folder that does not exist: nothing written or opened.
     opened.clear();
-    op().answerText(std::nullopt);
+    op.answerText(std::nullopt);
     EXPECT_TRUE(out->ExportCostSheet(ShaftNode).isEmpty());
-    op().answerText(dir.filePath(QStringLiteral("none.xlsx")));
+    op.answerText(dir.filePath(QStringLiteral("none.xlsx")));
     EXPECT_TRUE(out->ExportBomList(999, true).isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.xlsx"))));
-    op().clear();
-    op().answerText(dir.filePath(QStringLiteral("no/such/dir/x.xlsx")));
+    op.clear();
+    op.answerText(dir.filePath(QStringLiteral("no/such/dir/x.xlsx")));
     EXPECT_TRUE(out->ExportBomList(ShaftNode, false).isEmpty());
-    ASSERT_EQ(op().shown().size(), 2u); // the file question, then the error
-    EXPECT_EQ(op().shown().back().kind, QStringLiteral("error"));
+    ASSERT_EQ(op.shown().size(), 2u); // the file question, then the error
+    EXPECT_EQ(op.shown().back().kind, QStringLiteral("error"));
     EXPECT_TRUE(opened.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 // The units and code-list forms driven offscreen as an operator uses them: their menu codes,
 // the navigators, a refused save that keeps the cursor, the rights, and what closing does.
 #include "BaseCodesFixture.h"
+#include "OpenedForm.h"
 #include "basedata/BasedataForms.h"
 #include "platform/ui/RowNavigator.h"
 #include "basedata/codes/TfrmBaseUnit.h"
@@ -70,7 +71,7 @@ TEST_F(CodeForms, TheMenuCodesOpenBothForms)
         const FormEntry* entry = registry.Find(QString::fromLatin1(code));
         ASSERT_TRUE(entry) << code;
         EXPECT_EQ(entry->className, QLatin1String(className));
-        std::unique_ptr<QWidget> form(entry->create(*dm, nullptr));
+        std::unique_ptr<QWidget> form(test::OpenedEntry(*dm, *entry));
         EXPECT_EQ(form->objectName(), QLatin1String(objectName));
     }
 }
@@ -78,7 +79,7 @@ TEST_F(CodeForms, TheMenuCodesOpenBothForms)
 TEST_F(CodeForms, UnitTypesAndTheirUnitsAreKeptWithTheNavigators)
 {
     TARN_REQUIRE_DB();
-    auto form = std::make_unique<TfrmBaseUnit>(*dm);
+    auto form = std::make_unique<test::OpenedForm<TfrmBaseUnit>>(*dm);
     ui::DataSetModel& types = *form->typeModel;
     ui::DataSetModel& units = *form->unitModel;
     ASSERT_EQ(types.rowCount(), 2);
@@ -120,7 +121,7 @@ TEST_F(CodeForms, UnitTypesAndTheirUnitsAreKeptWithTheNavigators)
 TEST_F(CodeForms, AUnitThatCannotBeSavedKeepsItsType)
 {
     TARN_REQUIRE_DB();
-    auto form = std::make_unique<TfrmBaseUnit>(*dm);
+    auto form = std::make_unique<test::OpenedForm<TfrmBaseUnit>>(*dm);
     form->show();
     Settle();
     form->DBNavigator2->Insert();
@@ -141,14 +142,14 @@ TEST_F(CodeForms, WithoutTheEditRightBothFormsOnlyShow)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetCanEdit(false);
-    TfrmBaseUnit units(*dm);
+    test::OpenedForm<TfrmBaseUnit> units(*dm);
     EXPECT_FALSE(units.DBNavigator1->isEnabled());
     EXPECT_FALSE(units.DBNavigator2->isEnabled());
     EXPECT_FALSE(Editable(*units.typeModel, 0, "COMMENT"));
     EXPECT_FALSE(Editable(*units.unitModel, 0, "CHANGE_NUM"));
     EXPECT_EQ(units.unitModel->rowCount(), 2);
 
-    TfrmStandard codes(*dm);
+    test::OpenedForm<TfrmStandard> codes(*dm);
     ASSERT_TRUE(codes.selectNode(42));
     EXPECT_EQ(codes.gridModel()->rowCount(), 1);
     EXPECT_FALSE(Editable(*codes.gridModel(), 0, "Xmnr"));
@@ -158,7 +159,7 @@ TEST_F(CodeForms, WithoutTheEditRightBothFormsOnlyShow)
 TEST_F(CodeForms, TheCodeListsAreEditedUnderTheirCategoryNode)
 {
     TARN_REQUIRE_DB();
-    auto form = std::make_unique<TfrmStandard>(*dm);
+    auto form = std::make_unique<test::OpenedForm<TfrmStandard>>(*dm);
     ui::CategoryTreeModel& tree = *form->treeModel();
     ASSERT_EQ(tree.rowCount(), 1);
     const QModelIndex root = tree.index(0, 0);

@@ -3,6 +3,7 @@
 // its times, the rights make the grids read-only, a drop moves an operator, closing clears the
 // equipment calendars.
 #include "BaseCodesFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/RowNavigator.h"
 #include "basedata/equipment/TEquipOperatorsPage.h"
 #include "basedata/equipment/Tfrmtv_DeptCALENDAR.h"
@@ -53,7 +54,7 @@ TEST_F(DeptCalendarForms, CalendarWindowShiftHoursAndClose)
 {
     TARN_REQUIRE_DB();
     {
-        Tfrmtv_DeptCALENDAR form(*dm);
+        test::OpenedForm<Tfrmtv_DeptCALENDAR> form(*dm);
         ASSERT_TRUE(form.Opened());
         EXPECT_EQ(form.PageControl1->count(), 2);
         EXPECT_EQ(form.PageControl1->tabText(1), QStringLiteral("部门例外日程维护"));
@@ -87,7 +88,7 @@ TEST_F(DeptCalendarForms, CalendarWindowShiftHoursAndClose)
 TEST_F(DeptCalendarForms, TimeCellsRefuseValuesOutOfTheirRange)
 {
     TARN_REQUIRE_DB();
-    Tfrmtv_DeptCALENDAR form(*dm);
+    test::OpenedForm<Tfrmtv_DeptCALENDAR> form(*dm);
     ASSERT_TRUE(form.SelectDept(21));
     Settle();
     form.wwDBNavigator1->Insert();
@@ -117,14 +118,14 @@ TEST_F(DeptCalendarForms, ReadOnlyWithoutTheEditRight)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetCanEdit(false);
-    Tfrmtv_DeptCALENDAR calendar(*dm);
+    test::OpenedForm<Tfrmtv_DeptCALENDAR> calendar(*dm);
     for (ui::DataSetModel* m : {calendar.model1, calendar.model2, calendar.model3})
         EXPECT_TRUE(m->isReadOnly());
     EXPECT_FALSE(calendar.wwDBNavigator1->isEnabled());
-    Tfrmtv_DeptOp operators(*dm);
+    test::OpenedForm<Tfrmtv_DeptOp> operators(*dm);
     EXPECT_TRUE(operators.model->isReadOnly());
     EXPECT_FALSE(operators.DBNavigator1->isEnabled());
-    TEquipOperatorsPage page(*dm);
+    test::OpenedForm<TEquipOperatorsPage> page(*dm);
     EXPECT_TRUE(page.model->isReadOnly());
     page.setEditable(true);
     EXPECT_FALSE(page.model->isReadOnly());
@@ -134,7 +135,7 @@ TEST_F(DeptCalendarForms, ReadOnlyWithoutTheEditRight)
 TEST_F(DeptCalendarForms, OperatorWindowChooserAllAndDrop)
 {
     TARN_REQUIRE_DB();
-    Tfrmtv_DeptOp form(*dm);
+    test::OpenedForm<Tfrmtv_DeptOp> form(*dm);
     ASSERT_TRUE(form.Opened());
     ASSERT_TRUE(form.SelectDept(22));
     Settle();
@@ -170,7 +171,7 @@ TEST_F(DeptCalendarForms, OperatorWindowChooserAllAndDrop)
 TEST_F(DeptCalendarForms, EquipmentPageFollowsTheEquipment)
 {
     TARN_REQUIRE_DB();
-    TEquipOperatorsPage page(*dm);
+    test::OpenedForm<TEquipOperatorsPage> page(*dm);
     EXPECT_EQ(page.Data().Rows().rowCount(), 0);
     page.setEquipment(2, 21);
     EXPECT_EQ(page.Data().Rows().rowCount(), 1) << "E001 works on no equipment";

@@ -2,6 +2,7 @@
 // following the tree, the rights, the whole list, a drag onto another department, the process
 // chooser in the grid, and the import from a workbook with its row checks and result list.
 #include "EquipFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/RowNavigator.h"
 #include "basedata/equipment/TfrmEquipLoadIn.h"
 #include "basedata/equipment/Tfrmtv_DeptEquip.h"
@@ -40,7 +41,7 @@ protected:
 TEST_F(EquipForm, TheListsFollowTheTreeAndTheImportNeedsARealDepartment)
 {
     TARN_REQUIRE_DB();
-    Tfrmtv_DeptEquip form(*dm);
+    test::OpenedForm<Tfrmtv_DeptEquip> form(*dm);
     ASSERT_TRUE(form.Opened());
     EXPECT_EQ(form.PageControl1->tabText(0), QStringLiteral("设备信息"));
     EXPECT_EQ(form.PageControl2->tabText(0), QStringLiteral("设备工艺"));
@@ -67,7 +68,7 @@ TEST_F(EquipForm, WithoutTheEditRightTheWindowOnlyShows)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetCanEdit(false);
-    Tfrmtv_DeptEquip form(*dm);
+    test::OpenedForm<Tfrmtv_DeptEquip> form(*dm);
     form.SelectDept(10);
     EXPECT_FALSE(form.DBNavigator1->isEnabled());
     EXPECT_FALSE(form.DBNavigator2->isEnabled());
@@ -83,7 +84,7 @@ TEST_F(EquipForm, WithoutTheEditRightTheWindowOnlyShows)
 TEST_F(EquipForm, TheWholeListStillAddsToTheTreeDepartmentAndADragMovesEquipment)
 {
     TARN_REQUIRE_DB();
-    Tfrmtv_DeptEquip form(*dm);
+    test::OpenedForm<Tfrmtv_DeptEquip> form(*dm);
     form.SelectDept(10);
     form.ckb_all->setChecked(true);
     form.ckb_allClick();
@@ -135,7 +136,7 @@ TEST_F(EquipForm, TheOperatorPageFollowsTheEquipmentAndTheRight)
     for (const bool canEdit : {true, false}) {
         SCOPED_TRACE(canEdit);
         dm->GlobalParams().SetCanEdit(canEdit);
-        Tfrmtv_DeptEquip form(*dm);
+        test::OpenedForm<Tfrmtv_DeptEquip> form(*dm);
         ASSERT_NE(form.gridOp, nullptr);
         form.SelectDept(10);
         form.Grid1->setCurrentSourceRow(equipRow(QStringLiteral("L1"), &form.Data()));

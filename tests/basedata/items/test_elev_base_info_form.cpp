@@ -2,6 +2,7 @@
 // code, the types with their boxes, box items and components following the current row, an
 // item and a parameter chosen in their cells, "复制" and "删除", closing; the rights.
 #include "ElevFixture.h"
+#include "OpenedForm.h"
 #include "basedata/BasedataForms.h"
 #include "platform/ui/RowNavigator.h"
 #include "basedata/items/TfrmElevBaseInfo.h"
@@ -61,7 +62,7 @@ TEST_F(ElevForm, TheMenuCodeOpensTheFormWithItsPages)
     const FormEntry* entry = registry.Find(QStringLiteral("MI209001"));
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->className, QStringLiteral("TfrmElevBaseInfo"));
-    std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
+    std::unique_ptr<QWidget> widget(test::OpenedEntry(*dm, *entry));
     auto* form = qobject_cast<TfrmElevBaseInfo*>(widget.get());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->objectName(), QStringLiteral("frmElevBaseInfo"));
@@ -80,7 +81,7 @@ TEST_F(ElevForm, TheMenuCodeOpensTheFormWithItsPages)
 TEST_F(ElevForm, BoxesItemsAndComponentsAreKeptOnTheirGrids)
 {
     TARN_REQUIRE_DB();
-    auto form = std::make_unique<TfrmElevBaseInfo>(*dm);
+    auto form = std::make_unique<test::OpenedForm<TfrmElevBaseInfo>>(*dm);
     // The second type: no boxes, no components.
     form->DBNavigator1->Next();
     EXPECT_EQ(form->boxModel->rowCount(), 0);
@@ -137,7 +138,7 @@ TEST_F(ElevForm, BoxesItemsAndComponentsAreKeptOnTheirGrids)
 TEST_F(ElevForm, CopyAndDeleteButtons)
 {
     TARN_REQUIRE_DB();
-    auto form = std::make_unique<TfrmElevBaseInfo>(*dm);
+    auto form = std::make_unique<test::OpenedForm<TfrmElevBaseInfo>>(*dm);
     op.answerConfirm(true);
     form->btnCopy->click();
     EXPECT_EQ(shown(), QStringList({msg("frmElevBaseInfo", "MSG06"), msg("frmElevBaseInfo", "MSG07")}));
@@ -161,7 +162,7 @@ TEST_F(ElevForm, WithoutTheEditRightTheFormOnlyShows)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetCanEdit(false);
-    auto form = std::make_unique<TfrmElevBaseInfo>(*dm);
+    auto form = std::make_unique<test::OpenedForm<TfrmElevBaseInfo>>(*dm);
     EXPECT_FALSE(form->btnCopy->isEnabled());
     EXPECT_FALSE(form->btnDelete->isEnabled());
     EXPECT_TRUE(form->btnReturn->isEnabled());

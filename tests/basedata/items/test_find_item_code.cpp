@@ -3,6 +3,7 @@
 // the empty input) and the batch code lookup over a workbook (drawing number, else
 // model text; the row count asked); the window itself offscreen.
 #include "BaseCodesFixture.h"
+#include "OpenedForm.h"
 #include "basedata/BasedataForms.h"
 #include "basedata/items/TFindItemCodeData.h"
 #include "basedata/items/TItemSidePages.h"
@@ -205,7 +206,7 @@ TEST_F(FindItemCode, TheWindowSearchesShowsTheItemAndItsPicture)
     basedata::RegisterForms(registry);
     const FormEntry* entry = registry.FindClass(QStringLiteral("TfrmFindItemCode"));
     ASSERT_TRUE(entry);
-    std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
+    std::unique_ptr<QWidget> widget(test::OpenedEntry(*dm, *entry));
     auto* form = qobject_cast<basedata::TfrmFindItemCode*>(widget.get());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->Grid1->model()->rowCount(), 7);
@@ -250,7 +251,7 @@ TEST_F(FindItemCode, ManyItemsOpenWithOnePageAndFindLandsOnTheLast)
                             "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                             "SELECT i, 'I' || CAST(i AS VARCHAR(20)), '物料' || CAST(i AS VARCHAR(20)) FROM n"),
              {Items + 99});
-    basedata::TfrmFindItemCode form(*dm);
+    test::OpenedForm<basedata::TfrmFindItemCode> form(*dm);
     auto* items = qobject_cast<ui::PagedQueryModel*>(form.Grid1->sourceModel());
     ASSERT_TRUE(items);
     EXPECT_EQ(items->rowCount(), ui::PagedQueryModel::DefaultPageSize);
@@ -278,8 +279,8 @@ TEST_F(FindItemCode, AnUnreadablePictureSaysSoInItsPlace)
              {jpeg, QByteArray(QByteArray("\xFF\xD8\xFF") + QByteArray(300, 'x')), QByteArray("\xFF\xD8", 2)});
     const QString unreadable = QString::fromUtf8(PictureUnreadableText);
 
-    basedata::TfrmFindItemCode form(*dm);
-    basedata::TItemPicturePage page(*dm);
+    test::OpenedForm<basedata::TfrmFindItemCode> form(*dm);
+    test::OpenedForm<basedata::TItemPicturePage> page(*dm);
     struct Step {
         int item; // items 1 to 3 are the first rows of the search window's list
         bool shown;

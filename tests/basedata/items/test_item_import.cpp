@@ -4,6 +4,7 @@
 // run, the result copy beside the workbook, and the dialog opened from the item master.
 #include "ImportBook.h"
 #include "ItemMasterFixture.h"
+#include "OpenedForm.h"
 #include "basedata/imports/ImportResultCopy.h"
 #include "basedata/items/TItemLoadIn.h"
 #include "basedata/items/TItemMasterData.h"
@@ -193,7 +194,7 @@ protected:
         if (IsSkipped())
             return;
         dm->Media().openFile = [this](const QString& path) { opened << path; };
-        form = std::make_unique<basedata::Tfrm_ItemNewCreate>(*dm);
+        form = std::make_unique<test::OpenedForm<basedata::Tfrm_ItemNewCreate>>(*dm);
         for (int id : {Steel, Sheet, Cold})
             ASSERT_TRUE(form->selectNode(id));
         op.clear();
@@ -212,7 +213,7 @@ TEST_F(ItemImportForm, ImportsThroughTheDialogWritesTheCopyAfterTheCommitAndTurn
     TARN_REQUIRE_DB();
     EXPECT_TRUE(form->btnLotIn->isEnabled());
     form->Data().SetChecksEnabled(false);
-    auto dialog = std::make_unique<basedata::TfrmItem_LoadIn>(*dm, *form);
+    auto dialog = std::make_unique<test::OpenedForm<basedata::TfrmItem_LoadIn>>(*dm, *form);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("frmItem_LoadIn"));
     EXPECT_EQ(dialog->edtNum->text(), QStringLiteral("0"));
     EXPECT_EQ(dialog->cbxItemType->currentText(), QStringLiteral("WIP"));
@@ -270,7 +271,7 @@ BookRows ManyItems(int n)
 TEST_F(ItemImportForm, ACancelPartWayLeavesNoItemAndTheNextRunStartsAfresh)
 {
     TARN_REQUIRE_DB();
-    basedata::TfrmItem_LoadIn dialog(*dm, *form);
+    test::OpenedForm<basedata::TfrmItem_LoadIn> dialog(*dm, *form);
     const QString path = dir.filePath(QStringLiteral("many.xlsx"));
     test::WriteBook(path, ManyItems(2500));
     qint64 cancelledAt = 0;
@@ -301,7 +302,7 @@ TEST_F(ItemImportForm, AFailingRowIsToldAfterTheRollbackWhileAnotherConnectionCa
 {
     TARN_REQUIRE_DB();
     item(900, QStringLiteral("P1"), QStringLiteral("已有"), Cold);
-    basedata::TfrmItem_LoadIn dialog(*dm, *form);
+    test::OpenedForm<basedata::TfrmItem_LoadIn> dialog(*dm, *form);
     const QString path = dir.filePath(QStringLiteral("bad.xlsx"));
     // "p1" is not P1 for the skip, but the code index takes no two codes that differ in case.
     test::WriteBook(path, {Row("", "甲", "S1"), Row("p1", "乙", "S2")});
@@ -351,7 +352,7 @@ TEST_F(ItemImportForm, ByModelTextTheDialogShowsColumnsCAndDFixed)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetSys103035(true);
-    basedata::TfrmItem_LoadIn dialog(*dm, *form);
+    test::OpenedForm<basedata::TfrmItem_LoadIn> dialog(*dm, *form);
     for (QCheckBox* box : {dialog.CheckBox3, dialog.CheckBox4}) {
         EXPECT_TRUE(box->isChecked());
         EXPECT_FALSE(box->isEnabled());

@@ -2,6 +2,7 @@
 // grid and tabs with their captions, a new category and a new item with its proposed code saved
 // through the navigator, the refusals, and the form without the edit right.
 #include "ItemMasterFixture.h"
+#include "OpenedForm.h"
 #include "basedata/BasedataForms.h"
 #include "platform/ui/RowNavigator.h"
 #include "basedata/items/TItemSidePages.h"
@@ -26,7 +27,7 @@ class ItemMasterForm : public test::ItemMasterTest {
 protected:
     std::unique_ptr<Tfrm_ItemNewCreate> open()
     {
-        auto form = std::make_unique<Tfrm_ItemNewCreate>(*dm);
+        auto form = std::make_unique<test::OpenedForm<Tfrm_ItemNewCreate>>(*dm);
         op.clear();
         return form;
     }
@@ -53,7 +54,7 @@ TEST_F(ItemMasterForm, OpensByItsMenuCodeAsAWindowOfItsOwn)
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->className, QStringLiteral("Tfrm_ItemNewCreate"));
     EXPECT_EQ(entry->hosting, FormHosting::Window);
-    std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
+    std::unique_ptr<QWidget> widget(test::OpenedEntry(*dm, *entry));
     auto* form = qobject_cast<Tfrm_ItemNewCreate*>(widget.get());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->treeModel()->rowCount(), 2);

@@ -3,6 +3,7 @@
 // rules, the save checks and a failed write, the characteristics' check numbers, the
 // substitute items, what closing writes, and the form without the edit right.
 #include "ItemSideFixture.h"
+#include "OpenedForm.h"
 #include "basedata/BasedataForms.h"
 #include "platform/ui/RowNavigator.h"
 #include "basedata/items/TItemSideData.h"
@@ -42,7 +43,7 @@ protected:
     }
     std::unique_ptr<TfrmItemTech_2> open(const QString& search = QStringLiteral("01"))
     {
-        auto form = std::make_unique<TfrmItemTech_2>(*dm);
+        auto form = std::make_unique<test::OpenedForm<TfrmItemTech_2>>(*dm);
         form->edtInput->setText(search);
         form->BitBtn2Click();
         op.clear();
@@ -73,7 +74,7 @@ TEST_F(ItemSetup, OpensByItsMenuCodeAndFindsItemsByCode)
     const FormEntry* entry = registry.Find(QStringLiteral("ITEMSETUP"));
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->className, QStringLiteral("TfrmItemTech_2"));
-    std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
+    std::unique_ptr<QWidget> widget(test::OpenedEntry(*dm, *entry));
     auto* form = qobject_cast<TfrmItemTech_2*>(widget.get());
     ASSERT_TRUE(form);
     QStringList tabs;

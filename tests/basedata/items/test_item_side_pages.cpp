@@ -3,6 +3,7 @@
 // row (its level and stage chosen from their lists), the interchange page shows the item's group as it changes, the colour is written, and
 // without the edit right nothing can be changed and the attachment buttons are hidden.
 #include "ItemSideFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/RowNavigator.h"
 #include "basedata/items/TItemInterchangeData.h"
 #include "basedata/items/TItemSideData.h"
@@ -39,7 +40,7 @@ protected:
 TEST_F(ItemSidePages, TheInspectionPageFollowsTheItemAndFillsAChosenStandard)
 {
     TARN_REQUIRE_DB();
-    TItemInspectionPage page(*dm);
+    test::OpenedForm<TItemInspectionPage> page(*dm);
     EXPECT_FALSE(page.isEnabled());
     page.setItem(Bolt);
     EXPECT_TRUE(page.isEnabled());
@@ -102,7 +103,7 @@ TEST_F(ItemSidePages, TheInspectionPageFollowsTheItemAndFillsAChosenStandard)
 TEST_F(ItemSidePages, TheInterchangePageShowsTheGroupOfTheItem)
 {
     TARN_REQUIRE_DB();
-    TItemInterchangePage page(*dm);
+    test::OpenedForm<TItemInterchangePage> page(*dm);
     page.setItem(Bolt);
     page.BitBtn4Click();
     ASSERT_EQ(page.GroupModel->rowCount(), 1);
@@ -127,7 +128,7 @@ TEST_F(ItemSidePages, TheInterchangePageShowsTheGroupOfTheItem)
 TEST_F(ItemSidePages, ThePicturePageWritesTheChosenColour)
 {
     TARN_REQUIRE_DB();
-    TItemPicturePage page(*dm);
+    test::OpenedForm<TItemPicturePage> page(*dm);
     QList<int> changed;
     QObject::connect(&page, &TItemPicturePage::colorChanged, [&](qint64 item, int color) {
         EXPECT_EQ(item, Washer);
@@ -151,11 +152,11 @@ TEST_F(ItemSidePages, WithoutTheEditRightNothingChanges)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetCanEdit(false);
-    TItemInspectionPage inspection(*dm);
-    TItemOperatorsPage operators(*dm);
-    TItemInterchangePage interchange(*dm);
-    TItemPicturePage picture(*dm);
-    TItemAttachmentBar attachment(*dm);
+    test::OpenedForm<TItemInspectionPage> inspection(*dm);
+    test::OpenedForm<TItemOperatorsPage> operators(*dm);
+    test::OpenedForm<TItemInterchangePage> interchange(*dm);
+    test::OpenedForm<TItemPicturePage> picture(*dm);
+    test::OpenedForm<TItemAttachmentBar> attachment(*dm);
     inspection.setItem(Bolt);
     operators.setItem(Bolt);
     interchange.setItem(Bolt);
@@ -174,7 +175,7 @@ TEST_F(ItemSidePages, WithoutTheEditRightNothingChanges)
 TEST_F(ItemSidePages, TheAttachmentButtonsNeedAServerAndAnItem)
 {
     TARN_REQUIRE_DB();
-    TItemAttachmentBar bar(*dm);
+    test::OpenedForm<TItemAttachmentBar> bar(*dm);
     bar.setItem(Bolt);
     EXPECT_FALSE(bar.isHidden());
     EXPECT_FALSE(bar.btnUp->isEnabled()) << "no file server set";
@@ -209,17 +210,17 @@ TEST_F(ItemGridLayouts, PageAndListGridsKeepWidthsAndOrderAcrossOpenings)
         bool move; // the order too (a grid of two columns stretches its last one)
     };
     const Case cases[] = {
-        {"item master, inspection page", [&] { return new Tfrm_ItemNewCreate(*dm); },
+        {"item master, inspection page", [&] { return new test::OpenedForm<Tfrm_ItemNewCreate>(*dm); },
          [](QWidget* w) { return static_cast<Tfrm_ItemNewCreate*>(w)->tsInspection->Grid; }, true},
-        {"item master, operators page", [&] { return new Tfrm_ItemNewCreate(*dm); },
+        {"item master, operators page", [&] { return new test::OpenedForm<Tfrm_ItemNewCreate>(*dm); },
          [](QWidget* w) { return static_cast<Tfrm_ItemNewCreate*>(w)->tsOperators->Grid; }, true},
-        {"item maintenance, substitutes", [&] { return new TfrmItemTech_2(*dm); },
+        {"item maintenance, substitutes", [&] { return new test::OpenedForm<TfrmItemTech_2>(*dm); },
          [](QWidget* w) { return static_cast<TfrmItemTech_2*>(w)->GridReplace; }, true},
-        {"item maintenance, characteristics", [&] { return new TfrmItemTech_2(*dm); },
+        {"item maintenance, characteristics", [&] { return new test::OpenedForm<TfrmItemTech_2>(*dm); },
          [](QWidget* w) { return static_cast<TfrmItemTech_2*>(w)->tsCheck->Grid; }, true},
-        {"item search", [&] { return new TfrmFindItemCode(*dm); },
+        {"item search", [&] { return new test::OpenedForm<TfrmFindItemCode>(*dm); },
          [](QWidget* w) { return static_cast<TfrmFindItemCode*>(w)->Grid1; }, true},
-        {"search base", [&] { return new TfrmSerach_CodeBase(*dm); },
+        {"search base", [&] { return new test::OpenedForm<TfrmSerach_CodeBase>(*dm); },
          [](QWidget* w) { return static_cast<TfrmSerach_CodeBase*>(w)->Grid1; }, false},
     };
     for (const Case& k : cases) {

@@ -3,6 +3,7 @@
 // questions and the rows they leave current, the right they need, the code search, the tick of
 // the subcontract list; the search base's prefix search in any letter case and its title clicks.
 #include "BaseCodesFixture.h"
+#include "OpenedForm.h"
 #include "basedata/BasedataForms.h"
 #include "basedata/items/TfrmSerach_CodeBase.h"
 #include "basedata/items/TfrmWipToSCPo.h"
@@ -53,7 +54,7 @@ protected:
         EXPECT_TRUE(entry);
         if (!entry)
             return nullptr;
-        auto* form = qobject_cast<TfrmWipToSCPo*>(entry->create(*dm, nullptr));
+        auto* form = qobject_cast<TfrmWipToSCPo*>(test::OpenedEntry(*dm, *entry));
         op.clear();
         return std::unique_ptr<TfrmWipToSCPo>(form);
     }
@@ -167,7 +168,7 @@ TEST_F(MakeBuy, SearchBaseFindsByPrefixInAnyCaseAndSwitchesColumnsByTitle)
 {
     item(8, "AB-100", "PO", nullptr, "齿轮箱");
     item(9, "ab-200", "PO", nullptr, "O'Ring");
-    TfrmSerach_CodeBase form(*dm);
+    test::OpenedForm<TfrmSerach_CodeBase> form(*dm);
     EXPECT_EQ(form.Label1->text(), QStringLiteral("项目编码： "));
     ASSERT_EQ(form.rowCount(), 9);
     struct Case {
@@ -206,7 +207,7 @@ TEST_F(MakeBuy, SearchBaseReadsTheListAsFarAsTheItemFound)
                  i == 447 ? "末尾的齿轮" : nullptr);
         tx.commit();
     }
-    TfrmSerach_CodeBase form(*dm);
+    test::OpenedForm<TfrmSerach_CodeBase> form(*dm);
     const int firstRead = form.rowCount();
     ASSERT_LT(firstRead, 457); // the first page only
     form.SearchTextChanged(QStringLiteral("p-44"));

@@ -3,6 +3,7 @@
 // query form's export through the shell.
 #include "HRFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "basedata/BasedataForms.h"
 #include "platform/ui/RowNavigator.h"
 #include "basedata/personnel/TfrmHRForms.h"
@@ -55,7 +56,7 @@ TEST_F(HRForms, TheMenuCodesOpenTheFourForms)
         const FormEntry* entry = registry.Find(QString::fromLatin1(code));
         ASSERT_TRUE(entry) << code;
         EXPECT_EQ(entry->className, QLatin1String(className));
-        std::unique_ptr<QWidget> form(entry->create(*dm, nullptr));
+        std::unique_ptr<QWidget> form(test::OpenedEntry(*dm, *entry));
         EXPECT_EQ(form->objectName(), QLatin1String(objectName));
     }
 }
@@ -63,7 +64,7 @@ TEST_F(HRForms, TheMenuCodesOpenTheFourForms)
 TEST_F(HRForms, TheEmployeeFormSearchesEditsAndSaves)
 {
     TARN_REQUIRE_DB();
-    TfrmHRPSNINF form(*dm);
+    test::OpenedForm<TfrmHRPSNINF> form(*dm);
     form.show();
     ui::DataSetModel& list = *form.listModel;
     ASSERT_EQ(list.rowCount(), 3);
@@ -118,7 +119,7 @@ TEST_F(HRForms, TheEmployeeFormSearchesEditsAndSaves)
 TEST_F(HRForms, TheEmployeeFormDeletesWithItsQuestionAndSavesTheDeletion)
 {
     TARN_REQUIRE_DB();
-    TfrmHRPSNINF form(*dm);
+    test::OpenedForm<TfrmHRPSNINF> form(*dm);
     form.Grid1->setCurrentSourceRow(0); // E001
     op.answerConfirm(true);
     form.btnDelClick();
@@ -138,7 +139,7 @@ TEST_F(HRForms, EachFormHoldsToTheRightsOfItsFunction)
         dm->GlobalParams().SetCanEdit(k.edit);
         dm->GlobalParams().SetCanAdd(k.add);
 
-        TfrmHRPSNINF persons(*dm);
+        test::OpenedForm<TfrmHRPSNINF> persons(*dm);
         EXPECT_EQ(persons.inspBase->isReadOnly(), !k.edit);
         EXPECT_EQ(persons.inspJob->isReadOnly(), !k.edit);
         EXPECT_EQ(persons.btnNew->isEnabled(), k.edit);
@@ -147,11 +148,11 @@ TEST_F(HRForms, EachFormHoldsToTheRightsOfItsFunction)
         EXPECT_EQ(persons.btnDel->isVisibleTo(&persons), k.add);
         EXPECT_TRUE(persons.btnQuery->isEnabled());
 
-        TfrmHR_dept depts(*dm);
+        test::OpenedForm<TfrmHR_dept> depts(*dm);
         EXPECT_EQ(depts.model->isReadOnly(), !k.edit);
         EXPECT_EQ(depts.DBNavigator1->isEnabled(), k.edit);
 
-        TfrmHROTHINF codes(*dm);
+        test::OpenedForm<TfrmHROTHINF> codes(*dm);
         EXPECT_EQ(codes.model->isReadOnly(), !k.edit);
         for (QPushButton* b : {codes.btnNew, codes.btnSave, codes.btnDel})
             EXPECT_EQ(b->isEnabled(), k.edit);
@@ -162,7 +163,7 @@ TEST_F(HRForms, EachFormHoldsToTheRightsOfItsFunction)
 TEST_F(HRForms, TheHRDepartmentsAreKeptWithTheNavigator)
 {
     TARN_REQUIRE_DB();
-    TfrmHR_dept form(*dm);
+    test::OpenedForm<TfrmHR_dept> form(*dm);
     ui::DataSetModel& rows = *form.model;
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.headerData(rows.columnOf(QStringLiteral("DEPT_assistant")), Qt::Horizontal).toString(),
@@ -179,7 +180,7 @@ TEST_F(HRForms, TheHRDepartmentsAreKeptWithTheNavigator)
 TEST_F(HRForms, ACodeListPageChangeWritesTheNewRowWithItsOwnList)
 {
     TARN_REQUIRE_DB();
-    TfrmHROTHINF form(*dm);
+    test::OpenedForm<TfrmHROTHINF> form(*dm);
     form.show();
     ASSERT_EQ(form.PageControl1->count(), 6);
     EXPECT_EQ(form.PageControl1->tabText(5), QStringLiteral("宿舍"));
@@ -209,7 +210,7 @@ TEST_F(HRForms, TheQueryFormFindsLeaversAndHandsItsGridToTheExport)
     test::FakeShell shell(*dm, registry);
     dm->SetShell(&shell);
     {
-        Tfrm_HRPSQRY form(*dm);
+        test::OpenedForm<Tfrm_HRPSQRY> form(*dm);
         form.setWindowTitle(QStringLiteral("人员信息查询"));
         form.edtName->setText(QStringLiteral("李"));
         form.btnQueryClick();

@@ -2,6 +2,7 @@
 // taken (one table of cases), what a good workbook brings in, the last row, and the sample
 // workbook of the test data through the dialog's own button.
 #include "HRFixture.h"
+#include "OpenedForm.h"
 #include "basedata/personnel/Tfrm_Hr_loadIn.h"
 #include "basedata/personnel/TfrmHRPSNINF.h"
 #include "platform/sheet/WorkbookReader.h"
@@ -26,7 +27,7 @@ protected:
         HRTest::SetUp();
         if (IsSkipped())
             return;
-        form = std::make_unique<TfrmHRPSNINF>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmHRPSNINF>>(*dm);
         dialog = std::make_unique<Tfrm_Hr_loadIn>(*form);
     }
     void TearDown() override

@@ -3,6 +3,7 @@
 // grid fills the operation, a standard routing chosen replaces the operations, the material
 // buttons move components between the two lists, and without edit mode nothing can be changed.
 #include "BomRoutingFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/RowNavigator.h"
 #include "basedata/routings/TBomRoutingData.h"
 #include "basedata/routings/TBomRoutingPage.h"
@@ -32,7 +33,7 @@ TEST_F(BomRoutingPage, ColumnsAndPagesFollowTheParameters)
 {
     TARN_REQUIRE_DB();
     {
-        TBomRoutingPage page(*dm);
+        test::OpenedForm<TBomRoutingPage> page(*dm);
         for (const char* removed : {"ndSendOut", "VendorCode", "VendorName", "MinHours", "SingleMinute", "taxUnitPrice",
                                     "WorkerNum", "TechType", "Scrap_Rate", "Single_Compensate", "SN_NUM_TechInPdt"})
             EXPECT_EQ(page.TechModel->columnOf(QLatin1String(removed)), -1) << removed;
@@ -48,7 +49,7 @@ TEST_F(BomRoutingPage, ColumnsAndPagesFollowTheParameters)
     gp.SetSys104140(true);
     gp.SetSys104155(true);
     gp.SetSys103002(100);
-    TBomRoutingPage page(*dm);
+    test::OpenedForm<TBomRoutingPage> page(*dm);
     for (const char* shown : {"ndSendOut", "VendorName", "WorkerNum", "TechType", "Scrap_Rate", "SN_NUM_TechInPdt"})
         EXPECT_GE(page.TechModel->columnOf(QLatin1String(shown)), 0) << shown;
     EXPECT_TRUE(page.PageControl2->isTabVisible(page.PageControl2->indexOf(page.TabImage)));
@@ -62,7 +63,7 @@ TEST_F(BomRoutingPage, AProcessTypedFillsTheOperationAndAStandardRoutingReplaces
     c().exec(QStringLiteral("INSERT INTO BAS_STD_Technics_DETAIL (id, Main_id, Serial_Num, CODE, NAME, UNIT_NAME, QUANTITY, "
                             "BASE_NUM) VALUES (1, 1, 10, 'T20', '热处理', 'MINUTE/PCS', 3, 1), "
                             "(2, 1, 20, 'T10', '车削', 'HOUR/PCS', 1, 1)"));
-    TBomRoutingPage page(*dm);
+    test::OpenedForm<TBomRoutingPage> page(*dm);
     page.setNode(ShaftNode, Shaft);
     EXPECT_TRUE(page.Navigatoradd->isEnabled());
     page.Navigatoradd->Insert();
@@ -107,7 +108,7 @@ TEST_F(BomRoutingPage, WithoutEditModeNothingCanBeChanged)
 {
     TARN_REQUIRE_DB();
     addOperation(ShaftNode, 101, 10, QStringLiteral("T10"), QStringLiteral("HOUR/PCS"));
-    TBomRoutingPage page(*dm);
+    test::OpenedForm<TBomRoutingPage> page(*dm);
     page.setNode(ShaftNode, Shaft);
     page.setEditable(false);
     EXPECT_TRUE(page.TechModel->isReadOnly());
@@ -120,7 +121,7 @@ TEST_F(BomRoutingPage, WithoutEditModeNothingCanBeChanged)
     EXPECT_FALSE(page.TechModel->isReadOnly());
 
     dm->GlobalParams().SetCanEdit(false);
-    TBomRoutingPage readOnly(*dm);
+    test::OpenedForm<TBomRoutingPage> readOnly(*dm);
     readOnly.setNode(ShaftNode, Shaft);
     EXPECT_TRUE(readOnly.TechModel->isReadOnly());
     EXPECT_FALSE(readOnly.spbtnSaveStd->isEnabled());
@@ -139,7 +140,7 @@ TEST_F(BomRoutingPage, ItsGridsKeepTheOperatorsLayoutAcrossOpenings)
     };
     QList<int> moved;
     {
-        TBomRoutingPage page(*dm);
+        test::OpenedForm<TBomRoutingPage> page(*dm);
         page.resize(900, 600);
         page.show();
         measured = page.Gridadd->columnWidth(1);
@@ -147,7 +148,7 @@ TEST_F(BomRoutingPage, ItsGridsKeepTheOperatorsLayoutAcrossOpenings)
         page.Gridadd->horizontalHeader()->moveSection(3, 1);
         moved = order(page.Gridadd);
     } // closing the page saves the layouts
-    TBomRoutingPage again(*dm);
+    test::OpenedForm<TBomRoutingPage> again(*dm);
     again.resize(900, 600);
     again.show();
     EXPECT_EQ(again.Gridadd->columnWidth(1), measured + 77);

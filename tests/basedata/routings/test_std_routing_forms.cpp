@@ -2,6 +2,7 @@
 // them: their menu codes, both grids and navigators with the process chooser and the costs of a
 // typed time, the search labels, "删除"; constraints added, edited, saved and closed; the rights.
 #include "BaseCodesFixture.h"
+#include "OpenedForm.h"
 #include "basedata/BasedataForms.h"
 #include "platform/ui/RowNavigator.h"
 #include "basedata/routings/TfrmStdTechnics.h"
@@ -59,7 +60,7 @@ TEST_F(StdRoutingForms, TheMenuCodesOpenBothForms)
         const FormEntry* entry = registry.Find(QString::fromLatin1(code));
         ASSERT_TRUE(entry) << code;
         EXPECT_EQ(entry->className, QLatin1String(className));
-        std::unique_ptr<QWidget> form(entry->create(*dm, nullptr));
+        std::unique_ptr<QWidget> form(test::OpenedEntry(*dm, *entry));
         EXPECT_EQ(form->objectName(), QLatin1String(objectName));
     }
 }
@@ -67,7 +68,7 @@ TEST_F(StdRoutingForms, TheMenuCodesOpenBothForms)
 TEST_F(StdRoutingForms, RoutingsAndTheirOperationsAreKeptWithBothNavigators)
 {
     TARN_REQUIRE_DB();
-    auto form = std::make_unique<TfrmStdTechnics>(*dm);
+    auto form = std::make_unique<test::OpenedForm<TfrmStdTechnics>>(*dm);
     ui::DataSetModel& routings = *form->routingModel;
     ui::DataSetModel& ops = *form->operationModel;
     ASSERT_EQ(routings.rowCount(), 2);
@@ -122,7 +123,7 @@ TEST_F(StdRoutingForms, RoutingsAndTheirOperationsAreKeptWithBothNavigators)
 TEST_F(StdRoutingForms, SearchLabelAndDelete)
 {
     TARN_REQUIRE_DB();
-    auto form = std::make_unique<TfrmStdTechnics>(*dm);
+    auto form = std::make_unique<test::OpenedForm<TfrmStdTechnics>>(*dm);
     form->Grid1TitleButtonClick(form->routingModel->columnOf(QStringLiteral("NAME")));
     EXPECT_EQ(form->lblSearch->text(), msg("frmStdTechnics", "MSG05"));
     form->edtInput->setText(QStringLiteral("盘"));
@@ -148,7 +149,7 @@ TEST_F(StdRoutingForms, SearchLabelAndDelete)
 TEST_F(StdRoutingForms, ConstraintsAreAddedEditedAndKeptOrDroppedOnClose)
 {
     TARN_REQUIRE_DB();
-    auto form = std::make_unique<TfrnTechTieAdd>(*dm);
+    auto form = std::make_unique<test::OpenedForm<TfrnTechTieAdd>>(*dm);
     ui::DataSetModel& ties = *form->tieModel;
     EXPECT_EQ(ties.rowCount(), 0);
     EXPECT_TRUE(form->BitBtn1->isEnabled());
@@ -176,7 +177,7 @@ TEST_F(StdRoutingForms, ConstraintsAreAddedEditedAndKeptOrDroppedOnClose)
     EXPECT_TRUE(c().scalar(QStringLiteral("SELECT LAST_UPDATE_DATE FROM TECH_TIE_ADD")).isNull());
 
     // Saved with 保存.
-    form = std::make_unique<TfrnTechTieAdd>(*dm);
+    form = std::make_unique<test::OpenedForm<TfrnTechTieAdd>>(*dm);
     Type(*form->tieModel, 0, "QUANTITY", 3);
     form->BitBtn3->click();
     EXPECT_EQ(count(QStringLiteral("SELECT QUANTITY FROM TECH_TIE_ADD")), 3);
@@ -190,7 +191,7 @@ TEST_F(StdRoutingForms, WithoutTheRightsBothFormsOnlyShow)
     c().exec(QStringLiteral("INSERT INTO TECH_TIE_ADD (ID, CODE, NAME, QUANTITY) VALUES (1, 'MOULD-1', '冲压模具', 1)"));
     dm->GlobalParams().SetSys104018On(true);
     dm->GlobalParams().SetCanEdit(false);
-    auto std = std::make_unique<TfrmStdTechnics>(*dm);
+    auto std = std::make_unique<test::OpenedForm<TfrmStdTechnics>>(*dm);
     EXPECT_GE(std->operationModel->columnOf(QStringLiteral("TechType")), 0);
     EXPECT_FALSE(std->DBNavigator1->isEnabled());
     EXPECT_FALSE(std->DBNavigator2->isEnabled());
@@ -198,7 +199,7 @@ TEST_F(StdRoutingForms, WithoutTheRightsBothFormsOnlyShow)
     EXPECT_TRUE(std->BitBtn3->isEnabled()) << "searching stays";
     EXPECT_FALSE(std->routingModel->flags(std->routingModel->index(0, 1)) & Qt::ItemIsEditable);
 
-    auto ties = std::make_unique<TfrnTechTieAdd>(*dm);
+    auto ties = std::make_unique<test::OpenedForm<TfrnTechTieAdd>>(*dm);
     EXPECT_FALSE(ties->BitBtn1->isEnabled());
     EXPECT_FALSE(ties->BitBtn2->isEnabled());
     EXPECT_FALSE(ties->BitBtn3->isEnabled());
@@ -208,7 +209,7 @@ TEST_F(StdRoutingForms, WithoutTheRightsBothFormsOnlyShow)
     // The edit right alone: everything but adding.
     dm->GlobalParams().SetCanEdit(true);
     dm->GlobalParams().SetCanAdd(false);
-    ties = std::make_unique<TfrnTechTieAdd>(*dm);
+    ties = std::make_unique<test::OpenedForm<TfrnTechTieAdd>>(*dm);
     EXPECT_FALSE(ties->BitBtn1->isEnabled());
     EXPECT_TRUE(ties->BitBtn2->isEnabled());
     EXPECT_TRUE(ties->BitBtn3->isEnabled());

@@ -3,6 +3,7 @@
 // current process, the unit guard typed into the grid, "自动更新", the close question; the
 // imports as tables of workbook rows (refusals, skipped rows, minutes, numbers, the end row
 // and the record count, an error that imports nothing).
+#include "OpenedForm.h"
 #include "TechnicsFixture.h"
 #include "platform/ui/RowNavigator.h"
 #include "basedata/routings/TfrmCostom_Vendor_LoadIn.h"
@@ -82,7 +83,7 @@ protected:
 TEST_F(TechnicsForms, TheWindowFollowsParameterAndRights)
 {
     {
-        TfrmTechnics form(*dm);
+        test::OpenedForm<TfrmTechnics> form(*dm);
         EXPECT_EQ(form.windowTitle(), QStringLiteral("工艺定义"));
         EXPECT_GE(form.techModel->columnOf(QStringLiteral("taxUnitPrice")), 0);
         EXPECT_TRUE(form.BitBtn1->isEnabled() && form.BitBtn2->isEnabled() && form.DBNavigator1->isEnabled());
@@ -97,7 +98,7 @@ TEST_F(TechnicsForms, TheWindowFollowsParameterAndRights)
     }
     dm->GlobalParams().SetSys104015(false);
     dm->GlobalParams().SetCanEdit(false);
-    TfrmTechnics form(*dm);
+    test::OpenedForm<TfrmTechnics> form(*dm);
     for (const char* field : {"VendorCode", "VendorName", "MinHours", "SingleMinute", "taxUnitPrice"})
         EXPECT_EQ(form.techModel->columnOf(QString::fromLatin1(field)), -1) << field;
     EXPECT_GE(form.techModel->columnOf(QStringLiteral("dept_code")), 0);
@@ -107,7 +108,7 @@ TEST_F(TechnicsForms, TheWindowFollowsParameterAndRights)
 
 TEST_F(TechnicsForms, UnitGuardUpdateAndCloseQuestion)
 {
-    TfrmTechnics form(*dm);
+    test::OpenedForm<TfrmTechnics> form(*dm);
     const int p3 = rowOf(form, "P3");
     ASSERT_TRUE(form.techModel->setData(form.techModel->index(p3, form.techModel->columnOf(QStringLiteral("UNIT_NAME"))),
                                         QStringLiteral("SEC/PCS")));
@@ -134,7 +135,7 @@ TEST_F(TechnicsForms, UnitGuardUpdateAndCloseQuestion)
 
 TEST_F(TechnicsForms, AutoUpdateLocksTheListKeepsARowEditedBeforeItAndACancelWritesNothing)
 {
-    TfrmTechnics form(*dm);
+    test::OpenedForm<TfrmTechnics> form(*dm);
     const int nameColumn = form.techModel->columnOf(QStringLiteral("NAME"));
     const auto rename = [&](const QString& name) {
         const int p1 = rowOf(form, "P1");
@@ -175,8 +176,8 @@ TEST_F(TechnicsForms, AutoUpdateLocksTheListKeepsARowEditedBeforeItAndACancelWri
 // Existing: P1 车削, P3 称重包装, P4 新工序. Columns C to G all ticked, time in minutes.
 TEST_F(TechnicsForms, ProcessImport)
 {
-    TfrmTechnics form(*dm);
-    TfrmCostom_Vendor_LoadIn dialog(*dm, &form.Data());
+    test::OpenedForm<TfrmTechnics> form(*dm);
+    test::OpenedForm<TfrmCostom_Vendor_LoadIn> dialog(*dm, &form.Data());
     dialog.ShowImportPage(1);
     EXPECT_FALSE(dialog.PageControl1->isTabVisible(0));
     EXPECT_TRUE(dialog.PageControl1->isTabVisible(1));
@@ -238,8 +239,8 @@ TEST_F(TechnicsForms, ProcessImport)
 
 TEST_F(TechnicsForms, ProcessImportCancelledPartWayOrFailingWritesNothingAndTellsAfterTheRollback)
 {
-    TfrmTechnics form(*dm);
-    TfrmCostom_Vendor_LoadIn dialog(*dm, &form.Data());
+    test::OpenedForm<TfrmTechnics> form(*dm);
+    test::OpenedForm<TfrmCostom_Vendor_LoadIn> dialog(*dm, &form.Data());
     dialog.ShowImportPage(1);
     const QString before = codes(QStringLiteral("BAS_Technics"));
     Rows many;
@@ -285,7 +286,7 @@ TEST_F(TechnicsForms, ProcessImportCancelledPartWayOrFailingWritesNothingAndTell
 
 TEST_F(TechnicsForms, CustomerAndVendorImport)
 {
-    TfrmCostom_Vendor_LoadIn dialog(*dm);
+    test::OpenedForm<TfrmCostom_Vendor_LoadIn> dialog(*dm);
     dialog.TargetTable = QStringLiteral("VENDOR_Detail");
     dialog.TypeID = 7;
     dialog.ShowImportPage(0);
@@ -328,7 +329,7 @@ TEST_F(TechnicsForms, CustomerAndVendorImport)
 // refused as the partner form would refuse it, on both databases.
 TEST_F(TechnicsForms, PartnerCodesDifferingOnlyInCaseAreRefused)
 {
-    TfrmCostom_Vendor_LoadIn dialog(*dm);
+    test::OpenedForm<TfrmCostom_Vendor_LoadIn> dialog(*dm);
     dialog.TargetTable = QStringLiteral("VENDOR_Detail");
     dialog.ShowImportPage(0);
     const Rows rows{
@@ -350,7 +351,7 @@ TEST_F(TechnicsForms, PartnerCodesDifferingOnlyInCaseAreRefused)
 // both databases (a code or a name; the table would take neither whole).
 TEST_F(TechnicsForms, CustomerImportRefusesATextLongerThanItsColumn)
 {
-    TfrmCostom_Vendor_LoadIn dialog(*dm);
+    test::OpenedForm<TfrmCostom_Vendor_LoadIn> dialog(*dm);
     dialog.TargetTable = QStringLiteral("CONSUMER_Detail");
     dialog.ShowImportPage(0);
     struct Case { Rows rows; const char* column; int holds, has; };
@@ -372,7 +373,7 @@ TEST_F(TechnicsForms, CustomerImportRefusesATextLongerThanItsColumn)
 
 TEST_F(TechnicsForms, ARecordCountThatIsNoNumberIsToldWithItsText)
 {
-    TfrmCostom_Vendor_LoadIn dialog(*dm);
+    test::OpenedForm<TfrmCostom_Vendor_LoadIn> dialog(*dm);
     dialog.TargetTable = QStringLiteral("VENDOR_Detail");
     dialog.ShowImportPage(0);
     dialog.edtNum->setText(QStringLiteral("ten"));

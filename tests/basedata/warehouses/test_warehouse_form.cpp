@@ -1,6 +1,7 @@
 // The warehouse structure form driven offscreen: grids and captions, rights, the location edit
 // toggle, the numbered-locations dialog and saving on close.
 #include "DmTest.h"
+#include "OpenedForm.h"
 #include "basedata/warehouses/TFSetupWarehouse.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -44,7 +45,7 @@ protected:
 TEST_F(WarehouseForm, ShowsTheStructureWithItsRights)
 {
     dm->GlobalParams().SetUserName(QStringLiteral("admin"));
-    TFSetupWarehouse form(*dm);
+    test::OpenedForm<TFSetupWarehouse> form(*dm);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("仓库、库区及库位（货架）设置"));
     EXPECT_EQ(headers(form.gridWarehouse).mid(0, 2), (QStringList{QStringLiteral("分类代码"), QStringLiteral("分类名称")}));
     EXPECT_EQ(headers(form.gridLocation).first(), QStringLiteral("货位代码"));
@@ -75,7 +76,7 @@ TEST_F(WarehouseForm, WithoutTheEditRightNothingIsEditable)
 {
     dm->GlobalParams().SetCanEdit(false);
     dm->GlobalParams().SetUserName(QStringLiteral("clerk"));
-    TFSetupWarehouse form(*dm);
+    test::OpenedForm<TFSetupWarehouse> form(*dm);
     EXPECT_TRUE(readOnly(form.gridWarehouse));
     EXPECT_TRUE(readOnly(form.gridArea));
     EXPECT_FALSE(form.btnEditLoc->isEnabled());
@@ -84,7 +85,7 @@ TEST_F(WarehouseForm, WithoutTheEditRightNothingIsEditable)
 
 TEST_F(WarehouseForm, CreatesTheLocationsOfAnAreaThroughTheDialog)
 {
-    TFSetupWarehouse form(*dm);
+    test::OpenedForm<TFSetupWarehouse> form(*dm);
     const QString section = QString::fromLatin1(basedata::TFSetupWarehouseData::Section);
     form.btnCreateLoc->click(); // area A has a location
     EXPECT_EQ(op.texts().back(), msg(section, QStringLiteral("MSG17")));
@@ -109,7 +110,7 @@ TEST_F(WarehouseForm, CreatesTheLocationsOfAnAreaThroughTheDialog)
 
 TEST_F(WarehouseForm, SavesWhenItCloses)
 {
-    auto* form = new TFSetupWarehouse(*dm);
+    auto* form = new test::OpenedForm<TFSetupWarehouse>(*dm);
     form->btnEditLoc->click();
     form->btnAddLoc->click();
     auto* model = form->gridLocation->sourceModel();
@@ -125,7 +126,7 @@ TEST_F(WarehouseForm, OperatorsArePickedAmongTheWarehouseKeepers)
 {
     c().exec(QStringLiteral("INSERT INTO Detail (ID, code, NAME, BUSINESS_TYPE) VALUES (70, 'K1', '库管甲', '6'), "
                             "(71, 'S1', '销售乙', '2')"));
-    TFSetupWarehouse form(*dm);
+    test::OpenedForm<TFSetupWarehouse> form(*dm);
     op.answerChoose(0);
     form.btnAddOper->click();
     ASSERT_EQ(op.shown().back().kind, QStringLiteral("choose"));
@@ -137,7 +138,7 @@ TEST_F(WarehouseForm, OperatorsArePickedAmongTheWarehouseKeepers)
 
 TEST_F(WarehouseForm, TheStructureFromTheCategoriesAsksFirst)
 {
-    TFSetupWarehouse form(*dm);
+    test::OpenedForm<TFSetupWarehouse> form(*dm);
     op.answerConfirm(false);
     form.btnFromTypes->click();
     ASSERT_EQ(op.shown().back().kind, QStringLiteral("confirm"));

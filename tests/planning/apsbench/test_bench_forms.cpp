@@ -3,6 +3,7 @@
 // Gantt chart, the load dialog and the release.
 #include "../../kit/KitFixture.h"
 #include "BenchFixture.h"
+#include "OpenedForm.h"
 #include "planning/PlanningForms.h"
 #include "planning/apsbench/CellColourModel.h"
 #include "planning/apsbench/TfrmWip_TechQry.h"
@@ -62,7 +63,7 @@ protected:
     }
     Tfrm_PlanWipTime& open()
     {
-        form = std::make_unique<Tfrm_PlanWipTime>(*dm);
+        form = std::make_unique<test::OpenedForm<Tfrm_PlanWipTime>>(*dm);
         form->resize(1200, 760);
         form->show();
         QApplication::processEvents();

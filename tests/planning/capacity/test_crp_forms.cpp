@@ -3,6 +3,7 @@
 // form, the take-over, and the import's reading, check pass, results and workbook copy.
 #include "../../kit/KitFixture.h"
 #include "CrpFixture.h"
+#include "OpenedForm.h"
 #include "planning/PlanningForms.h"
 #include "planning/capacity/TMrpLoadInData.h"
 #include "planning/capacity/TfrmCrpCalculate.h"
@@ -64,7 +65,7 @@ protected:
     }
     std::unique_ptr<TfrmCrpCalculate> open()
     {
-        auto form = std::make_unique<TfrmCrpCalculate>(*dm);
+        auto form = std::make_unique<test::OpenedForm<TfrmCrpCalculate>>(*dm);
         form->show();
         QApplication::processEvents();
         return form;
@@ -320,7 +321,7 @@ TEST_F(CrpImport, DialogImportsWritesTheResultsIntoACopyAndOpensIt)
                                  {QStringLiteral("A'B"), QStringLiteral("4"), t}});
     QString opened;
     dm->Media().openFile = [&](const QString& p) { opened = p; };
-    TfrmMrpLoadIn dialog(*dm, QStringLiteral("OMRP"), true);
+    test::OpenedForm<TfrmMrpLoadIn> dialog(*dm, QStringLiteral("OMRP"), true);
     EXPECT_EQ(dialog.edtNum->text(), QStringLiteral("10"));
     // Rows 6 to 10 are empty: the check pass refuses them all.
     EXPECT_FALSE(dialog.ImportRows(s, 10, path));

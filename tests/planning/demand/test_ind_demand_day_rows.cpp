@@ -2,6 +2,7 @@
 // that is no day is refused with a word whose example the row takes; the window, whose close
 // drops what was not applied, closes on a text it would refuse without saying a refusal.
 #include "../../kit/KitFixture.h"
+#include "OpenedForm.h"
 #include "PlanFixture.h"
 #include "planning/demand/TfrmInddemand.h"
 #include "platform/db/Query.h"
@@ -19,7 +20,7 @@ TEST_F(IndDemandDayRows, TheRequestedDayIsRefusedWithADayAndTheCloseDropsWithout
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetCanEdit(true);
-    planning::TfrmInddemand form(*dm);
+    test::OpenedForm<planning::TfrmInddemand> form(*dm);
     form.resize(1200, 760);
     form.show();
     ASSERT_TRUE(form.newDocument());

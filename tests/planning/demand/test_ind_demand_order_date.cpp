@@ -2,6 +2,7 @@
 // time read as the grid's date cells read it and stored in the form the queries compare; any
 // other text refused with its word, the date before kept, and a save with it refused stopped.
 #include "../../kit/KitFixture.h"
+#include "OpenedForm.h"
 #include "PlanFixture.h"
 #include "planning/demand/TfrmInddemand.h"
 #include "platform/db/Query.h"
@@ -17,7 +18,7 @@ class IndDemandOrderDate : public test::PlanTest {};
 TEST_F(IndDemandOrderDate, TheOrderDateIsTypedInTheHeader)
 {
     TARN_REQUIRE_DB();
-    planning::TfrmInddemand form(*dm);
+    test::OpenedForm<planning::TfrmInddemand> form(*dm);
     form.resize(1200, 760);
     form.show();
     ASSERT_TRUE(form.newDocument());
@@ -39,7 +40,7 @@ TEST_F(IndDemandOrderDate, TheOrderDateIsTypedInTheHeader)
 TEST_F(IndDemandOrderDate, ARefusedOrderDateStopsTheSave)
 {
     TARN_REQUIRE_DB();
-    planning::TfrmInddemand form(*dm);
+    test::OpenedForm<planning::TfrmInddemand> form(*dm);
     form.resize(1200, 760);
     form.show();
     ASSERT_TRUE(form.newDocument());

@@ -3,6 +3,7 @@
 // through their handlers, and the insertion refused while a schedule waits.
 #include "../../kit/KitFixture.h"
 #include "MpsFixture.h"
+#include "OpenedForm.h"
 #include "basedata/BasedataForms.h"
 #include "planning/PlanningForms.h"
 #include "planning/demand/TfrmMps_plan.h"
@@ -48,7 +49,7 @@ protected:
     }
     std::unique_ptr<TfrmMps_plan_Multi> open()
     {
-        auto form = std::make_unique<TfrmMps_plan_Multi>(*dm);
+        auto form = std::make_unique<test::OpenedForm<TfrmMps_plan_Multi>>(*dm);
         form->resize(1200, 760);
         form->show();
         QApplication::processEvents();
@@ -70,7 +71,7 @@ TEST_F(MpsForms, MenuOpensTheVariantWithItsTitlesAndReleaseFromTheStart)
     EXPECT_EQ(form->objectName(), QStringLiteral("TfrmMps_plan_Multi"));
     EXPECT_EQ(form->linesGrid()->toolTip(), QStringLiteral("来源类别是1：为标准订单，10为销售预测，2为内部附加的独立需求"));
     EXPECT_TRUE(form->isEnabled(form->sendAction()));
-    TfrmMps_plan base(*dm);
+    test::OpenedForm<TfrmMps_plan> base(*dm);
     EXPECT_FALSE(base.isEnabled(base.sendAction()));
     EXPECT_TRUE(base.linesGrid()->toolTip().isEmpty());
 }

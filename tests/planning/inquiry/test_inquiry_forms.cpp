@@ -4,6 +4,7 @@
 // unaudited orders' search column and price right, and the what-if tree and its panel.
 #include "../../kit/KitFixture.h"
 #include "InquiryFixture.h"
+#include "OpenedForm.h"
 #include "planning/PlanningForms.h"
 #include "planning/inquiry/TfrmPLNQRYBOM.h"
 #include "planning/inquiry/TfrmPlanNoAuditSoQry.h"
@@ -100,7 +101,7 @@ TEST_F(InquiryForms, BelowSafetyListDrivesTheSupplyPages)
     product();
     c().exec(QStringLiteral("INSERT INTO PO_HEADERS_ALL (id, PO_CODE, STATUS_CODE) VALUES (1, 'PO-1', '5')"));
     c().exec(QStringLiteral("INSERT INTO PO_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY_COMMITTED, QTY_RECEIVED) VALUES (1, 1, 3, 10, 0)"));
-    TfrmQryItem_1 form(*dm);
+    test::OpenedForm<TfrmQryItem_1> form(*dm);
     form.PageControl1->setCurrentIndex(1);
     form.LowList->ComboBox1->setCurrentIndex(0);   // PO_采购
     form.LowList->BitBtn5Click();
@@ -122,7 +123,7 @@ TEST_F(InquiryForms, WhereUsedTreesGrowOnceAndShowTheOrdersOfTheSourceType)
     product();
     c().exec(QStringLiteral("INSERT INTO PO_HEADERS_ALL (id, PO_CODE, STATUS_CODE) VALUES (1, 'PO-1', '5')"));
     c().exec(QStringLiteral("INSERT INTO PO_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY_COMMITTED) VALUES (1, 1, 3, 10)"));
-    Tfrm_ItemSerchPDT form(*dm);
+    test::OpenedForm<Tfrm_ItemSerchPDT> form(*dm);
     EXPECT_FALSE(form.btnPdtFindClick());
     EXPECT_EQ(op.texts().value(0), msg("frm_ItemSerchPDT", "MSG01"));
     form.EditPdtCode->setText(QStringLiteral("LEAF"));
@@ -172,7 +173,7 @@ TEST_F(InquiryForms, UnauditedOrdersSearchColumnAndPriceRight)
     order(3, 1, QStringLiteral("4"));
     line(11, 1, 1, 5);
     dm->GlobalParams().SetCanAdd(false);
-    TfrmPlanNoAuditSoQry form(*dm);
+    test::OpenedForm<TfrmPlanNoAuditSoQry> form(*dm);
     EXPECT_EQ(form.listRows()->rowCount(), 1);   // '2' and '3' at opening
     EXPECT_EQ(form.detailRows()->columnOf(QStringLiteral("UNIT_PRICE")), -1);
     EXPECT_EQ(form.detailRows()->rowCount(), 1);
@@ -188,7 +189,7 @@ TEST_F(InquiryForms, UnauditedOrdersSearchColumnAndPriceRight)
     EXPECT_EQ(form.lbl_text->text(), msg("frmPO_InInfo", "MSG08"));
 
     dm->GlobalParams().SetCanAdd(true);
-    TfrmPlanNoAuditSoQry priced(*dm);
+    test::OpenedForm<TfrmPlanNoAuditSoQry> priced(*dm);
     EXPECT_GE(priced.detailRows()->columnOf(QStringLiteral("UNIT_PRICE")), 0);
 }
 
@@ -199,7 +200,7 @@ TEST_F(InquiryForms, WhatIfTreeAndPanel)
     product();
     location(1, QStringLiteral("L"), 1, 6);
     lot(1, 1, QStringLiteral("L"), 6, QStringLiteral("2024-05-01 00:00:00"));
-    TfrmPLNQRYBOM form(*dm);
+    test::OpenedForm<TfrmPLNQRYBOM> form(*dm);
     EXPECT_EQ(form.DateTimePicker1->date(), QDate(2024, 5, 30));
     EXPECT_FALSE(form.BitBtn1Click());
     form.edtQty->setText(QStringLiteral("10.2"));

@@ -4,6 +4,7 @@
 // work-order monitor's details and the stock documents of an order.
 #include "../../kit/KitFixture.h"
 #include "MonitorFixture.h"
+#include "OpenedForm.h"
 #include "planning/PlanningForms.h"
 #include "planning/monitor/TSupplyMonitor.h"
 #include "planning/monitor/TfrmInvInOutDetail.h"
@@ -67,7 +68,7 @@ TEST_F(MonitorForms, SalesMonitorWritesUrgencyOnSearchAndColoursByDueHours)
 {
     TARN_REQUIRE_DB();
     c().exec(QStringLiteral("UPDATE OM_So_Lines SET PlanMoniType = '4' WHERE id = 11"));
-    TfrmOmSoCtrl form(*dm);
+    test::OpenedForm<TfrmOmSoCtrl> form(*dm);
     ASSERT_EQ(form.keysShown(), QVariantList({11, 12}));
     const int row = form.rowOfKey(11);
     EXPECT_EQ(form.cellColour(row, QStringLiteral("REQUESTED_DATE_CUR")), QColor(Qt::red));
@@ -98,7 +99,7 @@ TEST_F(MonitorForms, ReturnsPageRecordsTheHandlingAndTheExchangeIsNotBuilt)
              {now});
     c().exec(QStringLiteral("INSERT INTO OM_So_QUIT_Lines (ID, HEADER_ID) VALUES (11, 1), (12, 1)"));
     c().exec(QStringLiteral("INSERT INTO CSTSUP_CHGEDATA (CSTNO, CSTPOLineID, CSTPOORDERNO) VALUES ('C01', 1, 'K-1')"));
-    TfrmOmSoCtrl form(*dm);
+    test::OpenedForm<TfrmOmSoCtrl> form(*dm);
     ui::EditableGrid& returns = *form.returnsGrid();
     ASSERT_EQ(returns.keys(), QVariantList({11, 12}));
     EXPECT_EQ(form.exchangeGrid()->rowCount(), 1);
@@ -123,13 +124,13 @@ TEST_F(MonitorForms, WithoutTheEditRightEveryGridIsReadOnly)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetCanEdit(false);
-    TfrmPlanCtrl plan(*dm);
+    test::OpenedForm<TfrmPlanCtrl> plan(*dm);
     EXPECT_TRUE(plan.grid()->isReadOnly());
     EXPECT_FALSE(plan.batchButton()->isEnabled());
     for (int l = 0; l < 3; ++l)
         EXPECT_TRUE(plan.supplyGrid(l)->grid()->isReadOnly());
     EXPECT_FALSE(edit(plan, 11, QStringLiteral("PlanMoniType"), QStringLiteral("2")));
-    TfrmOmSoCtrl sales(*dm);
+    test::OpenedForm<TfrmOmSoCtrl> sales(*dm);
     EXPECT_TRUE(sales.grid()->isReadOnly());
     EXPECT_TRUE(sales.returnsGrid()->grid()->isReadOnly());
 }
@@ -143,7 +144,7 @@ TEST_F(MonitorForms, PlanningMonitorShowsTheLinesSupplyAndUpdatesAListAtOnce)
     purchaseLine(103, 1, now, 10.0, 10, 11);   // received in full
     c().exec(QStringLiteral("UPDATE PO_LINE_ALL SET PoMoniType = '8' WHERE id = 102"));
     workOrder(201, QStringLiteral("5"), now, 11);
-    TfrmPlanCtrl form(*dm);
+    test::OpenedForm<TfrmPlanCtrl> form(*dm);
     form.grid()->setCurrentSourceRow(form.rowOfKey(11));
     ui::EditableGrid& po = *form.supplyGrid(0);
     ASSERT_EQ(po.keys(), QVariantList({101, 102}));
@@ -191,7 +192,7 @@ TEST_F(MonitorForms, PurchaseMonitorLateLinesTurnBlueOnReplyAndOpenTheirReceipts
                             "INV_DOC_CODE) VALUES (1, 1, 'I', 'PO', 'IN-1')"));
     c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (ID, doc_ID, ITEM_ID, ITEM_CODE, Trans_QUANTITY) "
                             "VALUES (1, 1, 2, 'M-1', 4), (2, 1, 3, 'M-9', 1)"));
-    Tfrm_PoCtrl form(*dm);
+    test::OpenedForm<Tfrm_PoCtrl> form(*dm);
     ASSERT_EQ(form.keysShown(), QVariantList({101}));
     EXPECT_EQ(form.cellColour(0), QColor(Qt::red));
     EXPECT_TRUE(edit(form, 101, QStringLiteral("PoMoniType"), QStringLiteral("8")));
@@ -220,7 +221,7 @@ TEST_F(MonitorForms, SubcontractMonitorFindsVendorsByPartOfTheCode)
                  {h * 10, h, now.addDays(-1)});
     c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, SOURCE_HEADER_ID, Transaction_type, OPERATE_TYPE, "
                             "INV_DOC_CODE) VALUES (1, 1, 'O', 'SC', 'OUT-1')"));
-    TfrmScCtrl form(*dm);
+    test::OpenedForm<TfrmScCtrl> form(*dm);
     EXPECT_EQ(form.keysShown(), QVariantList({10, 20, 30}));
     form.vendorBox()->setCurrentIndex(form.vendorBox()->findText(QStringLiteral("V01__甲")));
     ASSERT_TRUE(form.BitBtn1Click());
@@ -229,7 +230,7 @@ TEST_F(MonitorForms, SubcontractMonitorFindsVendorsByPartOfTheCode)
     EXPECT_TRUE(form.close());
     EXPECT_EQ(rows(QStringLiteral("SELECT PoMoniType FROM SC_LINE_ALL WHERE id = 10")), QStringList({"18"}));
     // A double click shows the issues first.
-    TfrmScCtrl again(*dm);
+    test::OpenedForm<TfrmScCtrl> again(*dm);
     again.openDocument(again.rowOfKey(10));
     auto* view = qobject_cast<TfrmInvInOutDetail*>(shell->FormInstance(QStringLiteral("TfrmInvInOutDetail")));
     ASSERT_NE(view, nullptr);
@@ -244,7 +245,7 @@ TEST_F(MonitorForms, StockDocumentViewOfASubcontractOrder)
                             "INV_DOC_CODE) VALUES (1, 7, 'O', 'SC', 'OUT-1'), (2, 7, 'I', 'SC', 'IN-1')"));
     c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (ID, doc_ID, ITEM_ID, ITEM_CODE, Trans_QUANTITY) "
                             "VALUES (1, 1, 5, 'M-5', 4), (2, 1, 6, 'M-6', 1), (3, 2, 9, 'S-9', 2)"));
-    TfrmInvInOutDetail view(*dm);
+    test::OpenedForm<TfrmInvInOutDetail> view(*dm);
     view.ShowSourceDocs(3, 7, 5);
     EXPECT_EQ(view.pages()->currentIndex(), 2);   // the issues first
     EXPECT_TRUE(view.pages()->isTabVisible(3));
@@ -275,7 +276,7 @@ TEST_F(MonitorForms, WorkOrderMonitorSearchesOnlyOnRequestAndShowsTheShopFloor)
     c().exec(QStringLiteral("INSERT INTO WIPLINES_FINISHED (ID, wipLineID, barCODE, WipLine_OPOR_Detail_id, CREATED_DATE) "
                             "VALUES (50, 10, 'BC-1', 40, ?)"),
              {now});
-    TfrmWipCtrl form(*dm);
+    test::OpenedForm<TfrmWipCtrl> form(*dm);
     EXPECT_EQ(form.rowCount(), 0);
     ASSERT_TRUE(form.BitBtn1Click());
     ASSERT_EQ(form.keysShown(), QVariantList({1}));

@@ -3,6 +3,7 @@
 // generation through its button (with the expired vendor asked about), the hand-line dialog
 // and the reorder point.
 #include "../../kit/KitFixture.h"
+#include "OpenedForm.h"
 #include "PurchasePlanFixture.h"
 #include "basedata/BasedataForms.h"
 #include "planning/PlanningForms.h"
@@ -58,7 +59,7 @@ protected:
     }
     std::unique_ptr<Tfrm_MRP_PO_PLAN> open()
     {
-        auto form = std::make_unique<Tfrm_MRP_PO_PLAN>(*dm);
+        auto form = std::make_unique<test::OpenedForm<Tfrm_MRP_PO_PLAN>>(*dm);
         form->resize(1200, 760);
         form->show();
         QApplication::processEvents();
@@ -134,7 +135,7 @@ TEST_F(PurchasePlanForm, HandLineDialogSavesAndCancelGivesTheCodeBack)
 {
     TARN_REQUIRE_DB();
     {
-        TfrmPlanPRHand dialog(*dm, planning::PlanKind::Purchase(), 2, QStringLiteral("HAND"));
+        test::OpenedForm<TfrmPlanPRHand> dialog(*dm, planning::PlanKind::Purchase(), 2, QStringLiteral("HAND"));
         ASSERT_TRUE(dialog.inspector()->setFieldText(QStringLiteral("INV_ITEN_CODE"), QStringLiteral("P-2")));
         EXPECT_FALSE(dialog.save()); // no quantity
         EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPlanPRHand"), QStringLiteral("MSG01")));
@@ -147,12 +148,12 @@ TEST_F(PurchasePlanForm, HandLineDialogSavesAndCancelGivesTheCodeBack)
 
     const QString first = c().scalar(QStringLiteral("SELECT MRP_PLAN_CODE FROM MRP_PO_Requisition_ALL WHERE MRP_PLAN_CODE LIKE 'MR%'")).toString();
     {
-        TfrmPlanPRHand dialog(*dm, planning::PlanKind::Purchase(), 2, QStringLiteral("HAND"));
+        test::OpenedForm<TfrmPlanPRHand> dialog(*dm, planning::PlanKind::Purchase(), 2, QStringLiteral("HAND"));
         op.answerConfirm(true);
         EXPECT_TRUE(dialog.cancel());
     }
     // The code given back is issued again.
-    TfrmPlanPRHand again(*dm, planning::PlanKind::Purchase(), 2, QStringLiteral("HAND"));
+    test::OpenedForm<TfrmPlanPRHand> again(*dm, planning::PlanKind::Purchase(), 2, QStringLiteral("HAND"));
     EXPECT_EQ(again.line().planCode.right(4).toInt(), first.trimmed().right(4).toInt() + 1);
     op.answerConfirm(true);
     again.cancel();

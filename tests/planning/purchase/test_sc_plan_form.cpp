@@ -3,6 +3,7 @@
 // its button with the subcontract sizing and stamps, and the hand-line dialog's own texts and
 // plan codes.
 #include "../../kit/KitFixture.h"
+#include "OpenedForm.h"
 #include "PurchasePlanFixture.h"
 #include "basedata/BasedataForms.h"
 #include "planning/PlanningForms.h"
@@ -58,7 +59,7 @@ protected:
     }
     std::unique_ptr<Tfrm_MRP_SC_PLAN> open()
     {
-        auto form = std::make_unique<Tfrm_MRP_SC_PLAN>(*dm);
+        auto form = std::make_unique<test::OpenedForm<Tfrm_MRP_SC_PLAN>>(*dm);
         form->resize(1200, 760);
         form->show();
         QApplication::processEvents();
@@ -105,7 +106,7 @@ TEST_F(ScPlanForm, HandLineDialogSaysItsOwnTextsAndTakesSubcontractCodes)
 {
     TARN_REQUIRE_DB();
     {
-        TfrmPlanSCRHand dialog(*dm, planning::PlanKind::Subcontract(), 2, QStringLiteral("HAND"));
+        test::OpenedForm<TfrmPlanSCRHand> dialog(*dm, planning::PlanKind::Subcontract(), 2, QStringLiteral("HAND"));
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("增加外协计划"));
         ASSERT_TRUE(dialog.inspector()->setFieldText(QStringLiteral("INV_ITEN_CODE"), QStringLiteral("S-1")));
         EXPECT_FALSE(dialog.save()); // no quantity
@@ -119,7 +120,7 @@ TEST_F(ScPlanForm, HandLineDialogSaysItsOwnTextsAndTakesSubcontractCodes)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MRP_SC_Requisition_ALL WHERE SOURCE_TYPE = 'HAND' AND MRP_PLAN_CODE LIKE ?"),
                     {QVariant(prefix + QLatin1Char('%'))}),
               1);
-    TfrmPlanSCRHand dialog(*dm, planning::PlanKind::Subcontract(), 2, QStringLiteral("HAND"));
+    test::OpenedForm<TfrmPlanSCRHand> dialog(*dm, planning::PlanKind::Subcontract(), 2, QStringLiteral("HAND"));
     op.answerConfirm(true);
     EXPECT_TRUE(dialog.cancel());
     EXPECT_EQ(op.texts().last(), dm->GetMsg(QStringLiteral("frmPlanSCRHand"), QStringLiteral("MSG02")));

@@ -3,6 +3,7 @@
 // export; the work-order query's tabs, chart, totals and export titles; the operation and
 // component queries with their search columns and export titles.
 #include "../../kit/KitFixture.h"
+#include "OpenedForm.h"
 #include "QueriesFixture.h"
 #include "planning/PlanningForms.h"
 #include "planning/queries/TfrmPlan_MoQry.h"
@@ -78,7 +79,7 @@ TEST_F(PlanQueryForms, PurchaseQueryListsOnSearchWithLinesReceiptsPrintAndExport
     TARN_REQUIRE_DB();
     orders(QStringLiteral("PO_HEADERS_ALL"), QStringLiteral("PO_LINE_ALL"));
     stockLine(1, QStringLiteral("I"), QStringLiteral("PO"), 101, 11, 4);
-    TfrmPlan_Poqry form(*dm);
+    test::OpenedForm<TfrmPlan_Poqry> form(*dm);
     EXPECT_EQ(form.rowCount(), 0);   // empty until the first "查询"
     EXPECT_EQ(form.DateTimePicker1->date(), QDate(today.year(), today.month(), 1));
     EXPECT_EQ(form.DateTimePicker2->date(), today.addDays(1));
@@ -127,7 +128,7 @@ TEST_F(PlanQueryForms, ReportDesignNeedsThePrintRightOrAdmin)
     EXPECT_TRUE(TfrmPlan_Poqry(*dm).btnPrnDesign->isEnabled());
     dm->GlobalParams().SetUserName(QStringLiteral("zhangsan"));
     dm->GlobalParams().SetCanPrint(true);
-    TfrmPlan_Poqry form(*dm);
+    test::OpenedForm<TfrmPlan_Poqry> form(*dm);
     EXPECT_TRUE(form.btnPrnDesign->isEnabled());
     form.btnPrnDesignClick();
     ASSERT_EQ(shell->designs.size(), 1u);
@@ -141,7 +142,7 @@ TEST_F(PlanQueryForms, SubcontractQueryPrintsTheTemplateOfItsTaxFlag)
     c().exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4' WHERE id = 12"));
     stockLine(1, QStringLiteral("I"), QStringLiteral("SC"), 101, 11, 4);
     stockLine(2, QStringLiteral("I"), QStringLiteral("PO"), 102, 11, 4);
-    TfrmPlan_SOqry form(*dm);
+    test::OpenedForm<TfrmPlan_SOqry> form(*dm);
     form.BitBtn1Click();
     ASSERT_EQ(values(form, QStringLiteral("ID")), QStringList({"1", "3"}));
     EXPECT_EQ(column(*form.detailModel(), QStringLiteral("CUR_STATE")), QStringList({"NEW", "4"}));
@@ -186,7 +187,7 @@ TEST_F(PlanQueryForms, WipQueryTabsChartTotalsAndExports)
     ticket(1, 11, 4, 10, 0.5, 0.25);                         // 4 x 0.75 = 3
     ticket(2, 12, 1, 10, 0.5, 0.25);                         // 0.75
 
-    TfrmPlan_Wipqry form(*dm);
+    test::OpenedForm<TfrmPlan_Wipqry> form(*dm);
     EXPECT_EQ(form.DateTimePicker2->date(), today.addDays(10));
     EXPECT_EQ(form.resultPages()->currentWidget(), form.grid());
     EXPECT_EQ(values(form, QStringLiteral("ID")), QStringList({"1", "2"}));
@@ -245,7 +246,7 @@ TEST_F(PlanQueryForms, OperationAndComponentQueriesSearchAndExport)
     const QString from = QDate(today.year(), today.month(), 1).toString(QStringLiteral("yyyy-MM-dd"));
     const QString to = today.toString(QStringLiteral("yyyy-MM-dd"));
 
-    TfrmPlan_MoQry mo(*dm);
+    test::OpenedForm<TfrmPlan_MoQry> mo(*dm);
     EXPECT_EQ(values(mo, QStringLiteral("ID")), QStringList({"11", "21"}));
     mo.edtInput->setText(QStringLiteral("wo2"));   // WIP_CODE first
     mo.BitBtn1Click();
@@ -260,7 +261,7 @@ TEST_F(PlanQueryForms, OperationAndComponentQueriesSearchAndExport)
     EXPECT_EQ(shell->exports[0].title,
               msg(QStringLiteral("frmPlan_MoQry"), QStringLiteral("MSG08")) + QStringLiteral("  ") + from + QStringLiteral(" -- ") + to);
 
-    TfrmPlan_WipSubItemQry sub(*dm);
+    test::OpenedForm<TfrmPlan_WipSubItemQry> sub(*dm);
     EXPECT_EQ(values(sub, QStringLiteral("ID")), QStringList({"1", "2"}));
     EXPECT_EQ(sub.resultRows()->rowCount(), 1);
     sub.Grid1TitleButtonClick(QStringLiteral("subItemCode"));

@@ -1,6 +1,7 @@
 // The MRP workbench's close and what it tells the quit agree while the list's own query runs,
 // on both databases: a query holds nothing, so the window closes (the query given up) as the
 // quit was told; a run waiting for its plans holds both, with their words.
+#include "OpenedForm.h"
 #include "../../kit/KitFixture.h"
 #include "../demand/MpsFixture.h"
 #include "planning/PlanningForms.h"
@@ -58,7 +59,7 @@ protected:
 TEST_F(MrpCloseWhileQuerying, AQueryHoldsNeitherTheQuitNorTheClose)
 {
     TARN_REQUIRE_DB();
-    TfrmMrp_Plan form(*dm);
+    test::OpenedForm<TfrmMrp_Plan> form(*dm);
     form.show();
     QApplication::processEvents();
     ASSERT_TRUE(StartQuery(form));
@@ -78,7 +79,7 @@ TEST_F(MrpCloseWhileQuerying, ARunWaitingForItsPlansHoldsBothWhileAQueryRuns)
 {
     TARN_REQUIRE_DB();
     c().exec(QStringLiteral("INSERT INTO MRP_MAIN (ID, MRP_DATE, Has_Change_Other) VALUES (1, ?, 'N')"), {test::MpsSession});
-    TfrmMrp_Plan form(*dm);
+    test::OpenedForm<TfrmMrp_Plan> form(*dm);
     form.show();
     QApplication::processEvents();
     ASSERT_TRUE(StartQuery(form));

@@ -1,5 +1,6 @@
 // The MRP workbench's hidden order pages offscreen on both databases: order lines with their
 // proposals, late dates in red, the order Gantt chart and the export of one line or of all.
+#include "OpenedForm.h"
 #include "../../kit/KitFixture.h"
 #include "../demand/MpsFixture.h"
 #include "planning/PlanningForms.h"
@@ -64,7 +65,7 @@ protected:
     }
     MrpOrderPages& pages()
     {
-        form = std::make_unique<TfrmMrp_Plan>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmMrp_Plan>>(*dm);
         form->resize(1200, 760);
         form->show();
         QApplication::processEvents();

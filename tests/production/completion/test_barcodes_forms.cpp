@@ -3,6 +3,7 @@
 // single-piece page with their counts and labels.
 #include "CompletionFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "production/barcode/Barcodes.h"
@@ -66,7 +67,7 @@ protected:
 
 TEST_F(BarcodeForms, CapturePageCountsAPieceReadOnTwoPolls)
 {
-    TfrmMESWKFNSHIN form(*dm);
+    test::OpenedForm<TfrmMESWKFNSHIN> form(*dm);
     form.show();
     ASSERT_EQ(form.currentOpor(), 101);
     EXPECT_FALSE(form.btnStartbar->isEnabled()); // no record yet
@@ -101,7 +102,7 @@ TEST_F(BarcodeForms, CapturePageCountsAPieceReadOnTwoPolls)
 
 TEST_F(BarcodeForms, SinglePiecePageScansProductsAndTheirComponents)
 {
-    TfrmMESWKFNSHIN form(*dm);
+    test::OpenedForm<TfrmMESWKFNSHIN> form(*dm);
     form.show();
     // Without a record: the label says a record is needed.
     form.edtBarcode->setText(QStringLiteral("PX-1"));

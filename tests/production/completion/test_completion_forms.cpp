@@ -5,6 +5,7 @@
 // equipment; proposals removed at opening with 513060.
 #include "CompletionFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/DataSetModel.h"
@@ -82,7 +83,7 @@ TEST_F(CompletionForms, OpensByMenuCodeAndSearchesByTheClickedColumn)
     const FormEntry* entry = forms.Find(QStringLiteral("MESWKFNSHIN"));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->className, QStringLiteral("TfrmMESWKFNSHIN"));
-    TfrmMESWKFNSHIN form(*dm);
+    test::OpenedForm<TfrmMESWKFNSHIN> form(*dm);
     EXPECT_EQ(form.edtSearch->text(), QStringLiteral("0"));
     EXPECT_EQ(form.lblSearch->text(), msg("frmInv_out_Wip", "MSG23"));
     ASSERT_EQ(form.lineCount(), 1);
@@ -105,7 +106,7 @@ TEST_F(CompletionForms, OpensByMenuCodeAndSearchesByTheClickedColumn)
     EXPECT_FALSE(form.btnFindClick());
     EXPECT_EQ(shown().value(0), msg("frmInv_out_Wip", "MSG25") + msg("frmMESWKFNSHIN", "MSG36"));
     dm->GlobalParams().SetCanAdd(false);
-    TfrmMESWKFNSHIN limited(*dm);
+    test::OpenedForm<TfrmMESWKFNSHIN> limited(*dm);
     EXPECT_EQ(limited.lineCount(), 0);
     EXPECT_EQ(shown(), QStringList{msg("frmMESWKFNSHIN", "MSG35")});
     limited.cbbEquip->setCurrentText(QStringLiteral("E1__车床一"));
@@ -115,7 +116,7 @@ TEST_F(CompletionForms, OpensByMenuCodeAndSearchesByTheClickedColumn)
 
 TEST_F(CompletionForms, RecordsAreEditedAndSubmittedAndARefusalWritesNothing)
 {
-    TfrmMESWKFNSHIN form(*dm);
+    test::OpenedForm<TfrmMESWKFNSHIN> form(*dm);
     form.show();
     ASSERT_EQ(form.currentOpor(), 101);
     form.BitBtn1Click();
@@ -149,7 +150,7 @@ TEST_F(CompletionForms, RecordsAreEditedAndSubmittedAndARefusalWritesNothing)
 
 TEST_F(CompletionForms, TypedTimesAreStoredAndTheEndDecidesThePieceRatePeriod)
 {
-    TfrmMESWKFNSHIN form(*dm);
+    test::OpenedForm<TfrmMESWKFNSHIN> form(*dm);
     form.show();
     form.BitBtn1Click();
     const int id = form.currentRecord();
@@ -170,7 +171,7 @@ TEST_F(CompletionForms, TypedTimesAreStoredAndTheEndDecidesThePieceRatePeriod)
 // period compares it (SQLite returns it as text, PostgreSQL as a date-time).
 TEST_F(CompletionForms, TypedTimesAreReadAsDatesOrRefusedAndTheEndFallsInItsPeriod)
 {
-    TfrmMESWKFNSHIN form(*dm);
+    test::OpenedForm<TfrmMESWKFNSHIN> form(*dm);
     form.show();
     form.BitBtn1Click();
     const int id = form.currentRecord();
@@ -291,7 +292,7 @@ TEST_F(CompletionForms, RecordsAnOlderVersionStoredAreEditedAndFoundInTheirPerio
                   QStringLiteral("timestamp without time zone"));
     }
 
-    TfrmMESWKFNSHIN form(*dm);
+    test::OpenedForm<TfrmMESWKFNSHIN> form(*dm);
     form.show();
     ASSERT_EQ(form.currentOpor(), 101);
     auto* model = static_cast<ui::DataSetModel*>(form.gridRecords->sourceModel());
@@ -344,7 +345,7 @@ TEST_F(CompletionForms, TheEarlierOperationRefusalShowsItsLineBreaks)
     c().exec(QStringLiteral("UPDATE WIP_LINES SET QTY_CHECK_PASSED = 3 WHERE ID = 11"));
     c().exec(QStringLiteral("UPDATE WIP_LINES SET QTY_CHECK_PASSED = 1 WHERE ID = 12"));
     draft(102, {3, 0, 3});
-    TfrmMESWKFNSHIN form(*dm);
+    test::OpenedForm<TfrmMESWKFNSHIN> form(*dm);
     form.show();
     form.showLine(102);
     ASSERT_EQ(form.currentOpor(), 102);
@@ -356,7 +357,7 @@ TEST_F(CompletionForms, TheEarlierOperationRefusalShowsItsLineBreaks)
 
 TEST_F(CompletionForms, SavingSaysWhatIsMissing)
 {
-    TfrmMESWKFNSHIN form(*dm);
+    test::OpenedForm<TfrmMESWKFNSHIN> form(*dm);
     form.show();
     ASSERT_EQ(form.currentOpor(), 101);
     // No record to save yet.
@@ -375,7 +376,7 @@ TEST_F(CompletionForms, SubmittedRecordsStayAndAMissingFirstArticleOpensTheReque
 {
     c().exec(QStringLiteral("UPDATE BOM_PDT_items_Technics SET CHECKTECH_FIRST = 'Y' WHERE id = 11"));
     const int id = draft(101, {10, 0, 10});
-    TfrmMESWKFNSHIN form(*dm);
+    test::OpenedForm<TfrmMESWKFNSHIN> form(*dm);
     form.show();
     ASSERT_EQ(form.currentRecord(), id);
     EXPECT_FALSE(form.BitBtn3Click());
@@ -417,7 +418,7 @@ TEST_F(CompletionForms, WorkerHoursAreClippedOnThePage)
     dm->GlobalParams().SetSys513065On(true);
     dm->GlobalParams().SetSys513065Value(20);
     const int id = draft(101, {10, 0, 10});
-    TfrmMESWKFNSHIN form(*dm);
+    test::OpenedForm<TfrmMESWKFNSHIN> form(*dm);
     form.show();
     EXPECT_TRUE(form.pages->isTabVisible(form.pages->indexOf(form.pageWorkers)));
     ASSERT_EQ(form.currentRecord(), id);
@@ -433,7 +434,7 @@ TEST_F(CompletionForms, WorkerHoursAreClippedOnThePage)
 TEST_F(CompletionForms, ClosingPurgesOwnEmptyDraftsAndRemembersTheEquipment)
 {
     {
-        TfrmMESWKFNSHIN form(*dm);
+        test::OpenedForm<TfrmMESWKFNSHIN> form(*dm);
         form.show();
         form.BitBtn1Click();
         type(form, 0, "ActFinishQty", 0);
@@ -444,7 +445,7 @@ TEST_F(CompletionForms, ClosingPurgesOwnEmptyDraftsAndRemembersTheEquipment)
         EXPECT_TRUE(form.close());
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_TECH_OPOR_Detail")), 1);
-    TfrmMESWKFNSHIN again(*dm);
+    test::OpenedForm<TfrmMESWKFNSHIN> again(*dm);
     EXPECT_EQ(again.cbbEquip->currentText(), QStringLiteral("E1__车床一"));
 }
 
@@ -455,7 +456,7 @@ TEST_F(CompletionForms, OpeningWithRescheduleOnRemovesProposalsAndChecksTheOptio
     line(31, 77, 10, QStringLiteral("T1"), QStringLiteral("E1"), 1, 12); // its order is gone
     c().exec(QStringLiteral("INSERT INTO WIP_LINES_TIE_ADD (WIP_LINE_ID, TIE_ID) SELECT ID, 5 FROM WIP_LINES"));
     dm->GlobalParams().SetSys513060(true);
-    TfrmMESWKFNSHIN form(*dm);
+    test::OpenedForm<TfrmMESWKFNSHIN> form(*dm);
     EXPECT_TRUE(form.chkUpdTime->isChecked());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES")), 1);
@@ -463,7 +464,7 @@ TEST_F(CompletionForms, OpeningWithRescheduleOnRemovesProposalsAndChecksTheOptio
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES_TIE_ADD t JOIN WIP_LINES l ON l.ID = t.WIP_LINE_ID")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES_TIE_ADD")), 1);
     dm->GlobalParams().SetViaInternet(true);
-    TfrmMESWKFNSHIN remote(*dm);
+    test::OpenedForm<TfrmMESWKFNSHIN> remote(*dm);
     EXPECT_FALSE(remote.chkUpdTime->isChecked());
 }
 
@@ -473,7 +474,7 @@ TEST_F(CompletionForms, ALateFinishAsksToMoveTheFollowingWorkAndClosedOrdersClos
     draft(101, {10, 0, 10});
     ticketLine(2, 21, 2, 201);
     {
-        TfrmMESWKFNSHIN form(*dm);
+        test::OpenedForm<TfrmMESWKFNSHIN> form(*dm);
         form.show();
         ASSERT_TRUE(form.showLine(101));
         // Planned to end on 10 May: the server's time is more than 1.2 days later.
@@ -498,7 +499,7 @@ TEST_F(CompletionForms, OnlyAFinishInThisSubmitMovesTheFollowingWork)
     c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, ActFinishQty, QTY_CHECK_PASSED, "
                             "HasChanged, OperatorManCode, ActUsedHour) VALUES (9001, 101, 11, 5, 5, 'Y', 'OP1', 1)"));
     draft(101, {0});
-    TfrmMESWKFNSHIN form(*dm);
+    test::OpenedForm<TfrmMESWKFNSHIN> form(*dm);
     form.show();
     ASSERT_TRUE(form.showLine(101));
     op.answerConfirm(true);
@@ -511,7 +512,7 @@ TEST_F(CompletionForms, DeletingAComponentNeedsTheAddRight)
 {
     for (const bool canAdd : {true, false}) {
         dm->GlobalParams().SetCanAdd(canAdd);
-        TfrmMESWKFNSHIN form(*dm);
+        test::OpenedForm<TfrmMESWKFNSHIN> form(*dm);
         EXPECT_EQ(form.btnDelSub->isEnabled(), canAdd);
     }
 }

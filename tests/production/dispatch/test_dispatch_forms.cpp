@@ -2,6 +2,7 @@
 // its operator chosen, a line unticked and saved; the form refusing to close while a ticket
 // is prepared; the open tickets and the person query's message; the buttons by right.
 #include "DispatchFixture.h"
+#include "OpenedForm.h"
 #include "OtherFunction.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
@@ -44,7 +45,7 @@ TEST_F(DispatchForms, RegisteredByMenuCode)
 
 TEST_F(DispatchForms, MakesChoosesAndSavesATicket)
 {
-    Tfrm_MESEQPWKSCH form(*dm);
+    test::OpenedForm<Tfrm_MESEQPWKSCH> form(*dm);
     form.show();
     TDispatchLinesPage& lines = *form.pageLines;
     EXPECT_EQ(form.tabs()->tabText(1), QStringLiteral("工作任务分配（调度）"));
@@ -94,7 +95,7 @@ TEST_F(DispatchForms, ThePersonChoiceIsNarrowedByDepartmentAndGroup)
 {
     c().exec(QStringLiteral("INSERT INTO HR_Personal (ID, CODE, NAME, Dept, SubGroup) VALUES (1, 'OP1', '张三', '车间', '一组'), "
                             "(2, 'OP2', '李四', '车间', '二组'), (3, 'OP3', '王五', '仓库', '一组')"));
-    TPersonTicketsPage page(*dm);
+    test::OpenedForm<TPersonTicketsPage> page(*dm);
     const auto persons = [&] {
         QStringList out;
         for (int i = 0; i < page.cbbPerson->count(); ++i)
@@ -119,7 +120,7 @@ TEST_F(DispatchForms, ThePersonChoiceIsNarrowedByDepartmentAndGroup)
 
 TEST_F(DispatchForms, TheEquipmentCellOffersTheMachinesOfTheLinesOperationAndMovesItAtOnce)
 {
-    Tfrm_MESEQPWKSCH form(*dm);
+    test::OpenedForm<Tfrm_MESEQPWKSCH> form(*dm);
     form.show();
     TDispatchLinesPage& lines = *form.pageLines;
     lines.btnQryClick();
@@ -157,7 +158,7 @@ TEST_F(DispatchForms, TheLinesAndTicketFollowTheAddRightOfTheOpening)
     dm->GlobalParams().SetCanAdd(false);
     {
         // Opened without the add right: a function opened since with it changes nothing.
-        Tfrm_MESEQPWKSCH form(*dm);
+        test::OpenedForm<Tfrm_MESEQPWKSCH> form(*dm);
         form.show();
         test::OpenAnotherFunction(*dm, true, true, true);
         TDispatchLinesPage& lines = *form.pageLines;
@@ -171,7 +172,7 @@ TEST_F(DispatchForms, TheLinesAndTicketFollowTheAddRightOfTheOpening)
     }
     // Opened with it: every line, after a function without it.
     dm->GlobalParams().SetCanAdd(true);
-    Tfrm_MESEQPWKSCH form(*dm);
+    test::OpenedForm<Tfrm_MESEQPWKSCH> form(*dm);
     form.show();
     test::OpenAnotherFunction(*dm, true, false, true);
     form.pageLines->cbbEquip->setCurrentText(QStringLiteral("E1"));
@@ -182,7 +183,7 @@ TEST_F(DispatchForms, TheLinesAndTicketFollowTheAddRightOfTheOpening)
 TEST_F(DispatchForms, CancelLeavesTheLinesAndWithoutTheEditRightNothingIsMade)
 {
     {
-        Tfrm_MESEQPWKSCH form(*dm);
+        test::OpenedForm<Tfrm_MESEQPWKSCH> form(*dm);
         form.show();
         form.pageLines->cbbEquip->setCurrentText(QStringLiteral("E1"));
         form.pageLines->btnQryClick();
@@ -193,7 +194,7 @@ TEST_F(DispatchForms, CancelLeavesTheLinesAndWithoutTheEditRightNothingIsMade)
         EXPECT_DOUBLE_EQ(scheduled(11), 0);
     }
     dm->GlobalParams().SetCanEdit(false);
-    Tfrm_MESEQPWKSCH form(*dm);
+    test::OpenedForm<Tfrm_MESEQPWKSCH> form(*dm);
     form.show();
     form.pageLines->cbbEquip->setCurrentText(QStringLiteral("E1"));
     form.pageLines->btnQryClick();

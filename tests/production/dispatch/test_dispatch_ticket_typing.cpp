@@ -2,6 +2,7 @@
 // the ticket's inspector and "保存" clicked with the mouse at once (the button takes no focus)
 // saves the text typed, not the one the field held before.
 #include "DispatchFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "production/dispatch/Tfrm_MESEQPWKSCH.h"
@@ -31,7 +32,7 @@ protected:
 
 TEST_F(DispatchTicketTyping, SaveTakesTheEquipmentRemarkStillBeingTyped)
 {
-    Tfrm_MESEQPWKSCH form(*dm);
+    test::OpenedForm<Tfrm_MESEQPWKSCH> form(*dm);
     form.resize(1100, 700);
     form.show();
     TDispatchLinesPage& lines = *form.pageLines;

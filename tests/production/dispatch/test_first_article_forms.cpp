@@ -2,6 +2,7 @@
 // and submitted, inspected with a measured line and submitted OK, closed, and found by the
 // query; without the edit right every list shows and nothing can be done.
 #include "DispatchFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/Query.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
@@ -50,7 +51,7 @@ TEST_F(FirstArticleForms, RequestInspectCloseAndFind)
 {
     {
         // The order's own request waits for the operation's first article.
-        TfrmWipFstNew orders(*dm);
+        test::OpenedForm<TfrmWipFstNew> orders(*dm);
         orders.show();
         ASSERT_EQ(orders.rowCount(), 1);
         EXPECT_FALSE(orders.btnNew->isEnabled());
@@ -58,7 +59,7 @@ TEST_F(FirstArticleForms, RequestInspectCloseAndFind)
         EXPECT_EQ(shown(), QStringList{msg("frmWipFstNew", "MSG07")});
     }
     {
-        TfrmWipFstTech_New requests(*dm);
+        test::OpenedForm<TfrmWipFstTech_New> requests(*dm);
         requests.show();
         ASSERT_TRUE(requests.showLine(QStringLiteral("E1"), 12));
         ASSERT_TRUE(requests.btnNew->isEnabled());
@@ -72,7 +73,7 @@ TEST_F(FirstArticleForms, RequestInspectCloseAndFind)
         EXPECT_EQ(shown(), QStringList{msg("frmWipFstTechNew", "MSG03")});
     }
     {
-        TfrmQltWipTechFst inspect(*dm);
+        test::OpenedForm<TfrmQltWipTechFst> inspect(*dm);
         inspect.show();
         ASSERT_EQ(inspect.rowCount(), 1);
         ASSERT_EQ(inspect.cbbSpecial->count(), 1);
@@ -88,7 +89,7 @@ TEST_F(FirstArticleForms, RequestInspectCloseAndFind)
         EXPECT_EQ(workNum(QStringLiteral("WIPTECHFC")), 1);
     }
     {
-        TfrmWipFstTechQtlCtl close(*dm);
+        test::OpenedForm<TfrmWipFstTechQtlCtl> close(*dm);
         close.show();
         EXPECT_EQ(close.currentPage(), close.pageNg);
         EXPECT_EQ(close.pageOk->rowCount(), 1);
@@ -97,7 +98,7 @@ TEST_F(FirstArticleForms, RequestInspectCloseAndFind)
         close.closeCurrent(true);
         EXPECT_EQ(close.pageOk->rowCount(), 0);
     }
-    TfrmWipFstQry query(*dm);
+    test::OpenedForm<TfrmWipFstQry> query(*dm);
     query.show();
     EXPECT_EQ(query.lists[2]->rowCount(), 1);
     query.edtItemCode->setText(QStringLiteral("P9"));
@@ -108,7 +109,7 @@ TEST_F(FirstArticleForms, RequestInspectCloseAndFind)
 TEST_F(FirstArticleForms, RequestsShowTheOrdersOperationsAndTakeTheRequestersComment)
 {
     c().exec(QStringLiteral("UPDATE BOM_PDT_items_Technics SET CHECKTECH_FIRST = 'Y' WHERE id = 12"));
-    TfrmWipFstTech_New requests(*dm);
+    test::OpenedForm<TfrmWipFstTech_New> requests(*dm);
     requests.show();
     ASSERT_TRUE(requests.showLine(QStringLiteral("E1"), 11));
     requests.pages()->setCurrentWidget(requests.operationLines);
@@ -133,7 +134,7 @@ TEST_F(FirstArticleForms, RequestsShowTheOrdersOperationsAndTakeTheRequestersCom
     ASSERT_TRUE(records->setData(records->index(0, records->columnOf(QStringLiteral("COMMENT"))), QStringLiteral("急件"), Qt::EditRole));
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COMMENT FROM Qlt_Check_First WHERE WIP_TECH_ID = 12")).toString(), QStringLiteral("急件"));
 
-    TfrmWipFstNew orders(*dm);
+    test::OpenedForm<TfrmWipFstNew> orders(*dm);
     ASSERT_EQ(orders.pages()->count(), 1);
     EXPECT_EQ(orders.pages()->tabText(0), QStringLiteral("完成品图片"));
 }
@@ -145,7 +146,7 @@ TEST_F(FirstArticleForms, TheInspectionTimeIsTypedAsADayAndTimeAndKept)
 {
     c().exec(QStringLiteral("INSERT INTO Qlt_Check_First (id, CHECK_TYPE, CUR_STATE, WIP_ID, WIP_TECH_ID, ID_WIP_LINE, "
                             "INV_ITEM_CODE) VALUES (1, 'TECH', '2', 1, 12, 12, 'P1')"));
-    TfrmQltWipTechFst inspect(*dm);
+    test::OpenedForm<TfrmQltWipTechFst> inspect(*dm);
     inspect.show();
     ASSERT_EQ(inspect.rowCount(), 1);
     auto* rows = qobject_cast<ui::PagedQueryModel*>(inspect.grid()->sourceModel());
@@ -207,7 +208,7 @@ TEST_F(FirstArticleForms, TheInspectionTimeIsTypedAsADayAndTimeAndKept)
 TEST_F(FirstArticleForms, ARedOperationIsPickedForANewRequestAlsoOnAnotherMachine)
 {
     c().exec(QStringLiteral("UPDATE WIP_LINES SET Equip_CODE = 'E2', Equip_NAME = '设备E2', equipID = 2 WHERE ID = 12"));
-    TfrmWipFstTech_New requests(*dm);
+    test::OpenedForm<TfrmWipFstTech_New> requests(*dm);
     requests.show();
     ASSERT_TRUE(requests.showLine(QStringLiteral("E1"), 11));
     EXPECT_EQ(requests.pages()->currentWidget(), requests.operationLines);
@@ -251,17 +252,17 @@ TEST_F(FirstArticleForms, WithoutTheEditRightEveryListShowsAndNothingIsDone)
     c().exec(QStringLiteral("INSERT INTO Qlt_Check_First (id, CHECK_TYPE, CUR_STATE, WIP_TECH_ID, ID_WIP_LINE, INV_ITEM_CODE) VALUES "
                             "(1, 'TECH', '2', 12, 12, 'P1'), (2, 'TECH', '3', 11, 11, 'P1')"));
     dm->GlobalParams().SetCanEdit(false);
-    TfrmWipFstTech_New requests(*dm);
+    test::OpenedForm<TfrmWipFstTech_New> requests(*dm);
     requests.show();
     ASSERT_TRUE(requests.showLine(QStringLiteral("E1"), 12));
     EXPECT_FALSE(requests.btnNew->isEnabled());
     EXPECT_FALSE(requests.btnSubmit->isEnabled());
-    TfrmQltWipTechFst inspect(*dm);
+    test::OpenedForm<TfrmQltWipTechFst> inspect(*dm);
     inspect.show();
     EXPECT_EQ(inspect.rowCount(), 1);
     EXPECT_FALSE(inspect.btnSubmit->isEnabled());
     EXPECT_FALSE(inspect.cbbSpecial->isEnabled());
-    TfrmWipFstTechQtlCtl close(*dm);
+    test::OpenedForm<TfrmWipFstTechQtlCtl> close(*dm);
     close.show();
     EXPECT_EQ(close.pageOk->rowCount(), 1);
     close.closeCurrent(true);

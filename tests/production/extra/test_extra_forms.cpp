@@ -2,6 +2,7 @@
 // each lists, that its buttons reach the database, and the messages of refused input.
 #include "ExtraFixture.h"
 #include "FormFit.h"
+#include "OpenedForm.h"
 #include "platform/ui/GridView.h"
 #include "production/ProductionForms.h"
 #include "production/extra/TfrmWipADPO.h"
@@ -48,7 +49,7 @@ TEST_F(ExtraForms, RequestEnteredSubmittedAuditedAndApproved)
 {
     firmedOrder();
     c().exec(QStringLiteral("INSERT INTO HR_Personal (ID, CODE, NAME) VALUES (5, 'P005', '李四')"));
-    TfrmWipItemAddList list(*dm);
+    test::OpenedForm<TfrmWipItemAddList> list(*dm);
     list.show();
     EXPECT_EQ(list.btnEditClick(), nullptr);
     EXPECT_EQ(shown(), QStringList({msg("frmWipItemAddList", "MSG02")}));
@@ -87,16 +88,16 @@ TEST_F(ExtraForms, RequestEnteredSubmittedAuditedAndApproved)
     EXPECT_EQ(list.rowCount(), 0);
     EXPECT_EQ(workNum(QStringLiteral("WIPITMADAD1")), 1);
 
-    TfrmWipItemAddAd1 first(*dm);
+    test::OpenedForm<TfrmWipItemAddAd1> first(*dm);
     first.show();
     ASSERT_EQ(first.rowCount(), 1);
     EXPECT_TRUE(first.btnSendClick());
     EXPECT_EQ(first.rowCount(), 0);
-    TfrmWipItemAddAudit2 second(*dm);
+    test::OpenedForm<TfrmWipItemAddAudit2> second(*dm);
     second.show();
     ASSERT_EQ(second.rowCount(), 1);
     EXPECT_TRUE(second.btnSendClick());
-    TfrmWipItemAddAudit3 approval(*dm);
+    test::OpenedForm<TfrmWipItemAddAudit3> approval(*dm);
     approval.show();
     EXPECT_EQ(approval.btnSend->text(), QStringLiteral("批准"));
     ASSERT_EQ(approval.rowCount(), 1);
@@ -108,7 +109,7 @@ TEST_F(ExtraForms, RequestEnteredSubmittedAuditedAndApproved)
 
     // Without the edit right the steps are off.
     dm->GlobalParams().SetCanEdit(false);
-    TfrmWipItemAddList readOnly(*dm);
+    test::OpenedForm<TfrmWipItemAddList> readOnly(*dm);
     readOnly.show();
     EXPECT_FALSE(readOnly.btnChge->isEnabled());
     EXPECT_EQ(readOnly.btnChgeClick(), nullptr);
@@ -118,7 +119,7 @@ TEST_F(ExtraForms, ADraftSubmittedElsewhereIsNotSavedOverByItsDialog)
 {
     firmedOrder();
     const ExtraRequest r = draft({{2, 1}});
-    TfrmWipItemAddList list(*dm);
+    test::OpenedForm<TfrmWipItemAddList> list(*dm);
     list.show();
     ASSERT_EQ(list.rowCount(), 1);
     TfrmWipItemAddInput* dialog = list.btnEditClick();
@@ -147,7 +148,7 @@ TEST_F(ExtraForms, PurchasingAnswersItsLines)
     em.Audit1(r.id);
     em.Audit2(r.id);
     ASSERT_EQ(em.Approve(r.id), ExtraMaterial::Approval::Approved);
-    TfrmWipADPO po(*dm);
+    test::OpenedForm<TfrmWipADPO> po(*dm);
     po.show();
     ASSERT_EQ(po.rowCount(), 1);
     po.RadioButton3->setChecked(true);
@@ -159,11 +160,11 @@ TEST_F(ExtraForms, PurchasingAnswersItsLines)
     EXPECT_TRUE(po.BitBtn2Click());
     EXPECT_EQ(po.rowCount(), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_item_change_detail WHERE OpReply = '已下单' AND ReplyName = '张三'")), 1);
-    TfrmWipADWIP wip(*dm);
+    test::OpenedForm<TfrmWipADWIP> wip(*dm);
     wip.show();
     EXPECT_EQ(wip.rowCount(), 1);
     EXPECT_EQ(wip.RadioButton1->text(), QStringLiteral("未处理补料(wip)"));
-    TfrmWipAddQry query(*dm);
+    test::OpenedForm<TfrmWipAddQry> query(*dm);
     query.show();
     query.dtpFrom->setDate(QDate(2000, 1, 1));
     query.dtpTo->setDate(QDate(2100, 1, 1));
@@ -182,7 +183,7 @@ TEST_F(ExtraForms, TheReplyBoxShowsTheCurrentLinesReply)
     em.Audit2(r.id);
     ASSERT_EQ(em.Approve(r.id), ExtraMaterial::Approval::Approved);
     c().exec(QStringLiteral("UPDATE WIP_item_change_detail SET OpReply = '部分到货' WHERE ITEM_ID = 2"));
-    TfrmWipADPO po(*dm);
+    test::OpenedForm<TfrmWipADPO> po(*dm);
     po.show();
     po.RadioButton3->setChecked(true);   // every request with a line still to answer
     ASSERT_EQ(po.rowCount(), 1);
@@ -225,7 +226,7 @@ TEST_F(ExtraForms, AReplyGoesToTheLineShown)
                 return r;
         return -1;
     };
-    TfrmWipADPO po(*dm);
+    test::OpenedForm<TfrmWipADPO> po(*dm);
     po.show();
     po.RadioButton3->setChecked(true);
     ASSERT_EQ(po.rowCount(), 2);   // the open line of each request
@@ -264,7 +265,7 @@ TEST_F(ExtraForms, ReworkFormFixesOperationsMaterialAndSubmits)
     item(1, QStringLiteral("P1"));
     item(2, QStringLiteral("C2"));
     order(1, QStringLiteral("NEW"), QStringLiteral("OMR"), 1, 4);
-    TfrmWip_SoQuitPrepare form(*dm);
+    test::OpenedForm<TfrmWip_SoQuitPrepare> form(*dm);
     form.show();
     ASSERT_EQ(form.rowCount(), 1);
     EXPECT_EQ(form.addMaterial(2, 3), 0);
@@ -291,7 +292,7 @@ TEST_F(ExtraForms, ReworkFormDeletesLinesAndCorrectsTheNeed)
     item(1, QStringLiteral("P1"));
     item(2, QStringLiteral("C2"));
     order(1, QStringLiteral("NEW"), QStringLiteral("OMR"), 1, 4);
-    TfrmWip_SoQuitPrepare form(*dm);
+    test::OpenedForm<TfrmWip_SoQuitPrepare> form(*dm);
     form.show();
     ASSERT_GT(form.addOperation(QStringLiteral("T1")), 0);
     ASSERT_TRUE(form.setEquipment(QStringLiteral("E1")));
@@ -344,7 +345,7 @@ TEST_F(ExtraForms, PauseFormSearchesChecksAndPauses)
     firmedOrder(1, QStringLiteral("6"));
     firmedOrder(2, QStringLiteral("5"));
     operation(101, 1, QStringLiteral("T1"), QStringLiteral("E1"));
-    TfrmWIPSTSTP form(*dm);
+    test::OpenedForm<TfrmWIPSTSTP> form(*dm);
     form.show();
     EXPECT_EQ(keys(form), QStringList({"1", "2"}));
     EXPECT_FALSE(form.btnSearchClick());
@@ -366,10 +367,10 @@ TEST_F(ExtraForms, PauseFormSearchesChecksAndPauses)
     EXPECT_EQ(form.rowCount(), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Pause_detail WHERE MAIN_ID = 1 AND PutPosition = '库位A'")), 1);
 
-    TfrmWIPSTGOON goOn(*dm);
+    test::OpenedForm<TfrmWIPSTGOON> goOn(*dm);
     goOn.show();
     ASSERT_EQ(keys(goOn), QStringList({"1"}));
-    TfrmWIPSTPQRY query(*dm);
+    test::OpenedForm<TfrmWIPSTPQRY> query(*dm);
     query.show();
     EXPECT_EQ(query.rowCount(), 1);
     EXPECT_TRUE(goOn.btnGoOnClick());

@@ -4,6 +4,7 @@
 // the columns and its steps run nothing), and the rework order's lines are then edited in their
 // form and found in their period as new ones are.
 #include "ExtraFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/GridView.h"
@@ -143,7 +144,7 @@ TEST_F(OldTypedDates, AnOlderReworkLineIsEditedInItsFormAndFoundInItsPeriod)
               lite() ? QVariant(QStringLiteral("2026-12-3")) : QVariant(QDateTime(QDate(2026, 12, 3), QTime()))});
     ASSERT_EQ(upgradeFromBefore({"operation_line_plan_dates"}), 1);
 
-    TfrmWip_SoQuitPrepare form(*dm);
+    test::OpenedForm<TfrmWip_SoQuitPrepare> form(*dm);
     form.show();
     ASSERT_EQ(form.rowCount(), 1);
     ASSERT_EQ(form.detailRows()->rowCount(), 2);

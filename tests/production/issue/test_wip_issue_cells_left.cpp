@@ -4,6 +4,7 @@
 // line's need (a line raised to the item's least issue) is capped with its message whenever the
 // quantity cell is left, typed or not, by Tab or by the posting button, which then waits.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "WipIssueFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -62,7 +63,7 @@ protected:
     // The issue of order 1 generated, its page shown.
     TWipIssueDocPage* generate()
     {
-        form = std::make_unique<TfrmInv_out_Wip>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmInv_out_Wip>>(*dm);
         form->resize(1280, 760);
         form->show();
         form->ordersPage()->lkcpcode()->lineEdit()->setText(QStringLiteral("P1"));

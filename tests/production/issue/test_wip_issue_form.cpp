@@ -3,6 +3,7 @@
 // the second page, a lot chosen for a line, the close refused while the document waits,
 // printing and the export of locations and lots, posting, and finishing an order.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "WipIssueFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/DocumentList.h"
@@ -69,7 +70,7 @@ protected:
     }
     TfrmInv_out_Wip& Open()
     {
-        form = std::make_unique<TfrmInv_out_Wip>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmInv_out_Wip>>(*dm);
         form->resize(1280, 760);
         form->show();
         return *form;
@@ -94,7 +95,7 @@ TEST_F(WipIssueForm, OpensByItsMenuCodeAndSearchesOrders)
     const FormEntry* entry = forms.Find(QStringLiteral("INVOUTWIP"));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->className, QStringLiteral("TfrmInv_out_Wip"));
-    std::unique_ptr<QWidget> opened(entry->create(*dm, nullptr));
+    std::unique_ptr<QWidget> opened(test::OpenedEntry(*dm, *entry));
     EXPECT_NE(dynamic_cast<TfrmInv_out_Wip*>(opened.get()), nullptr);
     opened.reset();
     Open();

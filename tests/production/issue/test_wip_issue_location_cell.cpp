@@ -7,6 +7,7 @@
 // and the window stays up. "选择库位批次" says the same before offering anything.
 #include "DialogAnswers.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "WipIssueFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/DialogOperator.h"
@@ -101,7 +102,7 @@ protected:
 
 TEST_F(WipIssueLocationCell, AnIssueWithoutADepartmentSaysSoOnEnteringTheLocationAndOffersNothing)
 {
-    form = std::make_unique<TfrmInv_out_Wip>(*dm);
+    form = std::make_unique<test::OpenedForm<TfrmInv_out_Wip>>(*dm);
     form->resize(1280, 760);
     form->show();
     boxes.SetParent(form.get());

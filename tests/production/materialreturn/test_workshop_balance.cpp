@@ -2,6 +2,7 @@
 // balance, the item history and the closed-order query show, the use of a history row's
 // surplus holdings, and the two windows driven offscreen.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "orders/WipFixture.h"
 #include "platform/db/Query.h"
 #include "platform/ui/FilterBar.h"
@@ -97,7 +98,7 @@ TEST_F(WorkshopBalanceTest, WindowsShowTheDepartmentAndSearchTheClickedColumn)
     test::FakeShell shell(*dm, registry);
     dm->SetShell(&shell);
     {
-        Tfrmtv_deptItemQry form(*dm);
+        test::OpenedForm<Tfrmtv_deptItemQry> form(*dm);
         ASSERT_TRUE(form.Opened());
         ASSERT_TRUE(form.SelectDept(31));
         EXPECT_EQ(form.balance().rowCount(), 2);
@@ -112,7 +113,7 @@ TEST_F(WorkshopBalanceTest, WindowsShowTheDepartmentAndSearchTheClickedColumn)
         EXPECT_TRUE(form.tvDept->currentIndex().data().toString().contains(QStringLiteral("机加")));
     }
     {
-        TfrmWipRM_qry query(*dm);
+        test::OpenedForm<TfrmWipRM_qry> query(*dm);
         EXPECT_EQ(query.rowCount(), 1);
         query.Grid1TitleButtonClick(QStringLiteral("INV_ITEM_NAME"));
         EXPECT_EQ(query.searchField(), QStringLiteral("INV_ITEM_NAME"));

@@ -2,6 +2,7 @@
 // codes, a request entered in its dialog and submitted, passed on and sent back by the
 // approval lists, and the query of received returns that shows only received ones.
 #include "FormFit.h"
+#include "OpenedForm.h"
 #include "orders/WipFixture.h"
 #include "platform/ui/ListForm.h"
 #include "production/ProductionForms.h"
@@ -53,7 +54,7 @@ TEST_F(WorkshopReturnForms, RegisteredByMenuCode)
 
 TEST_F(WorkshopReturnForms, RequestEnteredSubmittedApprovedAndSentBack)
 {
-    TfrmWipSubItemBkAsk ask(*dm);
+    test::OpenedForm<TfrmWipSubItemBkAsk> ask(*dm);
     ask.show();
     EXPECT_EQ(ask.btnEditClick(), nullptr);
     EXPECT_EQ(op.lastText(), msg("frmWipSubItemBkAsk", "MSG01"));
@@ -89,7 +90,7 @@ TEST_F(WorkshopReturnForms, RequestEnteredSubmittedApprovedAndSentBack)
     EXPECT_EQ(ask.requestsPage()->rowCount(), 0);
     EXPECT_EQ(db::TrimmedText(c().scalar(QStringLiteral("SELECT COMMENT FROM WIP_subitem_back_main"))), QStringLiteral("余料退回"));
 
-    QPointer<TfrmWipSubItemBKAd1> first = new TfrmWipSubItemBKAd1(*dm);
+    QPointer<TfrmWipSubItemBKAd1> first = new test::OpenedForm<TfrmWipSubItemBKAd1>(*dm);
     first->show();
     ASSERT_EQ(first->rowCount(), 1);
     ASSERT_TRUE(first->btnApproveClick());
@@ -98,13 +99,13 @@ TEST_F(WorkshopReturnForms, RequestEnteredSubmittedApprovedAndSentBack)
     EXPECT_TRUE(first.isNull() || !first->isVisible()) << "the last request approved closes the list";
     delete first.data();
 
-    TfrmWipSubItemBKAd2 second(*dm);
+    test::OpenedForm<TfrmWipSubItemBKAd2> second(*dm);
     ASSERT_EQ(second.rowCount(), 1);
     ASSERT_TRUE(second.btnBackClick());
     EXPECT_EQ(state(), QStringLiteral("1"));
 
     // Not received: the query of received returns shows nothing, whatever the state.
-    TfrmWipSubItemBKQry query(*dm);
+    test::OpenedForm<TfrmWipSubItemBKQry> query(*dm);
     EXPECT_EQ(query.rowCount(), 0);
 }
 

@@ -3,6 +3,7 @@
 // the cell after it, and is the one stored with its derived return (both databases). "取消退库"
 // clicked while a quantity is being typed drops it before it asks: nothing reaches the database,
 // and answered no, the text is back in its cell; Escape keeps the request as its close does.
+#include "OpenedForm.h"
 #include "orders/WipFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -53,7 +54,7 @@ protected:
 
 TEST_F(WorkshopReturnPutBack, ARefusedScrapKeepsItsCellForWhatIsTypedNext)
 {
-    TfrmWipSubItemBkAsk ask(*dm);
+    test::OpenedForm<TfrmWipSubItemBkAsk> ask(*dm);
     ask.show();
     QPointer<TfrmWipSubItemBkInput> dialog = ask.btnNewClick();
     ASSERT_FALSE(dialog.isNull());
@@ -114,7 +115,7 @@ TEST_F(WorkshopReturnPutBack, ARefusedScrapKeepsItsCellForWhatIsTypedNext)
 
 TEST_F(WorkshopReturnPutBack, TheCancelDropsTheQuantityBeingTypedBeforeItAsks)
 {
-    TfrmWipSubItemBkAsk ask(*dm);
+    test::OpenedForm<TfrmWipSubItemBkAsk> ask(*dm);
     ask.show();
     QPointer<TfrmWipSubItemBkInput> dialog = ask.btnNewClick();
     ASSERT_FALSE(dialog.isNull());

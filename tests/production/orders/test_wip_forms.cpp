@@ -2,6 +2,7 @@
 // databases: what each lists, its buttons by right, its messages, and that its steps reach the
 // database.
 #include "FormFit.h"
+#include "OpenedForm.h"
 #include "OtherFunction.h"
 #include "WipFixture.h"
 #include "platform/ui/GridView.h"
@@ -59,7 +60,7 @@ TEST_F(WipForms, PreparationListsSubmitsAndReturns)
     // Due before tomorrow and not yet confirmed: red.
     c().exec(QStringLiteral("UPDATE WIP_Main SET Periods_Date = ? WHERE id = 5"), {QDateTime(QDate(2024, 5, 20), QTime())});
     {
-        TfrmWip_Prepare form(*dm);
+        test::OpenedForm<TfrmWip_Prepare> form(*dm);
         form.show();
         EXPECT_EQ(keys(form), QStringList({"1", "2", "5"}));
         EXPECT_EQ(rowColor(form, 5), QColor(Qt::red));
@@ -80,7 +81,7 @@ TEST_F(WipForms, PreparationListsSubmitsAndReturns)
     // Without the edit right the lists are read-only and submit is off; return stays.
     dm->GlobalParams().SetCanEdit(false);
     c().exec(QStringLiteral("UPDATE WIP_Main SET ENABLE_TO_NEXT = 'Y' WHERE id = 5"));
-    TfrmWip_Prepare form(*dm);
+    test::OpenedForm<TfrmWip_Prepare> form(*dm);
     form.show();
     EXPECT_FALSE(form.btn_Ok->isEnabled());
     EXPECT_TRUE(form.btnRtn->isEnabled());
@@ -102,7 +103,7 @@ TEST_F(WipForms, StepsKeepTheDepartmentScopeOfTheirOpening)
     {
         // Opened without the add right: its own department's orders, even after a function
         // with the add right was opened.
-        TfrmWip_Prepare form(*dm);
+        test::OpenedForm<TfrmWip_Prepare> form(*dm);
         form.show();
         EXPECT_EQ(keys(form), QStringList({"1"}));
         test::OpenAnotherFunction(*dm, true, true, true);
@@ -113,7 +114,7 @@ TEST_F(WipForms, StepsKeepTheDepartmentScopeOfTheirOpening)
     c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '3', ENABLE_TO_NEXT = 'Y'"));
     gp.SetCanEdit(true);
     gp.SetCanAdd(true);
-    TfrmWip_Approve form(*dm);
+    test::OpenedForm<TfrmWip_Approve> form(*dm);
     form.show();
     EXPECT_EQ(keys(form), QStringList({"1", "2"}));
     test::OpenAnotherFunction(*dm, true, false, true);
@@ -126,7 +127,7 @@ TEST_F(WipForms, ManualOrderDialog)
     item(1, QStringLiteral("P1"), 50);
     c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics (id, BOM_PDT_ID, CODE, NAME, UNIT_NAME, SN_NUM) VALUES "
                             "(1, 50, 'CUT', '下料', '件', 1)"));
-    TfrmWip_Prepare form(*dm);
+    test::OpenedForm<TfrmWip_Prepare> form(*dm);
     form.show();
     test::OpenAnotherFunction(*dm, false, false, false);   // the dialog takes the list's rights
     TfrmWip_Input* dialog = form.BitBtn4Click();
@@ -166,7 +167,7 @@ TEST_F(WipForms, ApprovalFormApprovesAndRefuses)
     order(2, QStringLiteral("3"), QStringLiteral("HAND"), 1, 10, false);
     order(3, QStringLiteral("NEW"), QStringLiteral("OM"), 1);
     {
-        TfrmWip_Approve form(*dm);
+        test::OpenedForm<TfrmWip_Approve> form(*dm);
         form.show();
         EXPECT_EQ(keys(form), QStringList({"1", "2"}));
         EXPECT_EQ(form.btn_Ok->text(), QStringLiteral("批        准"));
@@ -184,7 +185,7 @@ TEST_F(WipForms, ApprovalFormApprovesAndRefuses)
     }
     dm->GlobalParams().SetCanEdit(false);
     order(4, QStringLiteral("3"), QStringLiteral("OM"), 1);
-    TfrmWip_Approve form(*dm);
+    test::OpenedForm<TfrmWip_Approve> form(*dm);
     form.show();
     EXPECT_FALSE(form.btn_Ok->isEnabled());
     EXPECT_FALSE(form.btn_return->isEnabled());
@@ -199,7 +200,7 @@ TEST_F(WipForms, FirmingFormFirmsOnceAndCloses)
     bomRow(1, 100, 11, QStringLiteral("C11"), 2);
     order(1, QStringLiteral("4"), QStringLiteral("OM"), 1);
     order(2, QStringLiteral("4"), QStringLiteral("OM"), 1, 10, false);
-    TfrmWip_Firm form(*dm);
+    test::OpenedForm<TfrmWip_Firm> form(*dm);
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("制造确认（注意：确认后将做为\"在途供应\"，MRP不在产生新的制造需求！）"));
     EXPECT_EQ(keys(form), QStringList({"1", "2"}));
@@ -236,13 +237,13 @@ TEST_F(WipForms, FirmingAsksWhenPurchasingHasWork)
     menu(QStringLiteral("POFirm"));
     c().exec(QStringLiteral("UPDATE Menu SET WORK_NUM = 2 WHERE Btn_lab = 'POFirm'"));
     {
-        TfrmWip_Firm form(*dm);
+        test::OpenedForm<TfrmWip_Firm> form(*dm);
         form.show();
         op.answerConfirm(false);
         EXPECT_EQ(form.Firm().firmed, 0);
         EXPECT_EQ(state(1), QStringLiteral("4"));
     }
-    TfrmWip_Firm form(*dm);
+    test::OpenedForm<TfrmWip_Firm> form(*dm);
     form.show();
     op.answerConfirm(true);
     EXPECT_EQ(form.Firm().firmed, 1);

@@ -3,6 +3,7 @@
 // adds no operation of its own, and the order is saved with the operation chosen. What is still
 // typed when a button is clicked is the dialog's own to end: a refused date stops 保存, 取消
 // drops it; the window's close and Escape save as 保存 does, or stay with the checks' word.
+#include "OpenedForm.h"
 #include "WipFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -91,7 +92,7 @@ protected:
 TEST_F(WipInputProcess, TheOperationPickerListsTheProcessesAndTakesATypedCode)
 {
     TARN_REQUIRE_DB();
-    TfrmWip_Prepare form(*dm);
+    test::OpenedForm<TfrmWip_Prepare> form(*dm);
     form.show();
     TfrmWip_Input* dialog = form.BitBtn4Click();
     ASSERT_NE(dialog, nullptr);
@@ -150,7 +151,7 @@ TEST_F(WipInputProcess, TheOperationPickerListsTheProcessesAndTakesATypedCode)
 TEST_F(WipInputProcess, ARefusedDateStopsTheSaveAndTheCancelDropsIt)
 {
     TARN_REQUIRE_DB();
-    TfrmWip_Prepare form(*dm);
+    test::OpenedForm<TfrmWip_Prepare> form(*dm);
     form.show();
     TfrmWip_Input* dialog = openOrder(form);
     ASSERT_NE(dialog, nullptr);
@@ -194,7 +195,7 @@ TEST_F(WipInputProcess, ARefusedDateStopsTheSaveAndTheCancelDropsIt)
 TEST_F(WipInputProcess, TheCloseButtonAndEscapeSaveAsSaveDoesOrStayWithItsWord)
 {
     TARN_REQUIRE_DB();
-    TfrmWip_Prepare form(*dm);
+    test::OpenedForm<TfrmWip_Prepare> form(*dm);
     form.show();
     for (const bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "Escape" : "the close button");

@@ -4,6 +4,7 @@
 // refused while the receipt waits, the export, posting, cancelling, and the buttons the rights
 // and settings hide.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "WipReceiptFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -54,7 +55,7 @@ protected:
     }
     TfrmInv_in_Wip& Open()
     {
-        form = std::make_unique<TfrmInv_in_Wip>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmInv_in_Wip>>(*dm);
         form->resize(1200, 720);
         form->show();
         return *form;
@@ -84,7 +85,7 @@ TEST_F(WipReceiptForm, OpensByItsMenuCodeAndSearchesOrdersWithWhatTheyMayReceive
     const FormEntry* entry = forms.Find(QStringLiteral("INVINWIP"));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->className, QStringLiteral("TfrmInv_in_Wip"));
-    std::unique_ptr<QWidget> opened(entry->create(*dm, nullptr));
+    std::unique_ptr<QWidget> opened(test::OpenedEntry(*dm, *entry));
     EXPECT_NE(dynamic_cast<TfrmInv_in_Wip*>(opened.get()), nullptr);
     opened.reset();
 

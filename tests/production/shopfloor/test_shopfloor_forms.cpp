@@ -2,6 +2,7 @@
 // pages, timer and deletion; the completion and closed-ticket queries; the day plan, the
 // equipment work list with its print, and the equipment work arrangement.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "ShopFloorFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -68,7 +69,7 @@ TEST_F(ShopFloorForms, BoardListsFiltersAndFollowsTheCurrentTicket)
     c().exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (ID, SOLINEID, SUB_ITEM_ID, TechComment) VALUES (1, 77, 1, ' 去毛刺 ')"));
     c().exec(QStringLiteral("UPDATE WIP_Main SET SOURCE_LINE_id = 77 WHERE id = 3"));
     c().exec(QStringLiteral("UPDATE WIP_LINES SET SN_NUM_BEF = 10 WHERE ID = 12"));
-    TfrmMesWking form(*dm);
+    test::OpenedForm<TfrmMesWking> form(*dm);
     form.show();
     // Ordered by the line's planned start: the extra order's operation first.
     EXPECT_EQ(Keys(form, "id"), (QList<int>{105, 101, 102, 103}));
@@ -94,7 +95,7 @@ TEST_F(ShopFloorForms, BoardListsFiltersAndFollowsTheCurrentTicket)
     EXPECT_EQ(Keys(form, "id"), (QList<int>{102, 103}));
     // Without the add right a filter is needed, and the list stays as it was.
     dm->GlobalParams().SetCanAdd(false);
-    TfrmMesWking limited(*dm);
+    test::OpenedForm<TfrmMesWking> limited(*dm);
     EXPECT_EQ(shown(), QStringList{msg("frmMesWking", "MSG01")});
     EXPECT_EQ(limited.rowCount(), 0);
     EXPECT_FALSE(limited.btnDelete->isEnabled());
@@ -103,7 +104,7 @@ TEST_F(ShopFloorForms, BoardListsFiltersAndFollowsTheCurrentTicket)
     EXPECT_EQ(limited.rowCount(), 4);
     limited.close();
     // The equipment is remembered for the next opening.
-    TfrmMesWking again(*dm);
+    test::OpenedForm<TfrmMesWking> again(*dm);
     EXPECT_EQ(again.cbbEquip->currentText(), QStringLiteral("E1"));
     EXPECT_EQ(again.rowCount(), 4);
     EXPECT_TRUE(shown().isEmpty());
@@ -114,7 +115,7 @@ TEST_F(ShopFloorForms, BoardRefreshesByTheParameterAndDeletesUnworkedTicketsOnly
     dm->GlobalParams().SetSys513010On(true);
     dm->GlobalParams().SetSys513010Value(0);
     {
-        TfrmMesWking form(*dm);
+        test::OpenedForm<TfrmMesWking> form(*dm);
         EXPECT_TRUE(form.chkAutoRefresh->isChecked());
         EXPECT_FALSE(form.chkAutoRefresh->isEnabled());
         EXPECT_TRUE(form.timer->isActive());
@@ -125,7 +126,7 @@ TEST_F(ShopFloorForms, BoardRefreshesByTheParameterAndDeletesUnworkedTicketsOnly
     }
     c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_MAIN SET UPDATE_TO_NEXT = 'N' WHERE ID = 1"));
     dm->GlobalParams().SetSys513010On(false);
-    TfrmMesWking form(*dm);
+    test::OpenedForm<TfrmMesWking> form(*dm);
     EXPECT_TRUE(form.chkAutoRefresh->isEnabled());
     EXPECT_FALSE(form.timer->isActive());
 
@@ -146,7 +147,7 @@ TEST_F(ShopFloorForms, CompletionAndClosedTicketQueries)
     c().exec(QStringLiteral("UPDATE WIP_LINES SET QTY_ACTUAL = 100, TIME_NEED_IN_HOUR = 8 WHERE ID = 11"));
     c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET ActFinishQty = 33, CREATION_DATE = ? WHERE id = 1"),
              {QDateTime(QDate(2024, 5, 1), QTime(10, 0))});
-    TfrmMESMENFNSH done(*dm);
+    test::OpenedForm<TfrmMESMENFNSH> done(*dm);
     EXPECT_EQ(done.dtpEnd->date(), QDate(2024, 5, 21));
     EXPECT_EQ(done.dtpBegin->date(), QDate(2024, 4, 21));
     EXPECT_FALSE(done.BitBtn1Click());
@@ -157,7 +158,7 @@ TEST_F(ShopFloorForms, CompletionAndClosedTicketQueries)
     EXPECT_DOUBLE_EQ(done.valueOfRow(0, QStringLiteral("DoHour")).toDouble(), 2.64);
 
     record(9, 107, 11, 1, 0);
-    TfrmMESWKCLDQRY closed(*dm);
+    test::OpenedForm<TfrmMESWKCLDQRY> closed(*dm);
     EXPECT_EQ(closed.dtpBegin->date(), QDate(2024, 3, 21));
     EXPECT_EQ(Keys(closed, "id"), QList<int>{2});
     ASSERT_EQ(closed.detailGrid()->sourceModel()->rowCount(), 1);
@@ -177,7 +178,7 @@ TEST_F(ShopFloorForms, DayPlanPagesFollowTheirOrdersAndShowTheKitInBlue)
 {
     c().exec(QStringLiteral("UPDATE WIP_Main SET DATE_PLAN_START = ?"), {QDateTime(QDate(2024, 5, 20), QTime(8, 0))});
     c().exec(QStringLiteral("UPDATE WIP_LINES SET DATE_PLAN_START = ?"), {QDateTime(QDate(2024, 5, 20), QTime(9, 0))});
-    TfrmMes_DayPlan form(*dm);
+    test::OpenedForm<TfrmMes_DayPlan> form(*dm);
     ASSERT_EQ(form.PageControl1->count(), 6);
     EXPECT_EQ(form.PageControl1->tabText(5), QStringLiteral("在制工作全部"));
     form.btnQryClick();
@@ -204,7 +205,7 @@ TEST_F(ShopFloorForms, EquipmentWorkListSaysWhatIsMissingAndPrintsListedOrdersWi
 {
     c().exec(QStringLiteral("UPDATE WIP_LINES SET DATE_PLAN_START = ?, DATE_PLAN_END = ?"),
              {QDateTime(QDate(2024, 5, 20), QTime(9, 0)), QDateTime(QDate(2024, 5, 20), QTime(17, 0))});
-    TfrmMes_EquipDayWork form(*dm);
+    test::OpenedForm<TfrmMes_EquipDayWork> form(*dm);
     EXPECT_FALSE(form.btnQryClick());
     EXPECT_FALSE(form.btnPrintClick());
     EXPECT_EQ(shown(), (QStringList{msg("frmMes_EquipDayWork", "MSG01"), msg("frmMes_EquipDayWork", "MSG01")}));
@@ -236,7 +237,7 @@ TEST_F(ShopFloorForms, ArrangementReadsTicketsByEquipmentAndTheSummaryOncePerPer
              {QDateTime(QDate(2024, 3, 22), QTime(9, 0)), QDateTime(QDate(2024, 3, 22), QTime(17, 0))});
     c().exec(QStringLiteral("UPDATE WIP_LINES SET DATE_PLAN_START = ?, DATE_PLAN_END = ?"),
              {QDateTime(QDate(2024, 3, 22), QTime(9, 0)), QDateTime(QDate(2024, 3, 22), QTime(17, 0))});
-    Tfrm_WIPEPMTECH form(*dm);
+    test::OpenedForm<Tfrm_WIPEPMTECH> form(*dm);
     EXPECT_EQ(form.dtpBegin->date(), QDate(2024, 3, 21));
     EXPECT_EQ(form.dtpEnd->date(), QDate(2024, 3, 31));
     ASSERT_EQ(form.equipment->rowCount(), 2);

@@ -2,6 +2,7 @@
 // the open lines ticked and totalled, generation onto the receipt page with its note, the
 // query locked, closing refused while the receipt waits, a location chosen and submission.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "receiving/ReceiptFixture.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
@@ -56,7 +57,7 @@ protected:
 
 TEST_F(CollectForm, ListsTotalsGeneratesRefusesToCloseAndSubmits)
 {
-    form = std::make_unique<Tfrm_Po_Collect_In>(*dm);
+    form = std::make_unique<test::OpenedForm<Tfrm_Po_Collect_In>>(*dm);
     form->resize(1200, 720);
     form->show();
     TCollectLinesPage& lines = *form->linesPage();
@@ -111,7 +112,7 @@ TEST_F(CollectForm, CancelDropsTheReceiptAndRegisteredUnderItsCode)
 {
     RegisterCollectForms(forms);
     EXPECT_TRUE(forms.Has(QStringLiteral("INVINPOCLT")));
-    form = std::make_unique<Tfrm_Po_Collect_In>(*dm);
+    form = std::make_unique<test::OpenedForm<Tfrm_Po_Collect_In>>(*dm);
     form->show();
     TCollectLinesPage& lines = *form->linesPage();
     lines.edtItemcode()->setText(QStringLiteral("RM001"));

@@ -1,6 +1,7 @@
 // "继续采购流程处理" never passes on an order line ordered below zero, on both databases: such
 // a line stored by an earlier version, in an order that is ticked, refuses the whole step with
 // its word naming the order, and no order moves; the step goes on once the line is mended.
+#include "OpenedForm.h"
 #include "OrderMakingFixture.h"
 #include "platform/db/DbError.h"
 #include "purchasing/orders/PoPrepare.h"
@@ -69,7 +70,7 @@ TEST_F(PoContinueNegative, ALineBelowZeroRefusesTheWholeStepNamingItsOrder)
 TEST_F(PoContinueNegative, TheButtonSaysTheRefusalAndMovesNothing)
 {
     TARN_REQUIRE_DB();
-    TfrmPO_Prepare form(*dm);
+    test::OpenedForm<TfrmPO_Prepare> form(*dm);
     form.resize(1100, 700);
     form.show();
     ASSERT_TRUE(form.btn_OK->isEnabled());

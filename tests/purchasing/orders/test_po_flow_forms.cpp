@@ -1,6 +1,7 @@
 // The audit, approval, quantity-control, confirmation and receive-notice lists driven offscreen
 // on both databases: what each lists, its buttons by right, its messages, red cells, and that
 // its steps reach the database.
+#include "OpenedForm.h"
 #include "PoFixture.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
@@ -67,7 +68,7 @@ TEST_F(PoFlowForms, AuditListsItsOrdersAndMovesTheTickedOnes)
     placed(2, QStringLiteral("2"), 100, 1);       // older run
     placed(3, QStringLiteral("2"), 100, 1, true); // manual of an older run
     placed(4, QStringLiteral("3"));
-    TfrmPO_APPROVE form(*dm);
+    test::OpenedForm<TfrmPO_APPROVE> form(*dm);
     form.show();
     EXPECT_EQ(keys(form), QStringList({"1", "3"}));
     EXPECT_TRUE(form.btn_OK->isVisible());
@@ -101,7 +102,7 @@ TEST_F(PoFlowForms, DirectApprovalNeedsTheAddRight)
 {
     placed(1, QStringLiteral("2"), 100, 2, false, true);
     dm->GlobalParams().SetCanAdd(false);
-    TfrmPO_APPROVE form(*dm);
+    test::OpenedForm<TfrmPO_APPROVE> form(*dm);
     form.show();
     EXPECT_FALSE(form.btn_OK->isVisible());
     EXPECT_EQ(form.btn_OKClick(), -1);
@@ -113,7 +114,7 @@ TEST_F(PoFlowForms, ApprovalAndQuantityControl)
     dm->GlobalParams().SetSys401025(true);
     placed(1, QStringLiteral("3"), 120, 2, false, true);
     {
-        TfrmPO_APPROVE2 form(*dm);
+        test::OpenedForm<TfrmPO_APPROVE2> form(*dm);
         form.show();
         EXPECT_EQ(form.btn_OK->text(), QStringLiteral("批准"));
         EXPECT_FALSE(form.BitBtn1->isVisible());
@@ -125,7 +126,7 @@ TEST_F(PoFlowForms, ApprovalAndQuantityControl)
     gp.SetSys400001(true);
     gp.SetCanAdd(false);
     gp.SetDeptCode(QStringLiteral("QC"));
-    TfrmPo_Qty_Ctrl form(*dm);
+    test::OpenedForm<TfrmPo_Qty_Ctrl> form(*dm);
     form.show();
     EXPECT_EQ(keys(form), QStringList({"1"}));
     EXPECT_EQ(form.btn_OKClick(), 1);
@@ -143,7 +144,7 @@ TEST_F(PoFlowForms, QuantityControlQueryListsManualAndOverAllottedOrdersOfAnySta
     line(3, 3, 100, 100);
     order(4, 5, QStringLiteral("4"), 2, true, day.addDays(60));   // on the end day: out
     order(5, 5, QStringLiteral("4"), 2, true, day.addDays(-1));   // before the window
-    TfrmCTLPOQRY form(*dm);
+    test::OpenedForm<TfrmCTLPOQRY> form(*dm);
     form.show();
     EXPECT_EQ(form.dtpk2->date(), QDate(2024, 7, 19));
     EXPECT_EQ(keys(form), QStringList({"1", "2"}));
@@ -167,7 +168,7 @@ TEST_F(PoFlowForms, ConfirmationListPurgesConfirmsAndPrints)
     placed(1, QStringLiteral("4"));
     placed(2, QStringLiteral("4"), 0); // ordered at 0: purged with its order on opening
     placed(3, QStringLiteral("4"));
-    TfrmPO_Firm form(*dm);
+    test::OpenedForm<TfrmPO_Firm> form(*dm);
     form.show();
     EXPECT_EQ(keys(form), QStringList({"1", "3"}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL WHERE id = 2")), 0);
@@ -194,7 +195,7 @@ TEST_F(PoFlowForms, ConfirmationListPurgesConfirmsAndPrints)
 
 TEST_F(PoFlowForms, ConfirmationWithoutAnOrderSaysSo)
 {
-    TfrmPO_Firm form(*dm);
+    test::OpenedForm<TfrmPO_Firm> form(*dm);
     EXPECT_FALSE(form.btn_OKClick());
     EXPECT_EQ(op.texts().value(0), dm->GetMsg(QStringLiteral("frmPO_Firm"), QStringLiteral("MSG01")));
     EXPECT_FALSE(op.texts().value(0).isEmpty());
@@ -209,7 +210,7 @@ TEST_F(PoFlowForms, ReceiveNoticeReleasesSearchesAndCloses)
     c().exec(QStringLiteral("UPDATE PO_LINE_ALL SET MrpAffirmQty = 100 WHERE id = 2"));
     c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, QUANTITY, QTY_RECEIVED) "
                             "VALUES (1, 'PO', 1, 1, 100, 60)"));
-    TfrmPO_InInfo form(*dm);
+    test::OpenedForm<TfrmPO_InInfo> form(*dm);
     form.show();
     EXPECT_EQ(keys(form), QStringList({"1", "2"}));
     EXPECT_EQ(form.valueOfRow(form.rowOfKey(1), QStringLiteral("NamePy")).toString().trimmed(), QStringLiteral("GYSA"));

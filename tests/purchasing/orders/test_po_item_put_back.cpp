@@ -1,6 +1,7 @@
 // An item code the manual order's vendor does not supply is refused (MSG01) and the line's item
 // put back as the code is written, and the item cell keeps its editor: the code the buyer types
 // next goes into the item, not into the cell after it, and is the one saved (both databases).
+#include "OpenedForm.h"
 #include "OrderMakingFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -47,7 +48,7 @@ protected:
 TEST_F(PoItemPutBack, AnItemCodeRefusedKeepsItsCellForWhatIsTypedNext)
 {
     TARN_REQUIRE_DB();
-    TfrmPO_Prepare form(*dm);
+    test::OpenedForm<TfrmPO_Prepare> form(*dm);
     form.show();
     TfrmPoNewOrder* dialog = form.btnNewOrderClick();
     ASSERT_NE(dialog, nullptr);

@@ -1,6 +1,7 @@
 // The order-making forms driven offscreen on both databases: the runs and their suggested lines,
 // the generation on the long run (done and cancelled), the preparation list with its continue
 // step, and a manual order entered in its dialog.
+#include "OpenedForm.h"
 #include "OtherFunction.h"
 #include "../../kit/KitFixture.h"
 #include "OrderMakingFixture.h"
@@ -49,7 +50,7 @@ protected:
 
 TEST_F(PoMakingForms, RunsNewestFirstAndOnlyTheLatestEditable)
 {
-    TfrmPO_PR form(*dm);
+    test::OpenedForm<TfrmPO_PR> form(*dm);
     form.show();
     ASSERT_EQ(form.rowCount(), 2);
     EXPECT_EQ(form.CurrentRun(), 2);
@@ -78,7 +79,7 @@ TEST_F(PoMakingForms, PriceHistoryOpensThePurchasePricesOfTheLinesItem)
     test::FakeShell shell(*dm, registry);
     dm->SetShell(&shell);
     {
-        TfrmPO_PR form(*dm);
+        test::OpenedForm<TfrmPO_PR> form(*dm);
         form.show();
         form.detailGrid()->setCurrentSourceRow(form.detailRows()->rowOfKey(2));
         form.N1Click();
@@ -94,7 +95,7 @@ TEST_F(PoMakingForms, PriceHistoryOpensThePurchasePricesOfTheLinesItem)
 
 TEST_F(PoMakingForms, GenerationRunsOnTheLongRunAndCloses)
 {
-    auto* form = new TfrmPO_PR(*dm);
+    auto* form = new test::OpenedForm<TfrmPO_PR>(*dm);
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->show();
     ASSERT_TRUE(form->btn_POClick());
@@ -109,7 +110,7 @@ TEST_F(PoMakingForms, GenerationRunsOnTheLongRunAndCloses)
 
 TEST_F(PoMakingForms, CancelledGenerationWritesNothing)
 {
-    TfrmPO_PR form(*dm);
+    test::OpenedForm<TfrmPO_PR> form(*dm);
     form.show();
     qint64 at = 0;
     form.longRun().setProgressHook(CancelPartWay(at));
@@ -125,7 +126,7 @@ TEST_F(PoMakingForms, CancelledGenerationWritesNothing)
 TEST_F(PoMakingForms, PreparationContinuesTheTickedOrders)
 {
     PoFromPlan(*dm).Generate(c(), 2);
-    TfrmPO_Prepare form(*dm);
+    test::OpenedForm<TfrmPO_Prepare> form(*dm);
     form.show();
     ASSERT_EQ(form.rowCount(), 2);
     // The state reads as the operator says it.
@@ -158,7 +159,7 @@ TEST_F(PoMakingForms, PreparationContinuesTheTickedOrders)
 TEST_F(PoMakingForms, ManualOrderEnteredInTheDialog)
 {
     c().exec(QStringLiteral("INSERT INTO detail (id, CODE, name, BUSINESS_TYPE) VALUES (31, 'B01', '李采购', '1')"));
-    TfrmPO_Prepare form(*dm);
+    test::OpenedForm<TfrmPO_Prepare> form(*dm);
     form.show();
     // The dialog belongs to the preparation: a function without its rights opened since changes nothing.
     test::OpenAnotherFunction(*dm, false, false, false);

@@ -1,6 +1,7 @@
 // A manual order saved while its ordered quantity is still being typed, on both databases:
 // "保存退出" clicked with the mouse ends the cell as leaving it does, so that the line's
 // settlement quantity follows the typed one and the order's total counts the line.
+#include "OpenedForm.h"
 #include "OrderMakingFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -36,7 +37,7 @@ protected:
 TEST_F(PoManualCellLeft, AQuantityStillBeingTypedAtTheSaveCountsInTheSettlement)
 {
     TARN_REQUIRE_DB();
-    TfrmPO_Prepare form(*dm);
+    test::OpenedForm<TfrmPO_Prepare> form(*dm);
     form.show();
     TfrmPoNewOrder* dialog = form.btnNewOrderClick();
     ASSERT_NE(dialog, nullptr);

@@ -2,6 +2,7 @@
 // "保存退出" refuses it with a word and stores nothing (zero has its own word), and the
 // preparation list's line refuses it before anything is written, while zero (a line left to be
 // dropped at the vendor's confirmation) is still taken.
+#include "OpenedForm.h"
 #include "OrderMakingFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -59,7 +60,7 @@ protected:
 TEST_F(PoQuantityRefused, TheManualOrderRefusesAQuantityBelowZeroAtItsSave)
 {
     TARN_REQUIRE_DB();
-    TfrmPO_Prepare form(*dm);
+    test::OpenedForm<TfrmPO_Prepare> form(*dm);
     form.show();
     TfrmPoNewOrder* dialog = form.btnNewOrderClick();
     ASSERT_NE(dialog, nullptr);
@@ -101,7 +102,7 @@ TEST_F(PoQuantityRefused, ThePreparationLineRefusesAQuantityBelowZeroBeforeWriti
     TARN_REQUIRE_DB();
     suggestion(2, 1, 5, QStringLiteral("VA"), 1, QStringLiteral("A-1"), 3);
     PoFromPlan(*dm).Generate(c(), 2);
-    TfrmPO_Prepare form(*dm);
+    test::OpenedForm<TfrmPO_Prepare> form(*dm);
     form.resize(1000, 680);
     form.show();
     ASSERT_EQ(form.rowCount(), 1);

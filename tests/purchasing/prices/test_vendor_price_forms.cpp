@@ -1,4 +1,5 @@
 // The vendor price list form and its import dialog, driven offscreen on both databases.
+#include "OpenedForm.h"
 #include "VendorFixture.h"
 #include "imports/ImportBook.h"
 #include "platform/ui/FilterBar.h"
@@ -41,7 +42,7 @@ protected:
     }
     void open()
     {
-        form = std::make_unique<TfrmVenItemPriceDoc>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmVenItemPriceDoc>>(*dm);
         form->show();
     }
     bool typeInDetail(const char* field, const QVariant& value, int line = 0)
@@ -185,7 +186,7 @@ TEST_F(VendorPriceForms, ImportDialogListsImportedAndSkippedRows)
     const QString path = dir.filePath(QStringLiteral("v.xlsx"));
     test::WriteBook(path, {{QStringLiteral("A-1"), {}, {}, {}, {}, QStringLiteral("5")},
                            {QStringLiteral("A-2"), {}, {}, QStringLiteral("VB-2"), QStringLiteral("4"), QStringLiteral("22.6")}});
-    TfrmVenItemLoadIn dialog(*dm, 5);
+    test::OpenedForm<TfrmVenItemLoadIn> dialog(*dm, 5);
     dialog.edtNum->setText(QStringLiteral("3"));
     dialog.rbtnTax->setChecked(true);
     ASSERT_TRUE(dialog.ImportRows(test::ReadBook(path)));
@@ -216,7 +217,7 @@ TEST_F(VendorPriceForms, ACancelledImportWritesNothing)
     for (int i = 3; i <= 400; ++i)
         many << QStringList{QStringLiteral("B-%1").arg(i), {}, {}, {}, {}, QStringLiteral("2")};
     test::WriteBook(path, many);
-    TfrmVenItemLoadIn dialog(*dm, 5);
+    test::OpenedForm<TfrmVenItemLoadIn> dialog(*dm, 5);
     dialog.edtNum->setText(QString::number(many.size() + 1));
     qint64 at = 0;
     dialog.Run().setProgressHook(test::BaseCodesTest::CancelPartWay(at));

@@ -1,6 +1,7 @@
 // The price analyses offscreen: the total without a vendor, the trend chart only over two days
 // or more, the money columns only with the add right, the item box needing a vendor.
 #include "../../kit/KitFixture.h"
+#include "OpenedForm.h"
 #include "QueryFixture.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/GridView.h"
@@ -51,7 +52,7 @@ protected:
 
 TEST_F(AnalysisForms, VendorAmountTotalsAllWithoutAVendorAndChartsTwoDaysOrMore)
 {
-    TfrmPoVenMny1Q form(*dm);
+    test::OpenedForm<TfrmPoVenMny1Q> form(*dm);
     form.show();
     EXPECT_EQ(form.dtpk1->date(), QDate(2024, 4, 20));
     EXPECT_EQ(form.dtpk2->date(), QDate(2024, 5, 21));
@@ -81,22 +82,22 @@ TEST_F(AnalysisForms, VendorAmountTotalsAllWithoutAVendorAndChartsTwoDaysOrMore)
 TEST_F(AnalysisForms, WithoutTheAddRightPricesAndAmountsAreGone)
 {
     dm->GlobalParams().SetCanAdd(false);
-    TfrmPoVenMny1Q amounts(*dm);
+    test::OpenedForm<TfrmPoVenMny1Q> amounts(*dm);
     amounts.dblkpVencode->setEditText(QStringLiteral("V2"));
     amounts.btnOKClick(); // the list's grid gets its rows' model
     EXPECT_FALSE(captions(amounts.Grid1).contains(QStringLiteral("单价")));
     EXPECT_FALSE(captions(amounts.Grid2).contains(QStringLiteral("总金额")));
     EXPECT_FALSE(captions(amounts.Grid3).contains(QStringLiteral("金额")));
-    TfrmPOVENITMQ items(*dm);
+    test::OpenedForm<TfrmPOVENITMQ> items(*dm);
     EXPECT_EQ(captions(items.Grid2), (QStringList{QStringLiteral("物料编码"), QStringLiteral("物料名称"), QStringLiteral("订购总数")}));
     dm->GlobalParams().SetCanAdd(true);
-    TfrmPOVENITMQ withRight(*dm);
+    test::OpenedForm<TfrmPOVENITMQ> withRight(*dm);
     EXPECT_TRUE(captions(withRight.Grid2).contains(QStringLiteral("平均单价")));
 }
 
 TEST_F(AnalysisForms, ItemPriceTrendNeedsAVendorForItsItems)
 {
-    TfrmPoItemPriceDetail form(*dm);
+    test::OpenedForm<TfrmPoItemPriceDetail> form(*dm);
     form.show();
     EXPECT_EQ(form.dtpk2->date(), QDate(2024, 5, 20));
     form.wwDBLookupCombo1->refill();
@@ -117,7 +118,7 @@ TEST_F(AnalysisForms, ItemPriceTrendNeedsAVendorForItsItems)
 
 TEST_F(AnalysisForms, VendorItemsSumPerItem)
 {
-    TfrmPOVENITMQ form(*dm);
+    test::OpenedForm<TfrmPOVENITMQ> form(*dm);
     form.show();
     form.dblkpVencode->setEditText(QStringLiteral("v"));
     form.btnOKClick();

@@ -1,5 +1,6 @@
 // The purchasing query windows offscreen: the item price inquiry as other windows reach it.
 #include "../../kit/KitFixture.h"
+#include "OpenedForm.h"
 #include "QueryFixture.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
@@ -82,7 +83,7 @@ TEST_F(QueryForms, ItemPricesAreReachedByClassAndEntryName)
 
 TEST_F(QueryForms, OrderQueryNeedsATextAndSearchesTheClickedColumn)
 {
-    TfrmPOORDQRY form(*dm);
+    test::OpenedForm<TfrmPOORDQRY> form(*dm);
     form.show();
     EXPECT_EQ(form.lblName->text(), QStringLiteral("采购单号："));
     EXPECT_FALSE(form.btnFindClick());
@@ -102,7 +103,7 @@ TEST_F(QueryForms, SubcontractOrderQueryShowsItsReceipts)
 {
     receipt(1, QStringLiteral("PO"), 1, 2, QStringLiteral("I-1"), at(4, 5));
     receipt(2, QStringLiteral("SC"), 2, 2, QStringLiteral("I-1"), at(4, 5));
-    TfrmSCORDQRY form(*dm);
+    test::OpenedForm<TfrmSCORDQRY> form(*dm);
     form.show();
     form.FindOrderCode(QStringLiteral("O2"));
     ASSERT_EQ(form.listRows()->rowCount(), 1);
@@ -121,10 +122,10 @@ TEST_F(QueryForms, ReceiptQueryNeedsAVendorAndJumpsToTheOrderOfTheItemsSource)
     test::FakeShell shell(*dm, registry);
     dm->SetShell(&shell);
     {
-        TfrmScInvQry sc(*dm);
+        test::OpenedForm<TfrmScInvQry> sc(*dm);
         EXPECT_FALSE(sc.btnFindClick());
         EXPECT_EQ(op.lastText(), QStringLiteral("请输入外协商编码"));
-        TfrmPOINVQRY form(*dm);
+        test::OpenedForm<TfrmPOINVQRY> form(*dm);
         form.show();
         EXPECT_FALSE(form.btnFindClick());
         EXPECT_EQ(op.lastText(), QStringLiteral("请输入供应商编码"));
@@ -163,13 +164,13 @@ TEST_F(QueryForms, SubcontractMaterialWindowsQueryWhatTheyShow)
     c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, INV_ITEM_CODE, QTY_ALLOTED, QTY_used, "
                             "QTY_NdBack) VALUES (1, 2, 1, -9, 'M-1', 10, 4, 6), (2, 2, 1, -9, 'M-2', 5, 5, 0)"));
     c().exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET CREATION_DATE = ?"), {at(5, 10)});
-    TfrmScSubItemBkQry back(*dm);
+    test::OpenedForm<TfrmScSubItemBkQry> back(*dm);
     back.show();
     back.BitBtn1Click();
     ASSERT_EQ(back.listRows()->rowCount(), 1);
     EXPECT_EQ(back.valueOfRow(0, QStringLiteral("INV_ITEM_CODE")).toString(), QStringLiteral("M-1"));
 
-    TfrmSCQRYSUB issued(*dm);
+    test::OpenedForm<TfrmSCQRYSUB> issued(*dm);
     issued.show();
     EXPECT_EQ(issued.dtpk1->date(), QDate(2024, 5, 1));
     EXPECT_GE(issued.cbxVendow->findText(QStringLiteral("V1__供应商V1")), 0);

@@ -1,4 +1,5 @@
 // The purchase quota form driven offscreen on both databases.
+#include "OpenedForm.h"
 #include "VendorFixture.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
@@ -33,7 +34,7 @@ protected:
     }
     void open()
     {
-        form = std::make_unique<TfrmVenItem_codeBase1>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmVenItem_codeBase1>>(*dm);
         form->show();
     }
     std::unique_ptr<TfrmVenItem_codeBase1> form;

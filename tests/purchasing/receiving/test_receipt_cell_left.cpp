@@ -5,6 +5,7 @@
 // by a button, sets the settlement quantity to the quantity times the line's rate again, over
 // one typed by hand.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "ReceiptFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -51,7 +52,7 @@ protected:
     // The window on the receipt of order 40, its line of 120 on L2.
     bool openReceipt()
     {
-        form = std::make_unique<TfrmInv_In_Po>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmInv_In_Po>>(*dm);
         form->resize(1200, 720);
         form->show();
         form->ordersPage()->lkcpVencode()->lineEdit()->setText(QStringLiteral("V05"));

@@ -5,6 +5,7 @@
 // quantity typed goes into it and not into the location after it. "取消入库" drops what is being
 // typed, in a line's cell or in the header's delivery-note number, and writes none of it.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "ReceiptFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -50,7 +51,7 @@ protected:
     // The window on the receipt of order 40 (its line of 120 on L2), the quantity's editor open.
     QPointer<QLineEdit> openQuantity()
     {
-        form = std::make_unique<TfrmInv_In_Po>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmInv_In_Po>>(*dm);
         form->resize(1200, 720);
         form->show();
         form->ordersPage()->lkcpVencode()->lineEdit()->setText(QStringLiteral("V05"));

@@ -5,6 +5,7 @@
 // the line current, the company's reference columns, and the location after inspection
 // chosen in the grid being where the inspection puts the accepted goods.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "OtherFunction.h"
 #include "ReceiptFixture.h"
 #include "platform/ui/DataSetModel.h"
@@ -64,7 +65,7 @@ protected:
     }
     TfrmInv_In_Po& Open()
     {
-        form = std::make_unique<TfrmInv_In_Po>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmInv_In_Po>>(*dm);
         form->resize(1200, 720);
         form->show();
         return *form;

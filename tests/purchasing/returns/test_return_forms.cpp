@@ -5,6 +5,7 @@
 // storeman picks from the location's lots; the preparation finds orders by a vendor picked
 // from its drop-down and by an item, ticks all or no lines, and keeps barcodes per line.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "OtherFunction.h"
 #include "receiving/ReceiptFixture.h"
 #include "platform/ui/DataSetModel.h"
@@ -95,7 +96,7 @@ TEST_F(ReturnForms, AuditIssueAndConfirmation)
     for (const char* code : {"POOUTAUDIT", "INVITEMQT", "POINVOUTDOC"})
         EXPECT_TRUE(forms.Has(QString::fromLatin1(code))) << code;
 
-    TfrmPo_Out_Audit_New audit(*dm);
+    test::OpenedForm<TfrmPo_Out_Audit_New> audit(*dm);
     audit.show();
     ASSERT_EQ(audit.rowCount(), 2);
     EXPECT_EQ(audit.btn_OKClick(), 0);
@@ -113,7 +114,7 @@ TEST_F(ReturnForms, AuditIssueAndConfirmation)
     QCoreApplication::processEvents();
     EXPECT_FALSE(audit.isVisible()) << "nothing left to audit";
 
-    TfrmPO_Out_Inv_New issue(*dm);
+    test::OpenedForm<TfrmPO_Out_Inv_New> issue(*dm);
     issue.show();
     ASSERT_TRUE(issue.hasDocument());
     ASSERT_TRUE(issue.isEditing());
@@ -128,7 +129,7 @@ TEST_F(ReturnForms, AuditIssueAndConfirmation)
     QCoreApplication::processEvents();
     EXPECT_FALSE(issue.isVisible());
 
-    TfrmPO_Out_POFIRM_New confirm(*dm);
+    test::OpenedForm<TfrmPO_Out_POFIRM_New> confirm(*dm);
     confirm.show();
     ASSERT_EQ(confirm.rowCount(), 1);
     EXPECT_EQ(confirm.btn_OKClick(), 0);
@@ -139,10 +140,35 @@ TEST_F(ReturnForms, AuditIssueAndConfirmation)
     EXPECT_EQ(workNum(QStringLiteral("FNPORADT")), 1);
 }
 
+// 确定 issues the return shown; the next agreed one is then listed, shown and edited, and the
+// window closes once none is left.
+TEST_F(ReturnForms, TheIssueGoesOnToTheNextAgreedReturn)
+{
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '2' WHERE ID IN (?, ?)"), {ids[0], ids[1]});
+    test::OpenedForm<TfrmPO_Out_Inv_New> issue(*dm);
+    issue.show();
+    ASSERT_EQ(issue.keys(), (QVariantList{ids[0], ids[1]}));
+    for (const QVariant& id : {ids[0], ids[1]}) {
+        ASSERT_TRUE(issue.isEditing());
+        ASSERT_EQ(issue.returns().Header().value(0, QStringLiteral("ID")), id);
+        issue.inspector()->setFieldText(QStringLiteral("opState"), QStringLiteral("Y"));
+        issue.wwDBLookupCombo9Exit(0, QStringLiteral("L1"));
+        ASSERT_EQ(issue.btn_OKClick(), int(PoReturn::Result::Done)) << op.lastText().toStdString();
+        EXPECT_EQ(state(id), "3");
+        QCoreApplication::processEvents();
+        if (id == ids[0]) {
+            EXPECT_EQ(issue.keys(), QVariantList{ids[1]});
+            EXPECT_TRUE(issue.isVisible());
+        }
+    }
+    EXPECT_FALSE(issue.hasDocument());
+    EXPECT_FALSE(issue.isVisible());
+}
+
 TEST_F(ReturnForms, AuditNeedsTheEditRight)
 {
     dm->GlobalParams().SetCanEdit(false);
-    TfrmPo_Out_Audit_New audit(*dm);
+    test::OpenedForm<TfrmPo_Out_Audit_New> audit(*dm);
     audit.tickAll(true);
     EXPECT_EQ(audit.btn_OKClick(), 0);
     EXPECT_EQ(audit.BitBtn5Click(), 0);
@@ -156,7 +182,7 @@ TEST_F(ReturnForms, PreparationFindsOrdersShowsStockAndSubmits)
     c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '4' WHERE Transaction_type = 'O'"));
     c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 1.23456 WHERE CODE = 'L2'"));
     c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = 1 WHERE CODE = 'L2'"));
-    TfrmPO_Out_Po form(*dm);
+    test::OpenedForm<TfrmPO_Out_Po> form(*dm);
     form.show();
     TReturnOrdersPage& orders = *form.ordersPage();
     EXPECT_EQ(orders.rowCount(), 0) << "empty until searched";
@@ -194,7 +220,7 @@ TEST_F(ReturnForms, TheIssueTakesTheLotPickedOnTheLocation)
              {QDateTime(QDate(2024, 7, 1), QTime())});
     c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 19 WHERE CODE = 'L1'"));
     ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).Agree({ids[0]}), 1);
-    TfrmPO_Out_Inv_New issue(*dm);
+    test::OpenedForm<TfrmPO_Out_Inv_New> issue(*dm);
     issue.show();
     ASSERT_TRUE(issue.isEditing());
     issue.inspector()->setFieldText(QStringLiteral("opState"), QStringLiteral("Y"));
@@ -236,7 +262,7 @@ TEST_F(ReturnForms, PreparationListsStatesInWordsAndSearchesEachColumn)
     c().exec(QStringLiteral("UPDATE inv_items SET NAME = '平垫片', SPECIFICATION = 'Φ8' WHERE ID = 2"));
     c().exec(QStringLiteral("UPDATE inv_items SET NAME = '弹簧垫圈', SPECIFICATION = 'M8x20' WHERE ID = 3"));
     c().exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET STATUS_CODE = '8' WHERE id = 11"));
-    TfrmPO_Out_Po form(*dm);
+    test::OpenedForm<TfrmPO_Out_Po> form(*dm);
     form.show();
     TReturnOrdersPage& orders = *form.ordersPage();
     orders.searchBox()->setText(QStringLiteral("V05"));
@@ -302,7 +328,7 @@ TEST_F(ReturnForms, ALocationCellOpenedAgainKeepsTheLotChosen)
              {QDateTime(QDate(2024, 7, 1), QTime())});
     c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 19 WHERE CODE = 'L1'"));
     ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).Agree({ids[0]}), 1);
-    TfrmPO_Out_Inv_New issue(*dm);
+    test::OpenedForm<TfrmPO_Out_Inv_New> issue(*dm);
     issue.show();
     ASSERT_TRUE(issue.isEditing());
     issue.inspector()->setFieldText(QStringLiteral("opState"), QStringLiteral("Y"));
@@ -341,7 +367,7 @@ TEST_F(ReturnForms, PreparationPicksAVendorFindsAnItemTicksLinesAndKeepsBarcodes
     stockItem(2, QStringLiteral("RM002"));
     poLine(112, 11, 2, 4, 4, 4); // order 11: RM001, RM002
     dm->GlobalParams().SetSys711020(true);
-    TfrmPO_Out_Po form(*dm);
+    test::OpenedForm<TfrmPO_Out_Po> form(*dm);
     form.show();
     TReturnOrdersPage& orders = *form.ordersPage();
     EXPECT_TRUE(orders.lkcpVencode()->commitText(QStringLiteral("V05")));
@@ -395,7 +421,7 @@ TEST_F(ReturnForms, PreparationBarcodesTakeTheEditRightTheFormOpenedWith)
     for (const bool canEdit : {false, true}) {
         SCOPED_TRACE(canEdit);
         dm->GlobalParams().SetCanEdit(canEdit);
-        TfrmPO_Out_Po form(*dm);
+        test::OpenedForm<TfrmPO_Out_Po> form(*dm);
         form.show();
         test::OpenAnotherFunction(*dm, !canEdit, !canEdit, !canEdit);
         TReturnOrdersPage& orders = *form.ordersPage();
@@ -435,7 +461,7 @@ TEST_F(ReturnForms, ASentBackReturnGivesWayToTheNextOrder)
     releasedOrder(12);
     poLine(121, 12, 1, 5, 5, 5);
     ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).SendBack({ids[0], ids[1]}), 2);
-    TfrmPO_Out_Po form(*dm);
+    test::OpenedForm<TfrmPO_Out_Po> form(*dm);
     form.show();
     TReturnOrdersPage& orders = *form.ordersPage();
     TReturnDocPage& doc = *form.docPage();
@@ -512,7 +538,7 @@ TEST_F(ReturnForms, TheConfirmationTakesTheEditRightItOpenedWith)
     for (const bool canEdit : {false, true}) {
         SCOPED_TRACE(canEdit);
         dm->GlobalParams().SetCanEdit(canEdit);
-        TfrmPO_Out_POFIRM_New confirm(*dm);
+        test::OpenedForm<TfrmPO_Out_POFIRM_New> confirm(*dm);
         confirm.show();
         test::OpenAnotherFunction(*dm, !canEdit, !canEdit, !canEdit);
         tick(confirm, ids[0]);

@@ -4,6 +4,7 @@
 // another client submitted meanwhile is said (MSG06) before the page moves on; a generated
 // return keeps its order chosen.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "receiving/ReceiptFixture.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
@@ -65,7 +66,7 @@ protected:
     // The form, shown, with the orders of V05 listed (typed into the vendor box).
     void open()
     {
-        form = std::make_unique<TfrmPO_Out_Po>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmPO_Out_Po>>(*dm);
         form->resize(1200, 800);
         form->show();
         orders = form->ordersPage();

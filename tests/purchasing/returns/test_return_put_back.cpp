@@ -2,6 +2,7 @@
 // is written, and the quantity cell keeps its editor: what the buyer types next goes into the
 // quantity, and that quantity is the one submitted (both databases).
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "receiving/ReceiptFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -66,7 +67,7 @@ protected:
 
 TEST_F(ReturnPutBack, AQuantityAboveTheReceivedOneKeepsItsCellForWhatIsTypedNext)
 {
-    form = std::make_unique<TfrmPO_Out_Po>(*dm);
+    form = std::make_unique<test::OpenedForm<TfrmPO_Out_Po>>(*dm);
     form->resize(1200, 720);
     form->show();
     TReturnOrdersPage& orders = *form->ordersPage();

@@ -2,6 +2,7 @@
 // lines stored with the reviewer, the footers, colours of the purchase form only, the item
 // search, confirming one receipt and the bulk confirmation of the second page with its export.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "ReviewFixture.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListForm.h"
@@ -64,7 +65,7 @@ TEST_F(ReviewForms, PurchaseReviewEditsConfirmsAndSearches)
     RegisterReviewForms(forms);
     EXPECT_TRUE(forms.Has(QStringLiteral("POINVINDOC")));
     EXPECT_TRUE(forms.Has(QStringLiteral("POINVINSC")));
-    TfrmInv_inDoc_POAudit form(*dm);
+    test::OpenedForm<TfrmInv_inDoc_POAudit> form(*dm);
     form.show();
     ui::ListForm& docs = *form.docsPage();
     EXPECT_EQ(docs.rowCount(), 3);
@@ -131,7 +132,7 @@ TEST_F(ReviewForms, PurchaseReviewEditsConfirmsAndSearches)
 
 TEST_F(ReviewForms, SubcontractReviewKeepsItsLinesUncolouredAndClosesWhenDone)
 {
-    TfrmInv_inSC_POAudit form(*dm);
+    test::OpenedForm<TfrmInv_inSC_POAudit> form(*dm);
     form.show();
     ui::ListForm& docs = *form.docsPage();
     ASSERT_EQ(docs.rowCount(), 1);
@@ -151,7 +152,7 @@ TEST_F(ReviewForms, SubcontractReviewKeepsItsLinesUncolouredAndClosesWhenDone)
 TEST_F(ReviewForms, WithoutTheEditRightNothingIsWrittenNorConfirmed)
 {
     dm->GlobalParams().SetCanEdit(false);
-    TfrmInv_inDoc_POAudit form(*dm);
+    test::OpenedForm<TfrmInv_inDoc_POAudit> form(*dm);
     form.show();
     ui::ListForm& docs = *form.docsPage();
     docs.grid()->setCurrentSourceRow(docs.rowOfKey(1));

@@ -4,6 +4,7 @@
 // locations and lots, submission, cancelling, and ending a line; material rows added to a line
 // and those not issued deleted.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "ScIssueFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -60,7 +61,7 @@ protected:
     }
     TfrmInv_out_SC_New& Open()
     {
-        form = std::make_unique<TfrmInv_out_SC_New>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmInv_out_SC_New>>(*dm);
         form->resize(1280, 760);
         form->show();
         return *form;
@@ -163,6 +164,47 @@ TEST_F(ScIssueForm, GeneratesChoosesALotPrintsAndSubmits)
     EXPECT_EQ(form->linesPage()->listRows()->rowCount(), 1);
     EXPECT_TRUE(form->close());
     EXPECT_EQ(text(QStringLiteral("SELECT STATUS_CODE FROM SC_HEADERS_ALL WHERE id = 1")), QStringLiteral("6"));
+}
+
+// With one line's document shown and typed into, generating another line's asks first: a no keeps
+// it and generates nothing, a yes saves it; the new document is then the one listed, shown and
+// edited.
+TEST_F(ScIssueForm, TheDocumentShownIsTheOneTheListHas)
+{
+    Open();
+    TScIssueLinesPage& lines = *form->linesPage();
+    TScIssueDocPage& docs = *form->docPage();
+    lines.grid()->setCurrentSourceRow(lines.rowOfKey(11));
+    ASSERT_TRUE(form->btn_outScClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    const int first = form->issue().DocId();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(docs.isEditing());
+    ui::DataSetModel* model = docs.linesModel();
+    ASSERT_TRUE(model->setData(model->index(0, model->columnOf(QStringLiteral("Trans_QUANTITY"))), 7.0));
+
+    form->showPage(&lines);
+    lines.grid()->setCurrentSourceRow(lines.rowOfKey(21));
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(form->btn_outScClick());
+    EXPECT_EQ(op.texts().size(), 1) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->currentPage(), &docs);
+    EXPECT_EQ(form->issue().DocId(), first);
+    EXPECT_DOUBLE_EQ(form->issue().Lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 7);
+
+    form->showPage(&lines);
+    lines.grid()->setCurrentSourceRow(lines.rowOfKey(21));
+    op.answerConfirm(true);
+    ASSERT_TRUE(form->btn_outScClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    const int second = form->issue().DocId();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(number(QStringLiteral("SELECT MIN(Trans_QUANTITY) FROM inv_material_transactions_Detail WHERE doc_ID = ?"),
+                     {first}),
+              7);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(docs.keys(), QVariantList{second});
+    EXPECT_EQ(form->issue().Header().value(0, QStringLiteral("ID")).toInt(), second);
+    EXPECT_TRUE(docs.isEditing());
 }
 
 TEST_F(ScIssueForm, CancelsAndEndsALine)

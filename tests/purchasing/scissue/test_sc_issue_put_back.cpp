@@ -2,6 +2,7 @@
 // it is written, and the quantity cell keeps its editor: what the storeman types next goes into
 // the quantity, not into the cell after it, and that quantity is the one issued (both databases).
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "ScIssueFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -68,7 +69,7 @@ protected:
 TEST_F(ScIssuePutBack, AQuantityOverTheNeedKeepsItsCellForWhatIsTypedNext)
 {
     dm->GlobalParams().SetSys712075(true);
-    form = std::make_unique<TfrmInv_out_SC_New>(*dm);
+    form = std::make_unique<test::OpenedForm<TfrmInv_out_SC_New>>(*dm);
     form->resize(1280, 760);
     form->show();
     form->linesPage()->grid()->setCurrentSourceRow(form->linesPage()->rowOfKey(11));

@@ -4,6 +4,7 @@
 // grid, the close refused while a receipt waits, submission, the export, barcodes, cancelling
 // and ending a line.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "ScReceiptFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -57,7 +58,7 @@ protected:
     }
     TfrmInv_In_SC_New& Open()
     {
-        form = std::make_unique<TfrmInv_In_SC_New>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmInv_In_SC_New>>(*dm);
         form->resize(1200, 720);
         form->show();
         return *form;

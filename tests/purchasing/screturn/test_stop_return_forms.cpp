@@ -3,7 +3,9 @@
 // cancelled on the return page, the window held open while a return is open, and the orders
 // closed as they are shown and when the window closes.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "ScReturnFixture.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListForm.h"
 #include "platform/ui/PagedQueryModel.h"
@@ -46,7 +48,7 @@ TEST_F(StopForms, StopFillsTheReturnQuantityTakesTheLossAndHandsOver)
     RegisterStopForms(forms);
     EXPECT_TRUE(forms.Has(QStringLiteral("POSTOPSC")));
     EXPECT_TRUE(forms.Has(QStringLiteral("INVSCIN")));
-    TfrmPOSTOPSC form(*dm);
+    test::OpenedForm<TfrmPOSTOPSC> form(*dm);
     form.show();
     ASSERT_EQ(form.rowCount(), 1);
     form.grid()->setCurrentSourceRow(0);
@@ -77,7 +79,7 @@ TEST_F(StopForms, ReturnIsGeneratedSubmittedAndTheWindowFollowsIt)
 {
     ScStop(*dm).FillNdBackOfOrder(10);
     stopped(10, QStringLiteral("12"));
-    auto form = std::make_unique<TfrmINVSCIN>(*dm);
+    auto form = std::make_unique<test::OpenedForm<TfrmINVSCIN>>(*dm);
     form->show();
     ui::ListForm& orders = *form->ordersPage();
     ASSERT_EQ(orders.rowCount(), 1);
@@ -105,6 +107,58 @@ TEST_F(StopForms, ReturnIsGeneratedSubmittedAndTheWindowFollowsIt)
     EXPECT_FALSE(form->isVisible()) << "no stopped order left";
 }
 
+// 生成退库单 with a return shown asks about what was typed into it first (a no keeps it and
+// generates nothing; a yes saves it). A return another storeman generated meanwhile is the one
+// then listed and shown.
+TEST_F(StopForms, TheReturnShownIsTheOneListed)
+{
+    ScStop(*dm).FillNdBackOfOrder(10);
+    stopped(10, QStringLiteral("12"));
+    test::OpenedForm<TfrmINVSCIN> form(*dm);
+    form.show();
+    ui::ListForm& orders = *form.ordersPage();
+    orders.grid()->setCurrentSourceRow(0);
+    orders.detailGrid()->setCurrentSourceRow(0);
+    ASSERT_EQ(form.btn_outScClick(), int(ScMaterialReturn::Generated::Done)) << op.lastText().toStdString();
+    TScReturnPage& page = *form.returnPage();
+    const int first = form.returns().DocId();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page.isEditing());
+    ui::DataSetModel* lines = page.linesModel();
+    ASSERT_TRUE(lines->setData(lines->index(0, lines->columnOf(QStringLiteral("COMMENT"))), QStringLiteral("typed")));
+    const auto stored = [&] {
+        return c().scalar(QStringLiteral("SELECT COMMENT FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {first})
+            .toString();
+    };
+
+    form.showPage(&orders);
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_EQ(form.btn_outScClick(), int(ScMaterialReturn::Generated::Refused));
+    EXPECT_EQ(op.texts().size(), 1) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form.currentPage(), &page);
+    EXPECT_EQ(form.returns().Lines().value(0, QStringLiteral("COMMENT")).toString(), QStringLiteral("typed"));
+    EXPECT_NE(stored(), QStringLiteral("typed"));
+    op.answerConfirm(true);
+    EXPECT_EQ(form.btn_outScClick(), int(ScMaterialReturn::Generated::Refused)); // saved, then MSG02
+    EXPECT_EQ(stored(), QStringLiteral("typed"));
+    EXPECT_EQ(form.returns().DocId(), first);
+
+    // Another storeman cancels it and generates his own.
+    ScMaterialReturn other(*dm);
+    other.LoadOpen();
+    ASSERT_EQ(other.Cancel(), Sub::Dropped);
+    ASSERT_EQ(other.Generate(10, 101), ScMaterialReturn::Generated::Done) << op.lastText().toStdString();
+    const int second = other.DocId();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.btn_outScClick(), int(ScMaterialReturn::Generated::Refused));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.keys(), QVariantList{second});
+    EXPECT_EQ(form.returns().DocId(), second);
+    EXPECT_EQ(form.returns().Header().value(0, QStringLiteral("ID")).toInt(), second);
+    EXPECT_TRUE(page.isEditing());
+}
+
 TEST_F(StopForms, CancellingAndClosingTheWindowFinishTheOrders)
 {
     ScStop(*dm).FillNdBackOfOrder(10);
@@ -115,7 +169,7 @@ TEST_F(StopForms, CancellingAndClosingTheWindowFinishTheOrders)
     c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_used = 4 WHERE id = 2001"));
     stopped(20, QStringLiteral("12"));
     {
-        TfrmINVSCIN form(*dm);
+        test::OpenedForm<TfrmINVSCIN> form(*dm);
         form.show();
         ui::ListForm& orders = *form.ordersPage();
         ASSERT_EQ(orders.rowCount(), 2);
@@ -140,7 +194,7 @@ TEST_F(StopForms, CancellingAndClosingTheWindowFinishTheOrders)
     // A return left open shows when the window opens again.
     ScMaterialReturn r(*dm);
     ASSERT_EQ(r.Generate(10, 101), ScMaterialReturn::Generated::Done);
-    TfrmINVSCIN again(*dm);
+    test::OpenedForm<TfrmINVSCIN> again(*dm);
     EXPECT_EQ(again.currentPage(), again.returnPage());
     EXPECT_EQ(again.returns().DocId(), r.DocId());
     EXPECT_EQ(again.returnPage()->BitBtn1Click(), int(Sub::Dropped));

@@ -1,6 +1,7 @@
 // The subcontract preparation, approval, confirmation and print lists offscreen on both
 // databases: what each lists, the steps and their messages, the manual order dialog, the
 // confirmation with its question, the prints and the search of the print list.
+#include "OpenedForm.h"
 #include "OtherFunction.h"
 #include "../../kit/KitFixture.h"
 #include "ItemPriceStandIn.h"
@@ -90,7 +91,7 @@ TEST_F(ScFlowForms, PreparationListsTheRunAndManualOrdersMarksTheDueAndPassesThe
     order(6, QStringLiteral("2"), 2, QStringLiteral("SC6"));
     scLine(6, 6, 1, far);
 
-    TfrmSC_PrepareCds form(*dm);
+    test::OpenedForm<TfrmSC_PrepareCds> form(*dm);
     form.show();
     QStringList keys;
     for (int row = 0; row < form.rowCount(); ++row)
@@ -126,7 +127,7 @@ TEST_F(ScFlowForms, ManualOrderChecksItsFieldsAndACancelGivesTheCodeBack)
     dm->GlobalParams().SetCanAdd(true);
     order(1, QStringLiteral("PREPARE"), 2, QStringLiteral("SC1"));
     scLine(1, 1, 4, QDateTime(QDate(2024, 7, 1), QTime(0, 0)));
-    TfrmSC_PrepareCds form(*dm);
+    test::OpenedForm<TfrmSC_PrepareCds> form(*dm);
     form.show();
     EXPECT_TRUE(form.btnNewOrder->isEnabled());
     // The dialog belongs to the preparation: a function without its rights opened since changes nothing.
@@ -192,7 +193,7 @@ TEST_F(ScFlowForms, PriceHistoryOfTheCurrentLineWithTheSubcontractKind)
         order(1, QStringLiteral("PREPARE"), 2, QStringLiteral("SC1"));
         scLine(1, 1, 4, QDateTime(QDate(2024, 7, 1), QTime(0, 0)));
         order(2, QStringLiteral("PREPARE"), 2, QStringLiteral("SC2")); // no lines
-        TfrmSC_PrepareCds form(*dm);
+        test::OpenedForm<TfrmSC_PrepareCds> form(*dm);
         form.show();
         form.grid()->setCurrentSourceRow(form.rowOfKey(1));
         EXPECT_TRUE(form.N1Click());
@@ -214,7 +215,7 @@ TEST_F(ScFlowForms, ApprovalSignsOrReturnsTheTicked)
     scLine(1, 1, 1, far);
     order(2, QStringLiteral("2"), 2, QStringLiteral("SC2"));
     scLine(2, 2, 1, far);
-    TfrmSC_APPROVE_Cds form(*dm);
+    test::OpenedForm<TfrmSC_APPROVE_Cds> form(*dm);
     form.show();
     EXPECT_EQ(form.rowCount(), 2);
     EXPECT_TRUE(form.detailGrid()->isReadOnly());
@@ -246,7 +247,7 @@ TEST_F(ScFlowForms, ConfirmationAsksWhilePurchasingIsOpenAndPrintsByTheTaxFlag)
         menu(QStringLiteral("POPREPARE"));
         c().exec(QStringLiteral("UPDATE Menu SET WORK_NUM = 1 WHERE Btn_lab = 'POPREPARE'"));
 
-        TfrmSC_FIRM_Cds form(*dm);
+        test::OpenedForm<TfrmSC_FIRM_Cds> form(*dm);
         form.show();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SC_HEADERS_ALL WHERE id = 3")), 0);
         ASSERT_EQ(form.rowCount(), 2);
@@ -297,7 +298,7 @@ TEST_F(ScFlowForms, PrintListShowsStepsAndMaterialAndSearchesBoundValues)
         order(17, QStringLiteral("4"), 2, QStringLiteral("SC17")); // not firmed
         order(12, QStringLiteral("5"), 2, QStringLiteral("X'17"));
 
-        Tfrm_SCTECHPRN form(*dm);
+        test::OpenedForm<Tfrm_SCTECHPRN> form(*dm);
         form.show();
         EXPECT_EQ(form.rowCount(), 3);
         EXPECT_EQ(form.lblCap->text(), msg("frmPlan_Poqry", "MSG06"));

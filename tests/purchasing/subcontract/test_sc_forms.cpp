@@ -3,6 +3,7 @@
 // and cancelled, always of the latest run), the rights, and the price query handed the item.
 #include "../../kit/KitFixture.h"
 #include "ItemPriceStandIn.h"
+#include "OpenedForm.h"
 #include "ScFixture.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
@@ -56,7 +57,7 @@ TEST_F(ScForms, RunsNewestFirstAndOnlyTheLatestEditable)
     test::FakeShell shell(*dm, registry);
     dm->SetShell(&shell);
     {
-        TfrmScPR_New form(*dm);
+        test::OpenedForm<TfrmScPR_New> form(*dm);
         form.show();
         ASSERT_EQ(form.rowCount(), 2);
         EXPECT_EQ(form.CurrentRun(), 2);
@@ -85,7 +86,7 @@ TEST_F(ScForms, RunsNewestFirstAndOnlyTheLatestEditable)
 TEST_F(ScForms, ConversionTakesTheLatestRunOnTheLongRunAndCloses)
 {
     c().exec(QStringLiteral("UPDATE Menu SET WORK_NUM = 9 WHERE UPPER(Btn_lab) = 'SCPREPARE'"));
-    auto* form = new TfrmScPR_New(*dm);
+    auto* form = new test::OpenedForm<TfrmScPR_New>(*dm);
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->show();
     form->grid()->setCurrentSourceRow(1); // the older run shown
@@ -101,7 +102,7 @@ TEST_F(ScForms, ConversionTakesTheLatestRunOnTheLongRunAndCloses)
     delete form;
 
     // Nothing open any more: said, no order, the form stays.
-    TfrmScPR_New again(*dm);
+    test::OpenedForm<TfrmScPR_New> again(*dm);
     again.show();
     ASSERT_TRUE(again.btn_POClick());
     ASSERT_TRUE(again.longRun().wait());
@@ -113,7 +114,7 @@ TEST_F(ScForms, ConversionTakesTheLatestRunOnTheLongRunAndCloses)
 
 TEST_F(ScForms, CancelledConversionWritesNothing)
 {
-    TfrmScPR_New form(*dm);
+    test::OpenedForm<TfrmScPR_New> form(*dm);
     form.show();
     qint64 at = 0;
     form.longRun().setProgressHook(CancelPartWay(at));
@@ -129,7 +130,7 @@ TEST_F(ScForms, CancelledConversionWritesNothing)
 TEST_F(ScForms, WithoutTheEditRightNothingIsChangedOrConverted)
 {
     dm->GlobalParams().SetCanEdit(false);
-    TfrmScPR_New form(*dm);
+    test::OpenedForm<TfrmScPR_New> form(*dm);
     form.show();
     EXPECT_TRUE(form.detailGrid()->isReadOnly());
     EXPECT_FALSE(form.btn_PO->isEnabled());
@@ -144,7 +145,7 @@ TEST_F(ScForms, PriceQueryIsHandedTheItemAndSubcontractKind)
         FormRegistry none;
         test::FakeShell shell(*dm, none);
         dm->SetShell(&shell);
-        TfrmScPR_New form(*dm);
+        test::OpenedForm<TfrmScPR_New> form(*dm);
         form.show();
         EXPECT_FALSE(form.N1Click());
         EXPECT_FALSE(shell.FindFormInstance(QString::fromLatin1(ItemPoPriceClass)));
@@ -157,7 +158,7 @@ TEST_F(ScForms, PriceQueryIsHandedTheItemAndSubcontractKind)
     test::FakeShell shell(*dm, registry);
     dm->SetShell(&shell);
     {
-        TfrmScPR_New form(*dm);
+        test::OpenedForm<TfrmScPR_New> form(*dm);
         form.show();
         form.detailGrid()->setCurrentSourceRow(form.detailRows()->rowOfKey(2));
         EXPECT_TRUE(form.N1Click());

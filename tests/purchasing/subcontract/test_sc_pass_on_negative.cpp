@@ -1,6 +1,7 @@
 // "继续外协流程处理" never passes on a subcontract line ordered below zero, nor does approval, on both databases:
 // such a line stored by an earlier version, in a ticked order the list shows, refuses the whole
 // pass-on with its word naming the order, and no order moves; through the form's button too.
+#include "OpenedForm.h"
 #include "ScFixture.h"
 #include "platform/db/DbError.h"
 #include "purchasing/subcontract/ScFlow.h"
@@ -84,7 +85,7 @@ TEST_F(ScPassOnNegative, InApprovalItGoesOnlyBack)
 TEST_F(ScPassOnNegative, TheButtonSaysTheRefusalAndMovesNothing)
 {
     TARN_REQUIRE_DB();
-    TfrmSC_PrepareCds form(*dm);
+    test::OpenedForm<TfrmSC_PrepareCds> form(*dm);
     form.resize(1100, 700);
     form.show();
     ASSERT_EQ(form.rowCount(), 2);

@@ -1,6 +1,7 @@
 // An ordered quantity below zero typed by the operator in the subcontract orders, on both
 // databases: the manual order's "保存退出" refuses it with a word and stores nothing, and the
 // preparation list's line refuses it before anything is written (zero is still taken).
+#include "OpenedForm.h"
 #include "ScFixture.h"
 #include "platform/db/DayNumber.h"
 #include "platform/ui/DataSetModel.h"
@@ -59,7 +60,7 @@ protected:
 TEST_F(ScQuantityRefused, TheManualOrderRefusesAQuantityBelowZeroAtItsSave)
 {
     TARN_REQUIRE_DB();
-    TfrmSC_PrepareCds form(*dm);
+    test::OpenedForm<TfrmSC_PrepareCds> form(*dm);
     form.show();
     TfrmScNewOrder* dialog = form.btnNewOrderClick();
     ASSERT_TRUE(dialog);
@@ -97,7 +98,7 @@ TEST_F(ScQuantityRefused, ThePreparationLineRefusesAQuantityBelowZeroBeforeWriti
                             "PO_CODE) VALUES (1, 5, 'VA', '供应商VA', 'PREPARE', 2, 'N', 'SC1')"));
     c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, LINE_NUM, ITEM_ID, ITEM_CODE, ITEM_NAME, QUANTITY, "
                             "QUANTITY_COMMITTED, UNIT_PRICE, UNIT_PRICE_TAX) VALUES (1, 1, 1, 1, 'A-1', '物料A-1', 4, 4, 2.5, 3)"));
-    TfrmSC_PrepareCds form(*dm);
+    test::OpenedForm<TfrmSC_PrepareCds> form(*dm);
     form.resize(1000, 680);
     form.show();
     ASSERT_EQ(form.rowCount(), 1);

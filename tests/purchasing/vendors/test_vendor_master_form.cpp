@@ -4,6 +4,7 @@
 // add right kept to his own vendors, the currency set back, the expiring vendors in red, the
 // price list with the other vendors of an item, the hand-over of ticked vendors and the look-up.
 #include "../../kit/KitFixture.h"
+#include "OpenedForm.h"
 #include "PriceListStandIn.h"
 #include "VendorFixture.h"
 #include "platform/db/ColumnFacts.h"
@@ -33,7 +34,7 @@ class VendorMasterForm : public test::VendorTest {
 protected:
     std::unique_ptr<TfrmPo_Vendor_New> open()
     {
-        auto form = std::make_unique<TfrmPo_Vendor_New>(*dm);
+        auto form = std::make_unique<test::OpenedForm<TfrmPo_Vendor_New>>(*dm);
         op.clear();
         return form;
     }
@@ -54,7 +55,7 @@ TEST_F(VendorMasterForm, OpensByItsMenuCodeWithItsPagesInOrder)
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->className, QStringLiteral("TfrmPo_Vendor_New"));
     ASSERT_TRUE(registry.Find(QStringLiteral("VENDORINFO")));
-    std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
+    std::unique_ptr<QWidget> widget(test::OpenedEntry(*dm, *entry));
     auto* form = qobject_cast<TfrmPo_Vendor_New*>(widget.get());
     ASSERT_TRUE(form);
     EXPECT_EQ(tabs(form->pgCtrl), (QStringList{QStringLiteral("供应商信息"), QStringLiteral("沟通记录"), QStringLiteral("信用记录"),
@@ -245,7 +246,7 @@ TEST_F(VendorMasterForm, HandOverFormMovesTheTickedVendors)
 {
     vendor(1, QStringLiteral("V01"), QStringLiteral("甲"), QVariant(), QStringLiteral("WANG"));
     vendor(2, QStringLiteral("V02"), QStringLiteral("乙"), QVariant(), QStringLiteral("WANG"));
-    purchasing::TfrmVenChange form(*dm);
+    test::OpenedForm<purchasing::TfrmVenChange> form(*dm);
     form.cbbOld()->setCurrentText(QStringLiteral("WANG"));
     ASSERT_EQ(form.grid()->model()->rowCount(), 2);
     form.grid()->model()->setData(form.grid()->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
@@ -259,7 +260,7 @@ TEST_F(VendorMasterForm, LookUpFindsByTheColumnChosen)
 {
     vendor(1, QStringLiteral("V01"), QStringLiteral("上海钢材"));
     vendor(2, QStringLiteral("V02"), QStringLiteral("钢材上海"));
-    purchasing::TfrmVendorInfo form(*dm);
+    test::OpenedForm<purchasing::TfrmVendorInfo> form(*dm);
     EXPECT_EQ(form.grid()->model()->rowCount(), 0) << "nothing typed, nothing shown";
     form.Grid1TitleButtonClick(1);
     EXPECT_EQ(form.searchColumn(), QStringLiteral("NAME"));

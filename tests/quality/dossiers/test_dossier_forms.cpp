@@ -17,6 +17,7 @@
 #include "quality/dossiers/DossierForms.h"
 #include "shared/FormRegistry.h"
 #include "shared/PictureCodec.h"
+#include "OpenedForm.h"
 #include "OtherFunction.h"
 #include <QApplication>
 #include <QImage>
@@ -91,7 +92,7 @@ TEST_F(DossierForms, RegisteredByMenuCode)
 TEST_F(DossierForms, DossierCreatedRefusedAndSubmitted)
 {
     TARN_REQUIRE_DB();
-    TfrmPDTINDOC form(*dm);
+    test::OpenedForm<TfrmPDTINDOC> form(*dm);
     form.show();
     form.filterBar()->setText(QStringLiteral("WO-"));
     ASSERT_TRUE(form.runQuery());
@@ -150,7 +151,7 @@ TEST_F(DossierForms, DossierCreatedRefusedAndSubmitted)
 TEST_F(DossierForms, TheEntryWindowTakesTheListsRightsAfterAnotherFunction)
 {
     TARN_REQUIRE_DB();
-    TfrmPDTINDOC form(*dm);
+    test::OpenedForm<TfrmPDTINDOC> form(*dm);
     test::OpenAnotherFunction(*dm, false, false, false);
     QPointer<TfrmPDTINDOCInput> input = newDossierOfWo10(form, QStringLiteral("SN-R1"));
     ASSERT_TRUE(input);
@@ -187,7 +188,7 @@ TEST_F(DossierForms, TheEntryWindowIsOnePerDossierAndClosesOnceTheDossierIsNoLon
     };
     const QString refused = msg(QStringLiteral("frmPDTINDOC"), QStringLiteral("MSG04"));
     const QString holding = msg(QStringLiteral("frmPDTINDOC"), QStringLiteral("MSG07"));
-    TfrmPDTINDOC form(*dm);
+    test::OpenedForm<TfrmPDTINDOC> form(*dm);
     for (const char* elsewhere : {"UPDATE PdtDocumentMain SET curState = '2' WHERE id = ?", "DELETE FROM PdtDocumentMain WHERE id = ?"}) {
         SCOPED_TRACE(elsewhere);
         QPointer<TfrmPDTINDOCInput> input = newDossierOfWo10(form, QStringLiteral("SN-W"));
@@ -232,7 +233,7 @@ TEST_F(DossierForms, TheEntryWindowIsOnePerDossierAndClosesOnceTheDossierIsNoLon
 TEST_F(DossierForms, SerialTypedAndSubmittedByTheButtons)
 {
     TARN_REQUIRE_DB();
-    TfrmPDTINDOC form(*dm);
+    test::OpenedForm<TfrmPDTINDOC> form(*dm);
     form.show();
     form.filterBar()->setText(QStringLiteral("WO-11"));
     ASSERT_TRUE(form.runQuery());
@@ -268,7 +269,7 @@ TEST_F(DossierForms, SerialTypedAndSubmittedByTheButtons)
 TEST_F(DossierForms, ComponentsAreChosenFromTheBomAndARowWithoutItemIsRefused)
 {
     TARN_REQUIRE_DB();
-    TfrmPDTINDOC form(*dm);
+    test::OpenedForm<TfrmPDTINDOC> form(*dm);
     TfrmPDTINDOCInput* input = newDossierOfWo10(form, QStringLiteral("SN-F3"));
     ASSERT_NE(input, nullptr);
     const int id = input->dossierId();
@@ -308,7 +309,7 @@ TEST_F(DossierForms, ComponentsAreChosenFromTheBomAndARowWithoutItemIsRefused)
 TEST_F(DossierForms, AComponentCodeEmptiedLeavesTheLineWithoutItsItemAndIsRefused)
 {
     TARN_REQUIRE_DB();
-    TfrmPDTINDOC form(*dm);
+    test::OpenedForm<TfrmPDTINDOC> form(*dm);
     TfrmPDTINDOCInput* input = newDossierOfWo10(form, QStringLiteral("SN-F4"));
     ASSERT_NE(input, nullptr);
     const int id = input->dossierId();
@@ -351,7 +352,7 @@ TEST_F(DossierForms, InspectionArchivingAndReturnInRed)
     DossierService s(*dm);
     const int id = dossierIn(s, QStringLiteral("2"));
     {
-        TfrmPDTFCHK check(*dm);
+        test::OpenedForm<TfrmPDTFCHK> check(*dm);
         check.show();
         ASSERT_EQ(check.rowCount(), 1);
         check.grid()->setCurrentSourceRow(0);
@@ -363,7 +364,7 @@ TEST_F(DossierForms, InspectionArchivingAndReturnInRed)
         EXPECT_TRUE(check.BitBtn1Click());
         EXPECT_EQ(check.rowCount(), 0);
     }
-    TfrmPDTCCHK archive(*dm);
+    test::OpenedForm<TfrmPDTCCHK> archive(*dm);
     archive.show();
     EXPECT_EQ(archive.BitBtn1->text(), QStringLiteral("存档"));
     ASSERT_EQ(archive.rowCount(), 1);
@@ -372,7 +373,7 @@ TEST_F(DossierForms, InspectionArchivingAndReturnInRed)
     EXPECT_TRUE(archive.BitBtn2Click());
     EXPECT_EQ(state(id), QStringLiteral("6"));
 
-    TfrmPDTINDOC form(*dm);
+    test::OpenedForm<TfrmPDTINDOC> form(*dm);
     form.show();
     form.filterBar()->setText(QStringLiteral("WO-10"));
     ASSERT_TRUE(form.runQuery());
@@ -381,7 +382,7 @@ TEST_F(DossierForms, InspectionArchivingAndReturnInRed)
     const QAbstractItemModel& m = *form.detailModel();
     EXPECT_EQ(m.data(m.index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     // From the trace forms: the same list without its buttons.
-    TfrmPDTINDOC view(*dm);
+    test::OpenedForm<TfrmPDTINDOC> view(*dm);
     view.ShowWorkOrderDossiers(QStringLiteral("WO-10"));
     EXPECT_EQ(view.rowCount(), 1);
     EXPECT_FALSE(view.btnNew->isEnabled());
@@ -393,8 +394,8 @@ TEST_F(DossierForms, RepairAndVisitWindowsCloseOnlyWhenSavedOrCancelled)
     TARN_REQUIRE_DB();
     DossierService s(*dm);
     dossierIn(s, QStringLiteral("5"));
-    TfrmPDTPPINFO repairs(*dm);
-    TfrmPDTVTINFO visits(*dm);
+    test::OpenedForm<TfrmPDTPPINFO> repairs(*dm);
+    test::OpenedForm<TfrmPDTVTINFO> visits(*dm);
     repairs.show();
     // The input windows take their list's rights, whatever was opened since.
     test::OpenAnotherFunction(*dm, false, false, false);
@@ -450,7 +451,7 @@ TEST_F(DossierForms, ANewDossierWithoutTheEditRightIsRefusedWithAWord)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetCanEdit(false);
-    TfrmPDTINDOC form(*dm);
+    test::OpenedForm<TfrmPDTINDOC> form(*dm);
     test::OpenAnotherFunction(*dm, true, true, true);
     form.show();
     form.filterBar()->setText(QStringLiteral("WO-10"));

@@ -3,6 +3,7 @@
 // the monitors' handling and request.
 #include "KitFixture.h"
 #include "MaintenanceFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "quality/QualityForms.h"
@@ -61,7 +62,7 @@ TEST_F(MaintenanceForms, EveryFormOpensByItsMenuCode)
     for (const auto& e : entries) {
         const FormEntry* entry = registry.Find(QString::fromLatin1(e.code));
         ASSERT_NE(entry, nullptr) << e.code;
-        std::unique_ptr<QWidget> form(entry->create(*dm, nullptr));
+        std::unique_ptr<QWidget> form(test::OpenedEntry(*dm, *entry));
         ASSERT_NE(form, nullptr) << e.code;
         EXPECT_EQ(form->objectName(), QString::fromLatin1(e.cls)) << e.code;
         form->show();
@@ -70,7 +71,7 @@ TEST_F(MaintenanceForms, EveryFormOpensByItsMenuCode)
 
 TEST_F(MaintenanceForms, RegisterShowsItsPagesAndMakesCategories)
 {
-    TfrmRS_Info form(*dm);
+    test::OpenedForm<TfrmRS_Info> form(*dm);
     form.show();
     EXPECT_EQ(tabs(form.PageControl1), (QStringList{QStringLiteral("基本信息"), QStringLiteral("标准操作规程"),
                                                      QStringLiteral("检验规程"), QStringLiteral("说明")}));
@@ -101,7 +102,7 @@ TEST_F(MaintenanceForms, EntryMakesASheetAndSubmitsIt)
     resource(2, QStringLiteral("B-PUMP"));
     special(21, 2, QStringLiteral("T01"));
     special(22, 2, QStringLiteral("P01"));
-    TfrmRS_CheckInput form(*dm);
+    test::OpenedForm<TfrmRS_CheckInput> form(*dm);
     form.show();
     TResourceSearchList* list = form.Resources();
     ASSERT_EQ(list->rowCount(), 2);
@@ -156,7 +157,7 @@ TEST_F(MaintenanceForms, MonitorsHandleAndRequestTheFailedSheets)
     addSheet(2, 1, QStringLiteral("OK"), QDateTime(QDate(2024, 6, 2), QTime(8, 0)));
     reading(1, 1, QStringLiteral("T01"), QDateTime(QDate(2024, 6, 1), QTime(8, 0)), {79, 81});
     {
-        TfrmRS_rsAudit form(*dm);
+        test::OpenedForm<TfrmRS_rsAudit> form(*dm);
         form.show();
         EXPECT_EQ(form.rowCount(), 1);
         EXPECT_FALSE(form.wwDBComboBox2->isEnabled());
@@ -171,7 +172,7 @@ TEST_F(MaintenanceForms, MonitorsHandleAndRequestTheFailedSheets)
         form.BitBtn1Click();
         EXPECT_EQ(form.rowCount(), 2);
     }
-    TfrmRS_rsAudit_MANAGE manager(*dm);
+    test::OpenedForm<TfrmRS_rsAudit_MANAGE> manager(*dm);
     manager.show();
     EXPECT_FALSE(manager.wwDBComboBox1->isEnabled());
     manager.wwDBComboBox2->setCurrentIndex(manager.wwDBComboBox2->findData(QStringLiteral("1")));
@@ -188,10 +189,10 @@ TEST_F(MaintenanceForms, SparePartsAndCharacteristicsNeedTheEditRight)
     resource(1, QStringLiteral("R1"));
     for (const bool canEdit : {false, true}) {
         dm->GlobalParams().SetCanEdit(canEdit);
-        TfrmRS_SparePart parts(*dm);
+        test::OpenedForm<TfrmRS_SparePart> parts(*dm);
         parts.show();
         EXPECT_EQ(parts.Rows().navigator->isEnabled(), canEdit);
-        TfrmRsSpecialInfo specs(*dm);
+        test::OpenedForm<TfrmRsSpecialInfo> specs(*dm);
         specs.show();
         EXPECT_EQ(specs.Rows().navigator->isEnabled(), canEdit);
     }
@@ -207,7 +208,7 @@ TEST_F(MaintenanceForms, MonitorShowsTheNewestSheetFirst)
     addSheet(1, 1, QStringLiteral("NG"), QDateTime(QDate(2024, 6, 5), QTime(8, 0)));
     addSheet(2, 1, QStringLiteral("NG"), QDateTime(QDate(2024, 6, 1), QTime(8, 0)));
     addSheet(3, 1, QStringLiteral("NG"), QDateTime(QDate(2024, 6, 9), QTime(8, 0)));
-    TfrmRS_rsAudit form(*dm);
+    test::OpenedForm<TfrmRS_rsAudit> form(*dm);
     form.show();
     ASSERT_EQ(form.rowCount(), 3);
     QStringList shown;

@@ -4,6 +4,7 @@
 // request and history page.
 #include "KitFixture.h"
 #include "MaintenanceFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "platform/ui/RowInspector.h"
@@ -58,7 +59,7 @@ TEST_F(MaintenanceRecordForms, EveryFormOpensByItsMenuCode)
     for (const auto& e : entries) {
         const FormEntry* entry = registry.Find(QString::fromLatin1(e.code));
         ASSERT_NE(entry, nullptr) << e.code;
-        std::unique_ptr<QWidget> form(entry->create(*dm, nullptr));
+        std::unique_ptr<QWidget> form(test::OpenedEntry(*dm, *entry));
         ASSERT_NE(form, nullptr) << e.code;
         EXPECT_EQ(form->objectName(), QString::fromLatin1(e.cls)) << e.code;
         form->show();
@@ -68,7 +69,7 @@ TEST_F(MaintenanceRecordForms, EveryFormOpensByItsMenuCode)
 TEST_F(MaintenanceRecordForms, AFaultIsEnteredSubmittedAndACancelLeavesTheListUsable)
 {
     resource(1, QStringLiteral("CNC-01"));
-    TfrmRS_TroubleNew form(*dm);
+    test::OpenedForm<TfrmRS_TroubleNew> form(*dm);
     form.show();
     EXPECT_EQ(form.tabs()->tabText(0), QStringLiteral("资源列表"));
     EXPECT_EQ(form.tabs()->tabText(1), QStringLiteral("故障资源数据录入"));
@@ -112,7 +113,7 @@ TEST_F(MaintenanceRecordForms, RepairOrdersAreStoredAtOnceAndTheListSetsTheirSta
 {
     resource(1, QStringLiteral("CNC-01"));
     {
-        TfrmRS_Maintain form(*dm);
+        test::OpenedForm<TfrmRS_Maintain> form(*dm);
         form.show();
         form.Resources()->grid()->setCurrentSourceRow(0);
         ASSERT_TRUE(form.BitBtn1Click());
@@ -127,7 +128,7 @@ TEST_F(MaintenanceRecordForms, RepairOrdersAreStoredAtOnceAndTheListSetsTheirSta
         ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("2"), Qt::EditRole));
         EXPECT_EQ(text(QStringLiteral("SELECT cur_state FROM ResourceMaintain")), QStringLiteral("2"));
     }
-    TfrmRS_Maintain_Manage manager(*dm);
+    test::OpenedForm<TfrmRS_Maintain_Manage> manager(*dm);
     manager.show();
     EXPECT_EQ(manager.tabs()->count(), 1); // no entry page
     EXPECT_EQ(manager.CreateButton(), nullptr);
@@ -139,7 +140,7 @@ TEST_F(MaintenanceRecordForms, ClosingWithAReportOpenAsksWhetherToDropItAndARepa
     {
         // A fault made and filled in, not submitted: closing asks whether to drop it; no keeps
         // it on its page, yes drops it (closing never submits).
-        TfrmRS_TroubleNew faults(*dm);
+        test::OpenedForm<TfrmRS_TroubleNew> faults(*dm);
         faults.show();
         ASSERT_TRUE(faults.BitBtn1Click());
         for (const char* field : {"PartOfTrouble", "TroubleInfo", "TroubleReason", "TroubleMeasure", "treat_with_people"})
@@ -163,7 +164,7 @@ TEST_F(MaintenanceRecordForms, ClosingWithAReportOpenAsksWhetherToDropItAndARepa
     }
     {
         // After 取消 nothing is left to ask about.
-        TfrmRS_AccidentNew accidents(*dm);
+        test::OpenedForm<TfrmRS_AccidentNew> accidents(*dm);
         accidents.show();
         ASSERT_TRUE(accidents.BitBtn1Click());
         ASSERT_TRUE(accidents.EntryPage()->inspector()->setFieldText(QStringLiteral("AccidentInfo"), QStringLiteral("漏油")));
@@ -176,7 +177,7 @@ TEST_F(MaintenanceRecordForms, ClosingWithAReportOpenAsksWhetherToDropItAndARepa
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ResourceAccident")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ResourceTrouble")), 0);
     {
-        TfrmRS_Maintain orders(*dm);
+        test::OpenedForm<TfrmRS_Maintain> orders(*dm);
         orders.show();
         ASSERT_TRUE(orders.BitBtn1Click());
         ASSERT_TRUE(orders.EntryPage()->inspector()->setFieldText(QStringLiteral("MaintainInfo"), QStringLiteral("换皮带")));
@@ -195,7 +196,7 @@ TEST_F(MaintenanceRecordForms, MonitorsListTheDaysHandleRequestAndShowTheHistory
     addRecord("ResourceTrouble", 2, 1, QDateTime(QDate(2024, 5, 1), QTime(8, 0)), QStringLiteral("2"));
     addRecord("ResourceTrouble", 3, 1, QDateTime(QDate(2023, 12, 31), QTime(8, 0)), QStringLiteral("1")); // last year
     {
-        TfrmRS_TroubleAduit form(*dm);
+        test::OpenedForm<TfrmRS_TroubleAduit> form(*dm);
         form.show();
         EXPECT_EQ(form.Label3->text(), QStringLiteral("资源编码："));
         EXPECT_EQ(form.rowCount(), 2); // from the first of January
@@ -215,7 +216,7 @@ TEST_F(MaintenanceRecordForms, MonitorsListTheDaysHandleRequestAndShowTheHistory
         EXPECT_EQ(form.rowCount(), 3);
     }
     EXPECT_EQ(work(QStringLiteral("RS1020")), 1);
-    TfrmRS_TroubleAduit_MANAGE manager(*dm);
+    test::OpenedForm<TfrmRS_TroubleAduit_MANAGE> manager(*dm);
     manager.show();
     EXPECT_FALSE(manager.wwDBComboBox4->isEnabled());
     manager.wwDBComboBox5->setCurrentIndex(manager.wwDBComboBox5->findData(QStringLiteral("1")));

@@ -5,6 +5,7 @@
 // saved as entered and left to be submitted; a yes saves the typed reading as well, a no keeps
 // both windows as they were. A refused reading holds the list's close before any question.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "PatrolFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -83,7 +84,7 @@ protected:
     };
     ListTyping OpenListTyping(const QString& text)
     {
-        auto* form = new TfrmQlt_Tech_check(*dm);
+        auto* form = new test::OpenedForm<TfrmQlt_Tech_check>(*dm);
         form->setAttribute(Qt::WA_DeleteOnClose);
         ListTyping opened{form, TypeReading(*form, text)};
         if (opened.dialog)
@@ -119,7 +120,7 @@ protected:
 TEST_F(PatrolCloseTyping, TheDialogsCloseSavesTheReadingBeingTyped)
 {
     TARN_REQUIRE_DB();
-    TfrmQlt_Tech_check form(*dm);
+    test::OpenedForm<TfrmQlt_Tech_check> form(*dm);
     QPointer<TfrmQlt_Tech_check_d> dialog = TypeReading(form, QStringLiteral("5.02"));
     ASSERT_TRUE(dialog);
     const int id = dialog->record().recordId();
@@ -134,7 +135,7 @@ TEST_F(PatrolCloseTyping, TheDialogsCloseSavesTheReadingBeingTyped)
 TEST_F(PatrolCloseTyping, ARefusedReadingKeepsTheDialogOpenWithItsWord)
 {
     TARN_REQUIRE_DB();
-    TfrmQlt_Tech_check form(*dm);
+    test::OpenedForm<TfrmQlt_Tech_check> form(*dm);
     QPointer<TfrmQlt_Tech_check_d> dialog = TypeReading(form, QStringLiteral("5,0x"));
     ASSERT_TRUE(dialog);
     const int id = dialog->record().recordId();

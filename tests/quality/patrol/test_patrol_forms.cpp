@@ -3,6 +3,7 @@
 // and submitted or cancelled, the blank sheet and the export, the clean-up on closing; the
 // worklist of work-order requests with its search, its confirmation and its rights; the check
 // time typed in both (read or refused as the grid's date cells read it).
+#include "OpenedForm.h"
 #include "OtherFunction.h"
 #include "KitFixture.h"
 #include "PatrolFixture.h"
@@ -56,7 +57,7 @@ protected:
     // The form drilled down to routing line 11, and the dialog of a new check made on it.
     QPointer<TfrmQlt_Tech_check_d> NewCheck(std::unique_ptr<TfrmQlt_Tech_check>& form)
     {
-        form = std::make_unique<TfrmQlt_Tech_check>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmQlt_Tech_check>>(*dm);
         form->show();
         DrillTo(*form, 11);
         return form->btnNewClick();
@@ -97,7 +98,7 @@ TEST_F(PatrolForms, TheSearchAndTheDrillDownDownToTheReadings)
 {
     dm->GlobalParams().SetSys613010On(true);
     dm->GlobalParams().SetSys613010Value(3);
-    TfrmQlt_Tech_check form(*dm);
+    test::OpenedForm<TfrmQlt_Tech_check> form(*dm);
     form.show();
     form.btnQueryClick(); // blank
     EXPECT_EQ(shown(), QStringList{msg("frmQlt_Tech_check", "MSG03") + msg("frmMrp_Plan", "MSG38")});
@@ -149,7 +150,7 @@ TEST_F(PatrolForms, AnItemsWorkOrdersAreListedByTheirCode)
     order(8, QStringLiteral("5"));
     order(9, QStringLiteral("6"));
     c().exec(QStringLiteral("UPDATE WIP_Main SET WIP_CODE = CASE id WHEN 8 THEN 'WO-0' ELSE 'WO-00' END WHERE id IN (8, 9)"));
-    TfrmQlt_Tech_check form(*dm);
+    test::OpenedForm<TfrmQlt_Tech_check> form(*dm);
     form.show();
     form.edtSearch->setText(QStringLiteral("P1"));
     form.btnQueryClick();
@@ -164,7 +165,7 @@ TEST_F(PatrolForms, AnItemsWorkOrdersAreListedByTheirCode)
 TEST_F(PatrolForms, ACheckIsEnteredInTheDialogThenSubmittedOrCancelled)
 {
     dm->GlobalParams().SetSys613010Value(8);
-    auto* form = new TfrmQlt_Tech_check(*dm);
+    auto* form = new test::OpenedForm<TfrmQlt_Tech_check>(*dm);
     form->show();
     // The dialog belongs to 过程巡检: a function without the edit right opened since changes nothing.
     test::OpenAnotherFunction(*dm, false, false, false);
@@ -219,7 +220,7 @@ TEST_F(PatrolForms, ACheckIsEnteredInTheDialogThenSubmittedOrCancelled)
 
     // Without the edit right nothing is made.
     dm->GlobalParams().SetCanEdit(false);
-    TfrmQlt_Tech_check viewer(*dm);
+    test::OpenedForm<TfrmQlt_Tech_check> viewer(*dm);
     viewer.show();
     DrillTo(viewer, 11);
     EXPECT_FALSE(viewer.btnNew->isEnabled());
@@ -231,7 +232,7 @@ TEST_F(PatrolForms, ACheckIsEnteredInTheDialogThenSubmittedOrCancelled)
 // readings to be submitted; while open, the dialog tells the quit it holds an unsubmitted check.
 TEST_F(PatrolForms, ClosingTheFormWithACheckBeingEnteredKeepsTheCheckAndItsReadings)
 {
-    auto* form = new TfrmQlt_Tech_check(*dm);
+    auto* form = new test::OpenedForm<TfrmQlt_Tech_check>(*dm);
     form->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<TfrmQlt_Tech_check> alive(form);
     form->show();
@@ -260,7 +261,7 @@ TEST_F(PatrolForms, ClosingTheFormWithACheckBeingEnteredKeepsTheCheckAndItsReadi
 TEST_F(PatrolForms, TheWorkOrderWorklistSearchesWholeCodesAndSubmitsAfterConfirmation)
 {
     const int id = request();
-    TfrmQltWipFst_New form(*dm);
+    test::OpenedForm<TfrmQltWipFst_New> form(*dm);
     form.show();
     ASSERT_EQ(form.keys().size(), 1);
     EXPECT_EQ(form.documentsModel()->rowCount(), 1);
@@ -291,7 +292,7 @@ TEST_F(PatrolForms, TheWorkOrderWorklistTakesReadingsAndIsReadOnlyWithoutTheEdit
 {
     const int id = request();
     {
-        TfrmQltWipFst_New form(*dm);
+        test::OpenedForm<TfrmQltWipFst_New> form(*dm);
         form.show();
         ASSERT_TRUE(form.editDocument());
         ASSERT_TRUE(form.addLine());
@@ -304,7 +305,7 @@ TEST_F(PatrolForms, TheWorkOrderWorklistTakesReadingsAndIsReadOnlyWithoutTheEdit
                   QStringList{QStringLiteral("硬度/45/44.5/0/7")});
     }
     dm->GlobalParams().SetCanEdit(false);
-    TfrmQltWipFst_New form(*dm);
+    test::OpenedForm<TfrmQltWipFst_New> form(*dm);
     form.show();
     ASSERT_TRUE(form.hasDocument());
     EXPECT_FALSE(form.isEnabled(ui::DocumentAction::Edit));
@@ -334,7 +335,7 @@ TEST_F(PatrolForms, TheCheckTimeIsTypedInTheWorklistAndTheDialog)
 
     const int id = request();
     {
-        TfrmQltWipFst_New form(*dm);
+        test::OpenedForm<TfrmQltWipFst_New> form(*dm);
         form.show();
         ASSERT_TRUE(form.editDocument());
         const QString before = form.inspector()->fieldText(QStringLiteral("TIME_CHECK_END"));
@@ -397,7 +398,7 @@ TEST_F(PatrolForms, ARefusedCheckTimeStopsTheSubmission)
 
     const int id = request();
     {
-        TfrmQltWipFst_New form(*dm);
+        test::OpenedForm<TfrmQltWipFst_New> form(*dm);
         form.show();
         ASSERT_TRUE(form.editDocument());
         ASSERT_TRUE(form.inspector()->setFieldText(QStringLiteral("CHECK_RESULT"), QStringLiteral("OK")));
@@ -412,7 +413,7 @@ TEST_F(PatrolForms, ARefusedCheckTimeStopsTheSubmission)
     }
     if (test::CurrentKind() == db::Kind::SQLite) {
         c().exec(QStringLiteral("UPDATE Qlt_Check_First SET TIME_CHECK_END = '夜班' WHERE id = ?"), {id});
-        TfrmQltWipFst_New form(*dm);
+        test::OpenedForm<TfrmQltWipFst_New> form(*dm);
         form.show();
         ASSERT_TRUE(form.editDocument());
         ASSERT_TRUE(form.inspector()->setFieldText(QStringLiteral("COMMENT"), QStringLiteral("夜班首检")));

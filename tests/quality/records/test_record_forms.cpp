@@ -4,6 +4,7 @@
 // edit right only browsing; the equipment window shows its quality tabs only with an
 // equipment and its process pages follow the process chosen; the item window follows the item.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "RecordsFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -50,7 +51,7 @@ TEST_F(RecordForms, EveryFormOpensByItsMenuCode)
         const FormEntry* entry = registry.Find(QString::fromLatin1(e.code));
         ASSERT_NE(entry, nullptr) << e.code;
         EXPECT_EQ(entry->className, QString::fromLatin1(e.cls)) << e.code;
-        std::unique_ptr<QWidget> form(entry->create(*dm, nullptr));
+        std::unique_ptr<QWidget> form(test::OpenedEntry(*dm, *entry));
         ASSERT_NE(form, nullptr) << e.code;
         form->show();
     }
@@ -59,7 +60,7 @@ TEST_F(RecordForms, EveryFormOpensByItsMenuCode)
 TEST_F(RecordForms, TheDepartmentPagesFollowTheChosenDepartment)
 {
     TARN_REQUIRE_DB();
-    TfrmQlt_All form(*dm);
+    test::OpenedForm<TfrmQlt_All> form(*dm);
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("品质管理--全体系统"));
     EXPECT_EQ(tabs(form.PageControl1), (QStringList{QStringLiteral("目标与责任"), QStringLiteral("品质管理"), QStringLiteral("4M管理"),
@@ -114,7 +115,7 @@ TEST_F(RecordForms, WithoutTheEditRightThePagesOnlyShow)
     TARN_REQUIRE_DB();
     c().exec(QStringLiteral("INSERT INTO MQM_04_record (ID, MAIN_ID, manage_object) VALUES (1, 3, '检验记录')"));
     dm->GlobalParams().SetCanEdit(false);
-    TfrmQlt_All form(*dm);
+    test::OpenedForm<TfrmQlt_All> form(*dm);
     form.show();
     ASSERT_TRUE(form.SelectDept(3));
     TRecordPage* records = form.Page(QStringLiteral("MQM_04_record"));
@@ -130,7 +131,7 @@ TEST_F(RecordForms, WithoutTheEditRightThePagesOnlyShow)
 TEST_F(RecordForms, TheEquipmentTabsShowWithAnEquipmentAndFollowTheProcessChosen)
 {
     TARN_REQUIRE_DB();
-    Tfrmtv_DeptEquip_qlt form(*dm);
+    test::OpenedForm<Tfrmtv_DeptEquip_qlt> form(*dm);
     form.show();
     const QStringList all{QStringLiteral("设备信息"), QStringLiteral("工艺指导书"), QStringLiteral("工艺的实施"),
                           QStringLiteral("设备管理"), QStringLiteral("设备检测"), QStringLiteral("工序控制改进")};
@@ -177,7 +178,7 @@ TEST_F(RecordForms, TheItemPagesFollowTheItem)
 {
     TARN_REQUIRE_DB();
     c().exec(QStringLiteral("INSERT INTO MQM_21_reuse_manager (ID, MAIN_ID, reuse_material, mix_rate) VALUES (1, 2, '回料', 0.2)"));
-    TfrmSerach_CodeBaseQltItems form(*dm);
+    test::OpenedForm<TfrmSerach_CodeBaseQltItems> form(*dm);
     form.show();
     EXPECT_EQ(tabs(form.PageControl1), (QStringList{QStringLiteral("Item基本信息"), QStringLiteral("再生材料"), QStringLiteral("长期库存"),
                                                      QStringLiteral("不良品识别")}));

@@ -1,6 +1,7 @@
 // The incoming-quality monitor's trend on both databases: an inspection whose first rows hold
 // only a serial or a note (kept since such rows are stored) charts its first reading row's
 // characteristic.
+#include "OpenedForm.h"
 #include "ReportsFixture.h"
 #include "platform/ui/GridView.h"
 #include "quality/monitors/TfrmQINPOCTRL.h"
@@ -23,7 +24,7 @@ TEST_F(MonitorTrendReading, TheTrendTakesTheFirstRowThatIsAReading)
     c().exec(QStringLiteral("INSERT INTO Qlt_Check_inWH_detail (id, MAIN_ID, CODE, DESCRIPTION) VALUES (9, 1, '  ', '外观良好')"));
     reading(11, 1, QStringLiteral("WJ"), {10, 12});
     reading(12, 2, QStringLiteral("WJ"), {14});
-    TfrmQINPOCTRL form(*dm);
+    test::OpenedForm<TfrmQINPOCTRL> form(*dm);
     form.pages()->setCurrentWidget(form.trendPage);
     form.grid()->setCurrentSourceRow(form.rowOfKey(1));
     form.showTrend(form.rowOfKey(1));

@@ -7,6 +7,7 @@
 // stand by time (by operation code and time in the per-operation trend); the per-operation
 // trend reads its summary by operation code.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "ReportsFixture.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
@@ -93,7 +94,7 @@ TEST_F(QualityReportForms, MonitorListsWorstFirstColoursAndHoldsTheHandlingUntil
     inspection({.id = 2, .sampled = 0});
     inspection({.id = 3, .sampled = 10, .rework = 1});
     inspection({.id = 4, .sampled = 4, .rework = 1, .vendor = QStringLiteral("V02"), .handling = QStringLiteral("2")});
-    TfrmQINPOCTRL form(*dm);
+    test::OpenedForm<TfrmQINPOCTRL> form(*dm);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("采购检验监控"));
     EXPECT_EQ(form.keysShown(), (QVariantList{2, 1, 4, 3}));
     EXPECT_EQ(colour(form, 2), QColor(Qt::red));
@@ -128,7 +129,7 @@ TEST_F(QualityReportForms, ManagersDemandOpensTheRowAgainAndClosingRecountsTheDe
 {
     TARN_REQUIRE_DB();
     inspection({.id = 1, .type = QStringLiteral("WIP"), .sampled = 4, .rework = 2, .handling = QStringLiteral("4")});
-    auto* form = new TfrmQINWIPCTRL_A(*dm);
+    auto* form = new test::OpenedForm<TfrmQINWIPCTRL_A>(*dm);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("生产检验监控（全部）"));
     ASSERT_EQ(form->keysShown(), QVariantList{1});
     EXPECT_EQ(colour(*form, 1), QColor(Qt::blue));
@@ -147,7 +148,7 @@ TEST_F(QualityReportForms, WithoutTheEditRightTheMonitorIsReadOnly)
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetCanEdit(false);
     inspection({.id = 1, .sampled = 3, .rework = 1});
-    TfrmQINPOCTRL form(*dm);
+    test::OpenedForm<TfrmQINPOCTRL> form(*dm);
     ASSERT_EQ(form.keysShown(), QVariantList{1});
     EXPECT_FALSE(edit(form, 1, QStringLiteral("DutyMoniType"), QStringLiteral("6")));
     EXPECT_FALSE(edit(form, 1, QStringLiteral("DutyMoniComment"), QStringLiteral("x")));
@@ -161,7 +162,7 @@ TEST_F(QualityReportForms, TrendPageChartsTheFirstCharacteristicAndDisablesTheQu
     inspection({.id = 3, .time = QDateTime(QDate(2024, 3, 7), QTime(9, 0))});
     reading(11, 1, QStringLiteral("WJ"), {10, 12});
     reading(12, 2, QStringLiteral("WJ"), {14});
-    TfrmQINPOCTRL form(*dm);
+    test::OpenedForm<TfrmQINPOCTRL> form(*dm);
     form.pages()->setCurrentWidget(form.trendPage);
     EXPECT_FALSE(form.filterBar()->queryButton()->isEnabled());
     form.grid()->setCurrentSourceRow(form.rowOfKey(1));
@@ -184,7 +185,7 @@ TEST_F(QualityReportForms, QueryOpensOnCompletionsAndPrintsAReceiptReportOnlyWit
     reading(11, 1, QStringLiteral("WJ"), {10});
     report({.id = 1, .time = QDateTime(QDate(2024, 3, 11), QTime(9, 0))});
     report({.id = 2, .time = QDateTime(QDate(2024, 3, 11), QTime(9, 0)), .needsCheck = QString()});
-    TfrmQlt_CheckQry form(*dm);
+    test::OpenedForm<TfrmQlt_CheckQry> form(*dm);
     EXPECT_EQ(form.currentPage(), form.pageCompletion);
     EXPECT_EQ(form.pageCompletion->rowCount(), 0);   // nothing before the first query
     EXPECT_TRUE(form.pageCompletion->btnQueryClick());
@@ -220,7 +221,7 @@ TEST_F(QualityReportForms, DailyReportRunsTheTabTurnedToAndExportsUnderItsTitles
     TARN_REQUIRE_DB();
     inspection({.id = 1, .sent = 100, .sampled = 10});
     inspection({.id = 2, .sent = 50, .sampled = 10, .rework = 5, .result = QStringLiteral("UNPASS")});
-    TfrmQlt_Rpt_zlrb form(*dm);
+    test::OpenedForm<TfrmQlt_Rpt_zlrb> form(*dm);
     EXPECT_EQ(form.currentPage(), form.pageWip);
     EXPECT_EQ(form.pagePo->rowCount(), 0);   // nothing runs when the window opens
     form.showPage(form.pagePo);
@@ -248,7 +249,7 @@ TEST_F(QualityReportForms, DailyConditionsFilterTheDetailsWithBoundValues)
                 .result = QStringLiteral("UNPASS")});
     report({.id = 1, .tech = QStringLiteral("T10"), .finished = 10});
     report({.id = 2, .tech = QStringLiteral("T20"), .finished = 4, .passed = 4});
-    TfrmQlt_Rpt_zlrb form(*dm);
+    test::OpenedForm<TfrmQlt_Rpt_zlrb> form(*dm);
     const auto keys = [](TDailyReportPage& page) {
         QStringList k;
         for (int r = 0; r < page.rowCount(); ++r)
@@ -310,12 +311,12 @@ TEST_F(QualityReportForms, DetailListsStandInTheirReportsOrder)
     report({.id = 1, .tech = QStringLiteral("T20"), .time = QDateTime(QDate(2024, 3, 5), QTime(9, 0))});
     report({.id = 2, .tech = QStringLiteral("T10"), .time = QDateTime(QDate(2024, 3, 6), QTime(10, 0))});
     report({.id = 3, .tech = QStringLiteral("T10"), .time = QDateTime(QDate(2024, 3, 5), QTime(15, 0))});
-    TfrmQlt_Rpt_zlrb daily(*dm);
+    test::OpenedForm<TfrmQlt_Rpt_zlrb> daily(*dm);
     daily.showPage(daily.pagePo);
     EXPECT_EQ(daily.pagePo->keysShown(), (QVariantList{2, 3, 1}));
     daily.showPage(daily.pageProcess);
     EXPECT_EQ(daily.pageProcess->keysShown(), (QVariantList{1, 3, 2}));
-    TfrmQlt_Rpt_Techall trend(*dm);
+    test::OpenedForm<TfrmQlt_Rpt_Techall> trend(*dm);
     trend.filterBar()->queryButton()->click();
     EXPECT_EQ(trend.keysShown(), (QVariantList{3, 2, 1}));
 }
@@ -354,7 +355,7 @@ TEST_F(QualityReportForms, OperationTrendReadsItsOperationAndTheReportsReadings)
     report({.id = 2, .tech = QStringLiteral("T20"), .finished = 5, .passed = 5});
     c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, chkDate, X1) VALUES (7, 1, ?, 20.01)"),
              {QDateTime(QDate(2024, 3, 5), QTime(10, 0))});
-    TfrmQlt_Rpt_Techall form(*dm);
+    test::OpenedForm<TfrmQlt_Rpt_Techall> form(*dm);
     form.edtTech->setText(QStringLiteral("T10"));
     form.filterBar()->queryButton()->click();
     EXPECT_EQ(form.keysShown(), QVariantList{1});
@@ -372,9 +373,9 @@ TEST_F(QualityReportForms, AbnormalityRunsOnOpeningAndAnalysisCountsDepartmentsO
     TARN_REQUIRE_DB();
     inspection({.id = 1, .type = QStringLiteral("WIP")});
     inspection({.id = 2, .type = QStringLiteral("WIP"), .mainLine = 51});
-    TfrmQlt_Rpt_Unform abnormal(*dm);
+    test::OpenedForm<TfrmQlt_Rpt_Unform> abnormal(*dm);
     EXPECT_EQ(abnormal.rowCount(), 2);
-    TfrmQlt_Rpt_zlfxbg analysis(*dm);
+    test::OpenedForm<TfrmQlt_Rpt_zlfxbg> analysis(*dm);
     analysis.refresh();
     EXPECT_EQ(analysis.keysShown(), QVariantList{1});
     ASSERT_NE(analysis.summaryRows(analysis.summary(0)), nullptr);

@@ -3,6 +3,7 @@
 // buttons, the totals and colours of the lines, and the search of the query.
 #include "../../kit/KitFixture.h"
 #include "AuditFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
@@ -50,7 +51,7 @@ TEST_F(OrderAuditForms, TheAuditListTicksAtOnceAndClosesOnceItsOrdersArePassedOn
     AddLine(21, 2, 100, 80, 1, today.addDays(20));
     AddOrder(3, SoStateApprove);                  // another step
 
-    TfrmOrderAudit form(*dm);
+    test::OpenedForm<TfrmOrderAudit> form(*dm);
     form.show();
     ASSERT_EQ(form.rowCount(), 2);
     ASSERT_TRUE(form.BitBtn1 && form.BitBtn1->isEnabled());
@@ -96,7 +97,7 @@ TEST_F(OrderAuditForms, TheReturnReasonIsWrittenAtOnce)
 {
     TARN_REQUIRE_DB();
     AddOrder(1, SoStateAudit);
-    TfrmOrderAudit form(*dm);
+    test::OpenedForm<TfrmOrderAudit> form(*dm);
     QAbstractItemModel* shown = form.grid()->model();
     const int column = form.listRows()->columnOf(QStringLiteral("AuditComment"));
     ASSERT_TRUE(shown->setData(shown->index(0, column), QStringLiteral("货期有问题，请确认"), Qt::EditRole));
@@ -114,7 +115,7 @@ TEST_F(OrderAuditForms, TheApprovalShowsItsOwnColumnsAndApprovesWithItsButton)
     AddOrder(1, SoStateApprove);
     AddLine(11, 1, 100, 80);
     c().exec(QStringLiteral("UPDATE OM_So_Lines SET SellerAddQty = 2 WHERE id = 11"));
-    TfrmOrderAPROVE form(*dm);
+    test::OpenedForm<TfrmOrderAPROVE> form(*dm);
     ASSERT_EQ(form.rowCount(), 1);
     EXPECT_EQ(form.BitBtn1, nullptr);
     ASSERT_TRUE(form.btnSend);
@@ -135,7 +136,7 @@ TEST_F(OrderAuditForms, WithoutTheEditRightTheHeldListOnlyShows)
     dm->GlobalParams().SetCanEdit(false);
     AddOrder(1, SoStatePriceHeld);
     AddLine(11, 1, 10, 80);
-    TfrmOrder_Ctrl form(*dm);
+    test::OpenedForm<TfrmOrder_Ctrl> form(*dm);
     ASSERT_EQ(form.rowCount(), 1);
     ASSERT_TRUE(form.BitBtn1);
     EXPECT_EQ(form.BitBtn1->text(), QStringLiteral("同意订单内容"));
@@ -153,7 +154,7 @@ TEST_F(OrderAuditForms, TheSearchBoxFindsAnOrderByItsCode)
     TARN_REQUIRE_DB();
     for (int id = 1; id <= 3; ++id)
         AddOrder(id, SoStateAudit);
-    TfrmOrderAudit form(*dm);
+    test::OpenedForm<TfrmOrderAudit> form(*dm);
     form.edtSearch->setText(QStringLiteral("so0003"));
     EXPECT_EQ(form.keyOfRow(form.currentRow()).toInt(), 3);
     EXPECT_FALSE(form.FindOrder(QStringLiteral("XX")));
@@ -172,7 +173,7 @@ TEST_F(OrderAuditForms, TheBelowCostQueryShowsAllLinesOfAnOrderTheLowOnesRed)
     AddLine(21, 2, 10, 80);
     c().exec(QStringLiteral("UPDATE OM_So_Headers SET CUSTOMER_CODE = 'C02', SalesAgentName = 'wang' WHERE ID = 2"));
 
-    TfrmCTLSOQRY form(*dm);
+    test::OpenedForm<TfrmCTLSOQRY> form(*dm);
     ASSERT_EQ(form.rowCount(), 1);
     EXPECT_EQ(form.keyOfRow(0).toInt(), 1);
     ui::PagedQueryModel* lines = form.detailModel();
@@ -210,7 +211,7 @@ TEST_F(OrderAuditForms, PurchasePricesOpenOnTheLinesItem)
     test::FakeShell shell(*dm, registry);
     dm->SetShell(&shell);
     {
-        TfrmOrderAudit form(*dm);
+        test::OpenedForm<TfrmOrderAudit> form(*dm);
         form.show();
         form.grid()->setCurrentSourceRow(form.rowOfKey(1));
         form.detailGrid()->setCurrentSourceRow(0);

@@ -1,6 +1,7 @@
 // The barcode page inside the delivery window, offscreen on both databases: the line of a
 // generated stock-out is the page's, its codes answer the submission's question, and "取消入库"
 // takes the current line's codes with the document.
+#include "OpenedForm.h"
 #include "delivery/DeliveryDataFixture.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
@@ -31,7 +32,7 @@ protected:
         AddLine({.id = 11, .order = 1, .ordered = 2});
         AddLocation(1, 1, 10);
         dm->Media().playSound = [this](const QString&) { ++sounds; };
-        form = std::make_unique<TfrmOM_OrderOutPut_New>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmOM_OrderOutPut_New>>(*dm);
         TOrderOutOrdersPage* orders = form->ordersPage();
         orders->lkcpcode()->lineEdit()->setText(QStringLiteral("C01"));
         orders->lkcpcodeChange();

@@ -3,6 +3,7 @@
 // count and grid of the line shown, the duplicate in the status text, clearing. And the
 // sound played when no hook replaces the player.
 #include "BarcodeFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/GridView.h"
 #include "sales/barcodes/TSoBarcodePage.h"
 #include <QDir>
@@ -27,7 +28,7 @@ protected:
         BarcodeTest::SetUp();
         if (IsSkipped())
             return;
-        page = std::make_unique<TSoBarcodePage>(*dm);
+        page = std::make_unique<test::OpenedForm<TSoBarcodePage>>(*dm);
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 // footer.
 #include "../../kit/KitFixture.h"
 #include "ConfirmFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
 #include "sales/SalesForms.h"
@@ -53,7 +54,7 @@ protected:
     }
     std::unique_ptr<TfrmInv_OutDoc_OMAudit_New> open()
     {
-        auto form = std::make_unique<TfrmInv_OutDoc_OMAudit_New>(*dm);
+        auto form = std::make_unique<test::OpenedForm<TfrmInv_OutDoc_OMAudit_New>>(*dm);
         form->resize(1200, 760);
         form->show();
         op.clear();

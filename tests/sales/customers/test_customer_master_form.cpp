@@ -5,6 +5,7 @@
 // opened through the shell.
 #include "../../kit/KitFixture.h"
 #include "CustomerFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
@@ -26,7 +27,7 @@ class CustomerMasterForm : public test::CustomerTest {
 protected:
     std::unique_ptr<TfrmOm_Consumer_New> open()
     {
-        auto form = std::make_unique<TfrmOm_Consumer_New>(*dm);
+        auto form = std::make_unique<test::OpenedForm<TfrmOm_Consumer_New>>(*dm);
         op.clear();
         return form;
     }
@@ -47,7 +48,7 @@ TEST_F(CustomerMasterForm, OpensByItsMenuCodeWithItsPagesInOrder)
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->className, QStringLiteral("TfrmOm_Consumer_New"));
     EXPECT_EQ(entry->hosting, FormHosting::Window);
-    std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
+    std::unique_ptr<QWidget> widget(test::OpenedEntry(*dm, *entry));
     auto* form = qobject_cast<TfrmOm_Consumer_New*>(widget.get());
     ASSERT_TRUE(form);
     EXPECT_EQ(tabs(form->pgCtrl),

@@ -4,6 +4,7 @@
 // rights.
 #include "DeliveryDataFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
@@ -56,7 +57,7 @@ protected:
     }
     TfrmOM_OrderOutPut_New& Open()
     {
-        form = std::make_unique<TfrmOM_OrderOutPut_New>(*dm);
+        form = std::make_unique<test::OpenedForm<TfrmOM_OrderOutPut_New>>(*dm);
         form->resize(1100, 700);
         form->show();
         return *form;

@@ -3,6 +3,7 @@
 // with nothing changed; a default term clears the others; a vendor picked fills its link and
 // saves it, once per customer; none of them takes a row without a customer.
 #include "FollowFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/RowNavigator.h"
 #include "sales/customers/TCustomerFollowData.h"
@@ -39,7 +40,7 @@ protected:
 TEST_F(ContactPages, ANewContactIsNamedByTheDateAndPicksItsListsOnEntry)
 {
     TARN_REQUIRE_DB();
-    TCustomerContactsPage page(*dm);
+    test::OpenedForm<TCustomerContactsPage> page(*dm);
     page.Navigator->Insert();
     EXPECT_EQ(page.Model->rowCount(), 0) << "no contact without a customer";
     page.setCustomer(Acme);
@@ -73,7 +74,7 @@ TEST_F(ContactPages, ANameOfAnotherContactIsRefusedAndNothingChanges)
     contact(Acme, "王芳");
     contact(Acme, "李明");
     contact(Bolts, "赵强");
-    TCustomerContactsPage page(*dm);
+    test::OpenedForm<TCustomerContactsPage> page(*dm);
     page.setCustomer(Acme);
     ASSERT_EQ(page.Model->rowCount(), 2); // 李明, 王芳
     ASSERT_TRUE(set(*page.Model, 0, "CONTACTOR", QStringLiteral("王芳")));
@@ -98,7 +99,7 @@ TEST_F(ContactPages, WithoutTheEditRightContactsOnlyShow)
     TARN_REQUIRE_DB();
     contact(Acme, "王芳");
     dm->GlobalParams().SetCanEdit(false);
-    TCustomerContactsPage page(*dm);
+    test::OpenedForm<TCustomerContactsPage> page(*dm);
     page.setCustomer(Acme);
     EXPECT_FALSE(editable(*page.Model, 0, "CONTACT_TEL"));
     EXPECT_FALSE(page.Navigator->isEnabled());
@@ -111,7 +112,7 @@ TEST_F(ContactPages, ADefaultTermClearsTheOthers)
     c().exec(term, {1, Acme, QStringLiteral("快递"), QStringLiteral("Y")});
     c().exec(term, {2, Acme, QStringLiteral("自提"), QStringLiteral("N")});
     c().exec(term, {3, Bolts, QStringLiteral("快递"), QStringLiteral("Y")});
-    TCustomerSendPayPage page(*dm);
+    test::OpenedForm<TCustomerSendPayPage> page(*dm);
     page.Navigator->Insert();
     EXPECT_EQ(page.Model->rowCount(), 0) << "a term needs a customer";
     page.setCustomer(Acme);
@@ -134,7 +135,7 @@ TEST_F(ContactPages, ADefaultTermClearsTheOthers)
 TEST_F(ContactPages, APickedVendorIsLinkedOncePerCustomer)
 {
     TARN_REQUIRE_DB();
-    TCustomerVendorsPage page(*dm);
+    test::OpenedForm<TCustomerVendorsPage> page(*dm);
     page.setCustomer(Acme);
     page.Navigator->Insert();
     ASSERT_EQ(page.Model->rowCount(), 1);

@@ -3,6 +3,7 @@
 // into the customer and its amount is the limit the order flow reads; without the edit right
 // nothing can be changed.
 #include "FollowFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/RowNavigator.h"
 #include "sales/customers/TCustomerCreditData.h"
 #include "sales/customers/TCustomerPages.h"
@@ -35,7 +36,7 @@ TEST_F(CreditPage, RowsOlderThanThreeDaysOnlyShow)
     TARN_REQUIRE_DB();
     credit(1, Acme, now().addDays(-4), "C", 1000);
     credit(2, Acme, now().addDays(-3), "C", 2000);
-    TCustomerCreditPage page(*dm);
+    test::OpenedForm<TCustomerCreditPage> page(*dm);
     page.setCustomer(Acme);
     ASSERT_EQ(page.Model->rowCount(), 2);
     EXPECT_FALSE(editable(*page.Model, 0, "CreditMoney")) << "4 days back";
@@ -51,7 +52,7 @@ TEST_F(CreditPage, ANewGradeGoesIntoTheCustomerAndTheNewestRowIsTheLimit)
 {
     TARN_REQUIRE_DB();
     credit(1, Acme, now().addDays(-10), "A", 9000);
-    TCustomerCreditPage page(*dm);
+    test::OpenedForm<TCustomerCreditPage> page(*dm);
     QList<QPair<qint64, QString>> changed;
     QObject::connect(&page, &TCustomerCreditPage::creditGradeChanged,
                      [&](qint64 customer, const QString& grade) { changed.append({customer, grade}); });
@@ -91,7 +92,7 @@ TEST_F(CreditPage, WithoutTheEditRightNothingChanges)
     TARN_REQUIRE_DB();
     credit(1, Acme, now(), "A", 100);
     dm->GlobalParams().SetCanEdit(false);
-    TCustomerCreditPage page(*dm);
+    test::OpenedForm<TCustomerCreditPage> page(*dm);
     page.setCustomer(Acme);
     EXPECT_FALSE(editable(*page.Model, 0, "CreditMoney"));
     EXPECT_FALSE(page.Navigator->isEnabled());

@@ -4,6 +4,7 @@
 // pending one due within a day is red, a double click names its customer; the window's close
 // deletes finished past to-dos only.
 #include "FollowFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/RowNavigator.h"
 #include "sales/customers/TCustomerFollowData.h"
 #include "sales/customers/TCustomerPages.h"
@@ -49,7 +50,7 @@ TEST_F(LogPage, EntriesOlderThanThreeDaysOnlyShowAndTheNewestIsCurrent)
     entry(1, Acme, now().addDays(-1), now().addDays(-4));
     entry(2, Acme, now().addDays(-5), now().addDays(-3));
     entry(3, Bolts, now(), now());
-    TCustomerLogPage page(*dm);
+    test::OpenedForm<TCustomerLogPage> page(*dm);
     page.setCustomer(Acme);
     ASSERT_EQ(page.LogModel->rowCount(), 2);
     // Ordered by the contact's date, the cursor on the last one.
@@ -91,7 +92,7 @@ TEST_F(LogPage, ToDosFollowTheirFiltersAndPendingOnesDueWithinADayAreRed)
     toDo(2, Acme, now().addDays(2), "Y");
     toDo(3, Bolts, now().addDays(-1), "N");
     toDo(4, Bolts, now().addDays(-1), "Y", "LI");
-    TCustomerLogPage page(*dm);
+    test::OpenedForm<TCustomerLogPage> page(*dm);
     QList<qint64> chosen;
     QObject::connect(&page, &TCustomerLogPage::toDoCustomerChosen, [&](qint64 customer) { chosen << customer; });
     EXPECT_EQ(works(*page.ToDoModel), QStringList({"todo 3", "todo 1", "todo 2"})) << "the operator's own";
@@ -130,7 +131,7 @@ TEST_F(LogPage, WithoutTheAddRightOnlyTheOperatorsOwnToDosShow)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetCanAdd(false);
-    TCustomerLogPage page(*dm);
+    test::OpenedForm<TCustomerLogPage> page(*dm);
     EXPECT_TRUE(page.ckbxTodo->isChecked());
     EXPECT_FALSE(page.ckbxTodo->isEnabled());
 }

@@ -2,6 +2,7 @@
 // of the orders, the blank search, the item pages of the result shown and the entry of other
 // windows, offscreen on both databases.
 #include "ItemPriceFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
@@ -64,7 +65,7 @@ TEST_F(CstItemLookup, TheBoxsCodeBeforeTwoUnderscoresIsTheCustomer)
     EXPECT_EQ(sales::TCstItemLookup::MonthWindowStart(QDate(2024, 5, 20), 6), QDate(2023, 11, 1));
     EXPECT_EQ(sales::TCstItemLookup::MonthWindowStart(QDate(2024, 3, 31), 1), QDate(2024, 2, 1));
 
-    sales::TfrmFindCstItemCode form(*dm);
+    test::OpenedForm<sales::TfrmFindCstItemCode> form(*dm);
     EXPECT_EQ(form.cbbCostom->count(), 3);   // none, C01, C02
     EXPECT_EQ(form.cbbCostom->itemText(1), QStringLiteral("C01__Acme"));
     form.cbbCostom->setCurrentIndex(1);
@@ -80,7 +81,7 @@ TEST_F(CstItemLookup, TheBoxsCodeBeforeTwoUnderscoresIsTheCustomer)
 
 TEST_F(CstItemLookup, OrdersStillNewOrOlderThanTheMonthWindowAreNotListed)
 {
-    sales::TfrmFindCstItemCode form(*dm);
+    test::OpenedForm<sales::TfrmFindCstItemCode> form(*dm);
     EXPECT_EQ(form.edtMonth->value(), 6);
     EXPECT_EQ(form.edtMonth->minimum(), 1);
     EXPECT_EQ(form.edtMonth->maximum(), 200);
@@ -98,7 +99,7 @@ TEST_F(CstItemLookup, OrdersStillNewOrOlderThanTheMonthWindowAreNotListed)
 
 TEST_F(CstItemLookup, ATitleClickChoosesTheColumnSearchedAndItsLabel)
 {
-    sales::TfrmFindCstItemCode form(*dm);
+    test::OpenedForm<sales::TfrmFindCstItemCode> form(*dm);
     struct Case {
         const char* title;
         const char* column;
@@ -128,7 +129,7 @@ TEST_F(CstItemLookup, ATitleClickChoosesTheColumnSearchedAndItsLabel)
 
 TEST_F(CstItemLookup, ABlankTextSaysWhatToTypeAndSearchesNothing)
 {
-    sales::TfrmFindCstItemCode form(*dm);
+    test::OpenedForm<sales::TfrmFindCstItemCode> form(*dm);
     form.edtInput->setText(QStringLiteral("P-100"));
     form.BitBtn2->click();
     ASSERT_EQ(form.rowCount(), 2);
@@ -141,7 +142,7 @@ TEST_F(CstItemLookup, ABlankTextSaysWhatToTypeAndSearchesNothing)
 
 TEST_F(CstItemLookup, TheItemPagesShowTheItemOfTheResultShownAndTheEntryOfOtherWindowsRuns)
 {
-    sales::TfrmFindCstItemCode form(*dm);
+    test::OpenedForm<sales::TfrmFindCstItemCode> form(*dm);
     form.ShowItem(QStringLiteral("P-"), QStringLiteral("C02"));
     EXPECT_EQ(form.cbbCostom->currentText(), QStringLiteral("C02__Bolt & Co"));
     ASSERT_EQ(column(form, "CODE"), (QStringList{QStringLiteral("P-100"), QStringLiteral("P-200")}));

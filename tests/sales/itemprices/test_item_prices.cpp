@@ -1,6 +1,7 @@
 // The list prices of saleable items: the search by code, rows saved as settings of their own,
 // the newest row as the price in force, and the window over them offscreen.
 #include "ItemPriceFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
@@ -140,7 +141,7 @@ TEST_F(ItemPrices, RowsAreRefusedWithoutAnItemTheRightOrARemarkThatFits)
 TEST_F(ItemPrices, TheWindowFindsAnItemAndSavesThePriceTypedInTheInspector)
 {
     sellPrice(50, 2, 20, QStringLiteral("2024-05-01 00:00:00"));
-    sales::TfrmOM_ItemPrice_Code form(*dm);
+    test::OpenedForm<sales::TfrmOM_ItemPrice_Code> form(*dm);
     form.btnFindClick();   // nothing typed
     EXPECT_EQ(shown(), QStringList{msg("frmQlt_CheckQry", "MSG03")});
 
@@ -181,7 +182,7 @@ TEST_F(ItemPrices, WithoutTheEditRightThePricesOnlyShow)
 {
     sellPrice(50, 1, 12, QStringLiteral("2024-05-01 00:00:00"));
     dm->GlobalParams().SetCanEdit(false);
-    sales::TfrmOM_ItemPrice_Code form(*dm);
+    test::OpenedForm<sales::TfrmOM_ItemPrice_Code> form(*dm);
     form.edtcode->setText(QStringLiteral("P-100"));
     form.btnFindClick();
     form.pgCtrl->setCurrentIndex(1);

@@ -2,6 +2,7 @@
 // databases: who is offered, which customers move and how the name is written; which
 // customers a lookup finds, in which order, and the current one's data below the list.
 #include "BaseCodesFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -89,7 +90,7 @@ protected:
 TEST_F(CustomerHandover, TheNamesOfferedAreTheSalesmenThenTheSalesOperatorsRepeatsKept)
 {
     TARN_REQUIRE_DB();
-    sales::TfrmCstChange form(*dm);
+    test::OpenedForm<sales::TfrmCstChange> form(*dm);
     EXPECT_EQ(Items(*form.cbbOld()), (QStringList{QStringLiteral("WANG"), QStringLiteral("ZHAO")}));
     EXPECT_EQ(Items(*form.cbbNew()),
               (QStringList{QStringLiteral("WANG"), QStringLiteral("ZHAO"), QStringLiteral("ZHAO"), QStringLiteral("孙丽")}));
@@ -106,7 +107,7 @@ TEST_F(CustomerHandover, TheNamesOfferedAreTheSalesmenThenTheSalesOperatorsRepea
 TEST_F(CustomerHandover, TheTickedCustomersGetTheNewNameAsTypedTheOthersKeepTheirs)
 {
     TARN_REQUIRE_DB();
-    sales::TfrmCstChange form(*dm);
+    test::OpenedForm<sales::TfrmCstChange> form(*dm);
     form.cbbOld()->setCurrentText(QStringLiteral("WANG"));
     ASSERT_TRUE(Tick(form, 1));
     ASSERT_TRUE(Tick(form, 3));
@@ -141,7 +142,7 @@ TEST_F(CustomerHandover, NothingMovesWithoutANewNameOrATick)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        sales::TfrmCstChange form(*dm);
+        test::OpenedForm<sales::TfrmCstChange> form(*dm);
         form.cbbOld()->setCurrentText(QStringLiteral("WANG"));
         if (k.tick) {
             ASSERT_TRUE(Tick(form, 2));
@@ -182,7 +183,7 @@ protected:
 TEST_F(ConsumerQuery, TheTextFoundEarliestComesFirstAndABlankTextFindsNothing)
 {
     TARN_REQUIRE_DB();
-    sales::TfrmConsumerQry form(*dm);
+    test::OpenedForm<sales::TfrmConsumerQry> form(*dm);
     EXPECT_EQ(form.rowCount(), 0);   // opened: nothing typed, nothing shown
     EXPECT_EQ(form.searchColumn(), QStringLiteral("CODE"));
     EXPECT_EQ(form.filterBar()->textCaption(), msg("frmConsumerQry", "MSG07"));
@@ -195,7 +196,7 @@ TEST_F(ConsumerQuery, TheTextFoundEarliestComesFirstAndABlankTextFindsNothing)
 TEST_F(ConsumerQuery, AClickOnATitleSearchesThatColumnWithTheTextTakenLiterally)
 {
     TARN_REQUIRE_DB();
-    sales::TfrmConsumerQry form(*dm);
+    test::OpenedForm<sales::TfrmConsumerQry> form(*dm);
     const auto click = [&](const char* field) {
         form.grid()->horizontalHeader()->sectionClicked(form.listRows()->columnOf(QString::fromLatin1(field)));
     };
@@ -231,7 +232,7 @@ TEST_F(ConsumerQuery, OnlyTheLookupsColumnsAreSearched)
 TEST_F(ConsumerQuery, TheCurrentCustomersDataShowsReadOnlyBelowTheList)
 {
     TARN_REQUIRE_DB();
-    sales::TfrmConsumerQry form(*dm);
+    test::OpenedForm<sales::TfrmConsumerQry> form(*dm);
     Find(form, QStringLiteral("01"));
     ui::RowInspector* inspector = form.rowInspector();
     ASSERT_TRUE(inspector);

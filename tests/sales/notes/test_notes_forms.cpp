@@ -3,6 +3,7 @@
 // that change nothing, the template notice, the export titles and the rights of the buttons.
 #include "../../kit/KitFixture.h"
 #include "NotesFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
@@ -66,7 +67,7 @@ protected:
 TEST_F(NotesForms, PerDocumentTheTickedStockOutsArePassedOnAndTheOthersStay)
 {
     TARN_REQUIRE_DB();
-    sales::TfrmOmOrderPrt1 form(*dm);
+    test::OpenedForm<sales::TfrmOmOrderPrt1> form(*dm);
     EXPECT_EQ(form.filterBar()->dateFrom(), QDate(2024, 5, 17));
     EXPECT_EQ(form.filterBar()->dateTo(), QDate(2024, 5, 22));
     ASSERT_EQ(form.rowCount(), 3);
@@ -112,7 +113,7 @@ TEST_F(NotesForms, PerDocumentTheTickedStockOutsArePassedOnAndTheOthersStay)
 TEST_F(NotesForms, TheCustomerNotePrintsTheTickedLinesAndTheCustomerLeavesTheList)
 {
     TARN_REQUIRE_DB();
-    sales::TfrmPlanPrt_cstom form(*dm);
+    test::OpenedForm<sales::TfrmPlanPrt_cstom> form(*dm);
     ASSERT_EQ(form.rowCount(), 2);
     form.grid()->setCurrentSourceRow(form.rowOfKey(QStringLiteral("C01")));
     ASSERT_EQ(form.detailModel()->rowCount(), 3);
@@ -149,7 +150,7 @@ TEST_F(NotesForms, AReprintChangesNeitherStateNorPrintCode)
     stockOut(104, 2, QStringLiteral("C02"), QStringLiteral("32"), At(20));
     outLine(1041, 104, 2, 1, 11, 7);
 
-    sales::TfrmPlanPrintSdDoc_re form(*dm);
+    test::OpenedForm<sales::TfrmPlanPrintSdDoc_re> form(*dm);
     sales::TNoteReprintByCustomer* byCustomer = form.byCustomer();
     ASSERT_EQ(byCustomer->rowCount(), 1);
     EXPECT_EQ(byCustomer->detailModel()->rowCount(), 3);
@@ -200,9 +201,9 @@ TEST_F(NotesForms, ButtonsFollowTheEditAndPrintRightsAndTheAdminLogin)
         dm->GlobalParams().SetCanEdit(k.edit);
         dm->GlobalParams().SetCanPrint(k.print);
         dm->GlobalParams().SetUserName(QString::fromLatin1(k.login));
-        sales::TfrmOmOrderPrt1 docs(*dm);
-        sales::TfrmPlanPrt_cstom customers(*dm);
-        sales::TfrmPlanPrintSdDoc_re reprint(*dm);
+        test::OpenedForm<sales::TfrmOmOrderPrt1> docs(*dm);
+        test::OpenedForm<sales::TfrmPlanPrt_cstom> customers(*dm);
+        test::OpenedForm<sales::TfrmPlanPrintSdDoc_re> reprint(*dm);
         const std::string at = k.login + std::to_string(k.edit) + std::to_string(k.print);
         EXPECT_EQ(docs.printNoteButton()->isEnabled(), k.printNote) << at;
         EXPECT_EQ(docs.passOnButton()->isEnabled(), k.printNote) << at;

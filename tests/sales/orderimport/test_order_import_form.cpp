@@ -2,6 +2,7 @@
 // (last row, right, file, checking pass, amounts that read as NaN or infinity), a run on the
 // worker with the outcomes in the grid and in column O of the result copy, a cancel part-way,
 // and the order list's import button, after which the list says so and closes.
+#include "OpenedForm.h"
 #include "OrderImportRows.h"
 #include "OtherFunction.h"
 #include "imports/ImportBook.h"
@@ -55,7 +56,7 @@ protected:
 TEST_F(OrderImportForm, RefusalsComeBeforeAnythingIsWritten)
 {
     TARN_REQUIRE_DB();
-    TfrmOrderLot_LoadIn dialog(*dm, true);
+    test::OpenedForm<TfrmOrderLot_LoadIn> dialog(*dm, true);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("销售订单批量导入"));
     EXPECT_EQ(dialog.edtNum->text(), QStringLiteral("0"));
     EXPECT_EQ(dialog.BitBtn1->text(), QStringLiteral("导入数据"));
@@ -90,7 +91,7 @@ TEST_F(OrderImportForm, RefusalsComeBeforeAnythingIsWritten)
     EXPECT_TRUE(said.last().startsWith(msg("frm_Hr_loadIn", "MSG01"))) << said.last().toStdString();
     EXPECT_EQ(orders(), 0);
 
-    TfrmOrderLot_LoadIn readOnly(*dm, false);
+    test::OpenedForm<TfrmOrderLot_LoadIn> readOnly(*dm, false);
     readOnly.edtNum->setText(QStringLiteral("2"));
     readOnly.BitBtn1->click();
     EXPECT_EQ(shown(), QStringList{importMsg("MSG30")});
@@ -100,7 +101,7 @@ TEST_F(OrderImportForm, RefusalsComeBeforeAnythingIsWritten)
 TEST_F(OrderImportForm, AQuantityOrPriceThatReadsAsNanOrInfinityImportsNothing)
 {
     TARN_REQUIRE_DB();
-    TfrmOrderLot_LoadIn dialog(*dm, true);
+    test::OpenedForm<TfrmOrderLot_LoadIn> dialog(*dm, true);
     dialog.edtNum->setText(QStringLiteral("3"));
     for (const char* typed : {"nan", "inf", "-inf", "1e999"}) {
         const QString bad = QString::fromLatin1(typed);
@@ -122,7 +123,7 @@ TEST_F(OrderImportForm, AQuantityOrPriceThatReadsAsNanOrInfinityImportsNothing)
 TEST_F(OrderImportForm, ARunShowsEveryOutcomeInTheGridAndInColumnOOfTheCopy)
 {
     TARN_REQUIRE_DB();
-    TfrmOrderLot_LoadIn dialog(*dm, true);
+    test::OpenedForm<TfrmOrderLot_LoadIn> dialog(*dm, true);
     const QString path = book({{.delivery = QStringLiteral("2024/06/30")},
                                {.customer = QStringLiteral("C99")},
                                {.quantity = QStringLiteral("4")},
@@ -154,7 +155,7 @@ TEST_F(OrderImportForm, ARunShowsEveryOutcomeInTheGridAndInColumnOOfTheCopy)
 TEST_F(OrderImportForm, ACancelKeepsTheRowsDoneAndLeavesNothingOfTheRest)
 {
     TARN_REQUIRE_DB();
-    TfrmOrderLot_LoadIn dialog(*dm, true);
+    test::OpenedForm<TfrmOrderLot_LoadIn> dialog(*dm, true);
     QList<SoSheetRow> sheetRows;
     for (int i = 0; i < 6; ++i)
         sheetRows << SoSheetRow{.orderNo = QStringLiteral("PO-%1").arg(i)};

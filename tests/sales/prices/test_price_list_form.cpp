@@ -3,6 +3,7 @@
 // picker's proposal, the calculator panel, the line search, the quotation printed and its
 // template designed through the shell, and the clean-up and rebuild when the window closes.
 #include "../../kit/KitFixture.h"
+#include "OpenedForm.h"
 #include "PriceFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/DocumentList.h"
@@ -57,7 +58,7 @@ protected:
     }
     std::unique_ptr<TfrmSoCstPriceDoc> open(int customerId = 1)
     {
-        auto form = std::make_unique<TfrmSoCstPriceDoc>(*dm);
+        auto form = std::make_unique<test::OpenedForm<TfrmSoCstPriceDoc>>(*dm);
         form->resize(1100, 700);
         form->show();
         if (customerId > 0)
@@ -80,7 +81,7 @@ TEST_F(PriceListForm, FromTheMenuItShowsNoListAndAddsNone)
     const FormEntry* entry = forms.Find(QStringLiteral("CNSMPRICE"));
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->className, QStringLiteral("TfrmSoCstPriceDoc"));
-    std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
+    std::unique_ptr<QWidget> widget(test::OpenedEntry(*dm, *entry));
     auto* form = qobject_cast<TfrmSoCstPriceDoc*>(widget.get());
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->keys().isEmpty());
@@ -232,7 +233,7 @@ TEST_F(PriceListForm, TheQuotationIsPrintedWithItsLinesAndDesignedWithTheRight)
 
 TEST_F(PriceListForm, ClosingSavesCleansUpAndTheCustomerPageShowsThePricesInUse)
 {
-    sales::TCustomerPricesPage page(*dm);
+    test::OpenedForm<sales::TCustomerPricesPage> page(*dm);
     page.setCustomer(1);
     EXPECT_EQ(page.Rows().rowCount(), 0);
     // The page opens the window through the shell, on the row's list and line.
@@ -263,7 +264,7 @@ TEST_F(PriceListForm, ClosingSavesCleansUpAndTheCustomerPageShowsThePricesInUse)
     EXPECT_EQ(listCode(*again), QStringLiteral("CP2"));
     EXPECT_EQ(again->linesGrid()->currentSourceRow(), 0);
     dm->GlobalParams().SetCanEdit(false);
-    sales::TCustomerPricesPage viewOnly(*dm);   // built in a form opened without the edit right
+    test::OpenedForm<sales::TCustomerPricesPage> viewOnly(*dm);   // built in a form opened without the edit right
     viewOnly.setCustomer(1);
     viewOnly.wwDBGrid5->setCurrentSourceRow(0);
     EXPECT_EQ(viewOnly.N3Click(), nullptr) << "needs the edit right";

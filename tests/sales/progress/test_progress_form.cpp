@@ -3,6 +3,7 @@
 // with the page of each node shown alone.
 #include "DemoOrderProgress.h"
 #include "DemoProductBoms.h"
+#include "OpenedForm.h"
 #include "ProgressFixture.h"
 #include "boms/DemoProductItems.h"
 #include "platform/ui/CategoryTree.h"
@@ -55,7 +56,7 @@ TEST_F(ProgressForm, SearchLabelsTheClickedColumnRefusesAnEmptyInternetSearchAnd
     TARN_REQUIRE_DB();
     progress();
     printing(false);
-    TfrmSO_Order_Qry form(*dm);
+    test::OpenedForm<TfrmSO_Order_Qry> form(*dm);
     TSoOrderQryPage& orders = *form.ordersPage();
     EXPECT_EQ(orders.filterBar()->dateFrom(), QDate(2024, 4, 20));
     EXPECT_EQ(orders.filterBar()->dateTo(), QDate(2024, 5, 21));
@@ -91,7 +92,7 @@ TEST_F(ProgressForm, PrintingMarksTheOrderAndMovesToTheNext)
     order({.id = 2, .state = "5", .type = 10});
     line(20, 2, 105);
     printing(true);
-    TfrmSO_Order_Qry form(*dm);
+    test::OpenedForm<TfrmSO_Order_Qry> form(*dm);
     TSoOrderQryPage& orders = *form.ordersPage();
     ASSERT_TRUE(orders.btnPrint->isVisibleTo(&orders));
     ASSERT_TRUE(orders.btnQryClick());
@@ -121,7 +122,7 @@ TEST_F(ProgressForm, TheTreeGrowsOneLevelPerClickAndShowsTheNodesPage)
     supply(false, 801, 103, QStringLiteral("5,12"));   // 垫片 bought for the line
     supply(true, 802, 103, QStringLiteral("12_3"));    // and made outside for it
     supply(true, 803, 103, QStringLiteral("112"));     // for another line
-    TfrmSO_Order_Qry form(*dm);
+    test::OpenedForm<TfrmSO_Order_Qry> form(*dm);
     form.show();
     ASSERT_TRUE(form.ordersPage()->btnQryClick());
     showProgressOf(form, QStringLiteral("A-100"));
@@ -187,7 +188,7 @@ TEST_F(ProgressForm, TheDemoOrderShowsDataOnEveryPage)
                     {DemoProgressOrder(DemoDays(c()))}),
               1);
 
-    TfrmSO_Order_Qry form(*dm);
+    test::OpenedForm<TfrmSO_Order_Qry> form(*dm);
     form.show();
     TSoOrderQryPage& orders = *form.ordersPage();
     orders.filterBar()->setDateRange(QDate(2024, 5, 1), QDate(2024, 5, 31));

@@ -1,6 +1,7 @@
 // The four query windows driven offscreen on both databases: what each shows after its query
 // (read on the worker), the money and the output only with the advanced right, the charts drawn,
 // the copies of orders sent back and the output of the page shown.
+#include "OpenedForm.h"
 #include "QueryFixture.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
@@ -59,7 +60,7 @@ TEST_F(QueryForms, TheOrderQueryShowsTotalsFirstAndDrawsTheDailyTrend)
 {
     TARN_REQUIRE_DB();
     orders();
-    TfrmOmConsumerOrderqry form(*dm);
+    test::OpenedForm<TfrmOmConsumerOrderqry> form(*dm);
     EXPECT_EQ(form.filterBar()->dateFrom(), QDate(2024, 5, 1));
     EXPECT_EQ(form.filterBar()->dateTo(), QDate(2024, 5, 21));
     EXPECT_EQ(form.resultPages()->currentWidget(), form.gridMoney);
@@ -109,7 +110,7 @@ TEST_F(QueryForms, TheTrendChartHasOneBarPerDay)
     line({.id = 10, .header = 1, .ordered = 2, .price = 5});
     line({.id = 20, .header = 2, .ordered = 3, .price = 5});
     line({.id = 30, .header = 3, .ordered = 1, .price = 5});
-    TfrmOmConsumerOrderqry form(*dm);
+    test::OpenedForm<TfrmOmConsumerOrderqry> form(*dm);
     form.filterBar()->setDateRange(QDate(2023, 5, 1), QDate(2024, 5, 21));
     form.BitBtn2Click();
     finish(form);
@@ -138,20 +139,20 @@ TEST_F(QueryForms, WithoutTheAdvancedRightTheMoneyAndTheOutputAreHidden)
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetCanAdd(false);
     orders();
-    TfrmOmConsumerOrderqry orders(*dm);
+    test::OpenedForm<TfrmOmConsumerOrderqry> orders(*dm);
     EXPECT_FALSE(orders.btnOut->isVisibleTo(&orders));
     EXPECT_FALSE(captions(orders.gridMoney).contains(QStringLiteral("金额")));
     EXPECT_FALSE(captions(orders.gridTrend).contains(QStringLiteral("金额")));
     EXPECT_FALSE(captions(orders.detailGrid()).contains(QStringLiteral("含税单价")));
-    TfrmOmConsumerItemqry items(*dm);
+    test::OpenedForm<TfrmOmConsumerItemqry> items(*dm);
     EXPECT_FALSE(items.btnOut->isVisibleTo(&items));
     EXPECT_FALSE(captions(items.gridMoney).contains(QStringLiteral("金额")));
-    TfrmPlanAuditNoEndSoQry_New approved(*dm);
+    test::OpenedForm<TfrmPlanAuditNoEndSoQry_New> approved(*dm);
     finish(approved);   // the lines' grid gets its rows' model with the first rows
     EXPECT_FALSE(captions(approved.grid()).contains(QStringLiteral("含税单价")));
 
     dm->GlobalParams().SetCanAdd(true);
-    TfrmOmConsumerItemqry withRight(*dm);
+    test::OpenedForm<TfrmOmConsumerItemqry> withRight(*dm);
     EXPECT_TRUE(captions(withRight.gridMoney).contains(QStringLiteral("金额")));
     EXPECT_EQ(shownColumns(withRight.gridMoney), shownColumns(items.gridMoney) + 1);
 }
@@ -160,7 +161,7 @@ TEST_F(QueryForms, TheItemQueryFollowsTheTotalRowWithItsWeeklyTrend)
 {
     TARN_REQUIRE_DB();
     orders();
-    TfrmOmConsumerItemqry form(*dm);
+    test::OpenedForm<TfrmOmConsumerItemqry> form(*dm);
     form.frmOmConsumerItemqryClick();
     finish(form);
     const db::DataSet* totals = form.summaryRows(form.gridMoney);
@@ -192,7 +193,7 @@ TEST_F(QueryForms, CopiesShowOnlyForOrdersSentBack)
     backCopy(1, 2, 20, "OLD-1", 4);
     backCopy(2, 2, 21, "OLD-2", 2);
     backCopy(3, 1, 10, "OLD-3", 2);   // a copy of an order never sent back
-    TfrmPlanAuditNoEndSoQry_New form(*dm);
+    test::OpenedForm<TfrmPlanAuditNoEndSoQry_New> form(*dm);
     finish(form);
     ASSERT_EQ(form.rowCount(), 4);
     EXPECT_EQ(form.filterBar()->dateFrom(), QDate(2024, 4, 20));
@@ -231,7 +232,7 @@ TEST_F(QueryForms, TheOpenOrderQueryRunsOnOpeningAndOutputsTheDetailUnderItsTitl
 {
     TARN_REQUIRE_DB();
     orders();
-    TfrmSo_NoSendQry_New form(*dm);
+    test::OpenedForm<TfrmSo_NoSendQry_New> form(*dm);
     finish(form);
     EXPECT_EQ(form.filterBar()->dateFrom(), QDate(2024, 5, 1));
     ASSERT_EQ(form.rowCount(), 2);

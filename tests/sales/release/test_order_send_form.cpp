@@ -1,6 +1,7 @@
 // The release window driven offscreen on both databases: its three pages, the lines made
 // ready as an order becomes current, release with the credit check, the close by hand, the
 // customer order number, the searches, and the finishing when the window closes.
+#include "OpenedForm.h"
 #include "ReleaseFixture.h"
 #include "RefValueTitles.h"
 #include "platform/ui/FilterBar.h"
@@ -63,7 +64,7 @@ protected:
 TEST_F(OrderSendForm, ThePagesListTheirOrdersAndTheLinesAreMadeReadyWhenShown)
 {
     TARN_REQUIRE_DB();
-    TfrmOrderSend form(*dm);
+    test::OpenedForm<TfrmOrderSend> form(*dm);
     TOrderSendPage* send = form.sendPage();
     EXPECT_EQ(form.tabs()->count(), 3);
     EXPECT_EQ(send->keysShown(), (QVariantList{1, 2}));   // by customer; no forecast, no other state
@@ -108,7 +109,7 @@ TEST_F(OrderSendForm, TheLinesShowTheReferenceValuesTheCompanyUses)
     TARN_REQUIRE_DB();
     test::UseTwoRefValues(c());
     c().exec(QStringLiteral("UPDATE OM_So_Lines SET refValue12 = 7 WHERE ID = 11"));
-    TfrmOrderSend form(*dm);
+    test::OpenedForm<TfrmOrderSend> form(*dm);
     TOrderSendPage* send = form.sendPage();
     test::ExpectTwoRefValuesShown(*send->detailGrid());
     EXPECT_DOUBLE_EQ(send->detailRows()->value(send->detailRows()->rowOfKey(11), QStringLiteral("refValue12")).toDouble(), 7);
@@ -117,7 +118,7 @@ TEST_F(OrderSendForm, TheLinesShowTheReferenceValuesTheCompanyUses)
 TEST_F(OrderSendForm, ReleaseChecksTheCreditAndTheLastOrderClosesTheWindow)
 {
     TARN_REQUIRE_DB();
-    auto* form = new TfrmOrderSend(*dm);
+    auto* form = new test::OpenedForm<TfrmOrderSend>(*dm);
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->show();
     TOrderSendPage* send = form->sendPage();
@@ -177,7 +178,7 @@ TEST_F(OrderSendForm, TheReceiverAndTheShippingMethodArePickedFromTheCustomersRo
     TARN_REQUIRE_DB();
     c().exec(QStringLiteral("INSERT INTO CONSUMER_CONTACTOR (Consum_ID, CONTACTOR) VALUES (1, '王工'), (1, '王工 '), (2, '赵经理')"));
     c().exec(QStringLiteral("INSERT INTO CONSUMER_SENDPAY (ID, MAIN_ID, SHIPMODE) VALUES (1, 1, '汽运'), (2, 1, '快递'), (3, 2, '自提')"));
-    TfrmOrderSend form(*dm);
+    test::OpenedForm<TfrmOrderSend> form(*dm);
     TOrderSendPage* send = form.sendPage();
     Choose(*send, 1);
     const int receiver = send->listRows()->columnOf(QStringLiteral("ReceiveOrderName"));
@@ -197,7 +198,7 @@ TEST_F(OrderSendForm, TheReceiverAndTheShippingMethodArePickedFromTheCustomersRo
 TEST_F(OrderSendForm, CloseByHandAndTheCustomerOrderNumber)
 {
     TARN_REQUIRE_DB();
-    TfrmOrderSend form(*dm);
+    test::OpenedForm<TfrmOrderSend> form(*dm);
     TOrderSendPage* send = form.sendPage();
     // Order 2 has a number already.
     Choose(*send, 2);
@@ -240,7 +241,7 @@ TEST_F(OrderSendForm, CloseByHandAndTheCustomerOrderNumber)
 TEST_F(OrderSendForm, TheSearchesBindWhatIsTypedAndTheColumnComesFromTheTitles)
 {
     TARN_REQUIRE_DB();
-    TfrmOrderSend form(*dm);
+    test::OpenedForm<TfrmOrderSend> form(*dm);
     TOrderSendPage* send = form.sendPage();
     // A title of the search map: that column and its caption.
     send->Grid1TitleButtonClick(send->listRows()->columnOf(QStringLiteral("CUSTOMER_NAME")));
@@ -281,7 +282,7 @@ TEST_F(OrderSendForm, AnotherOperatorSeesHisNameButEveryOrderUntilHeSearches)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetUserName(QStringLiteral("zhang"));
-    TfrmOrderSend form(*dm);
+    test::OpenedForm<TfrmOrderSend> form(*dm);
     TOrderSendPage* send = form.sendPage();
     EXPECT_EQ(send->sellerBox()->currentText(), QStringLiteral("zhang"));
     EXPECT_EQ(send->keysShown(), (QVariantList{1, 2}));   // order 2 is li's
@@ -302,7 +303,7 @@ TEST_F(OrderSendForm, ClosingFinishesOverdueOrdersAndRecountsTheWorkList)
     AddLine({.id = 61, .order = 6, .ordered = 2, .dueDaysAgo = 31});
     AddOrder(7, "4");
     AddLine({.id = 71, .order = 7, .ordered = 2, .dueDaysAgo = 30});
-    TfrmOrderSend form(*dm);
+    test::OpenedForm<TfrmOrderSend> form(*dm);
     form.show();
     EXPECT_TRUE(form.sendPage()->finishButton()->toolTip().contains(QStringLiteral("30")));
     EXPECT_TRUE(form.close());
@@ -314,7 +315,7 @@ TEST_F(OrderSendForm, WithoutTheEditRightNothingIsReleasedOrEdited)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetCanEdit(false);
-    TfrmOrderSend form(*dm);
+    test::OpenedForm<TfrmOrderSend> form(*dm);
     TOrderSendPage* send = form.sendPage();
     EXPECT_FALSE(send->sendButton()->isEnabled());
     EXPECT_FALSE(send->finishButton()->isEnabled());

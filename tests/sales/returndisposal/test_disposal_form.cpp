@@ -3,6 +3,7 @@
 // "返回修改", the window closing with the last return, rights and the APS lock.
 #include "../../kit/KitFixture.h"
 #include "DisposalFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
@@ -47,7 +48,7 @@ protected:
     }
     std::unique_ptr<TfrmChk_SO_QUIT> open()
     {
-        auto form = std::make_unique<TfrmChk_SO_QUIT>(*dm);
+        auto form = std::make_unique<test::OpenedForm<TfrmChk_SO_QUIT>>(*dm);
         form->resize(1200, 760);
         form->show();
         op.clear();

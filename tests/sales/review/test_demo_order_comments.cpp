@@ -4,6 +4,7 @@
 #include "DemoOrderComments.h"
 #include "DemoProductBoms.h"
 #include "DmTest.h"
+#include "OpenedForm.h"
 #include "boms/DemoProductItems.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/PagedQueryModel.h"
@@ -35,7 +36,7 @@ TEST_F(DemoOrderComments, OrderInEngineeringWithACommentOnAMadeComponent)
     EXPECT_FALSE(q.next());
 
     dm->GlobalParams().SetCanEdit(true);
-    sales::TfrmTechOMSOComment form(*dm);
+    test::OpenedForm<sales::TfrmTechOMSOComment> form(*dm);
     form.show();
     ASSERT_EQ(form.rowCount(), 1);
     ASSERT_EQ(form.comments().Rows().rowCount(), 1);

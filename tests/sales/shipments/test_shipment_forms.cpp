@@ -1,6 +1,7 @@
 // The five shipment windows driven offscreen on both databases: the blank searches refused, the
 // jump from a stock line to its order, the settlement pages with and without the advanced right,
 // the completeness footer and deliveries of an item, and the closed-order actions.
+#include "OpenedForm.h"
 #include "ShipmentFixture.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
@@ -58,7 +59,7 @@ TEST_F(ShipmentForms, OrdersAreFoundByMnemonicWithTheirLinesAndStockLines)
 {
     TARN_REQUIRE_DB();
     shipments();
-    TfrmOMORDSNDQry form(*dm);
+    test::OpenedForm<TfrmOMORDSNDQry> form(*dm);
     EXPECT_EQ(form.searchColumn(), QStringLiteral("NamePy"));
     EXPECT_EQ(form.filterBar()->textCaption(), QStringLiteral("名称助记"));
     form.btnFindClick();
@@ -113,7 +114,7 @@ TEST_F(ShipmentForms, SettlementShowsTheCustomersDeliveriesAndHidesMoneyWithoutT
 {
     TARN_REQUIRE_DB();
     shipments();
-    TfrmSo_SendQry form(*dm);
+    test::OpenedForm<TfrmSo_SendQry> form(*dm);
     EXPECT_EQ(form.filterBar()->dateFrom(), QDate(2024, 5, 1));
     EXPECT_EQ(form.filterBar()->dateTo(), QDate(2024, 5, 21));
     form.btnQry->click();
@@ -136,7 +137,7 @@ TEST_F(ShipmentForms, SettlementShowsTheCustomersDeliveriesAndHidesMoneyWithoutT
     EXPECT_EQ(shell->exports.back().title, msg("frmSo_SendQry", "MSG01"));
 
     dm->GlobalParams().SetCanAdd(false);
-    TfrmSo_SendQry plain(*dm);
+    test::OpenedForm<TfrmSo_SendQry> plain(*dm);
     plain.btnQryClick();
     finish(plain);   // the list's grid gets its rows' model with the first rows
     EXPECT_FALSE(plain.exportButton()->isVisibleTo(&plain));
@@ -151,7 +152,7 @@ TEST_F(ShipmentForms, CompletenessSumsItsItemsInTheFooterAndShowsAnItemsDeliveri
 {
     TARN_REQUIRE_DB();
     shipments();
-    TfrmSOSNDQRY form(*dm);
+    test::OpenedForm<TfrmSOSNDQRY> form(*dm);
     form.btnQryClick();
     finish(form);
     ASSERT_EQ(form.rowCount(), 2);
@@ -201,7 +202,7 @@ protected:
 TEST_F(ClosedOrderForms, AClosedOrderStillOwingGoesBackToEntry)
 {
     TARN_REQUIRE_DB();
-    TfrmORDCLSQry form(*dm);
+    test::OpenedForm<TfrmORDCLSQry> form(*dm);
     TClosedOrderPage& page = *form.pageUndelivered;
     EXPECT_EQ(page.filterBar()->dateFrom(), QDate(2024, 1, 1));
     page.runSearch();
@@ -239,7 +240,7 @@ TEST_F(ClosedOrderForms, AClosedOrderStillOwingGoesBackToEntry)
 TEST_F(ClosedOrderForms, OnlyAnOrderWithGoodsBackIsDeliveredAgain)
 {
     TARN_REQUIRE_DB();
-    TfrmORDCLSQry form(*dm);
+    test::OpenedForm<TfrmORDCLSQry> form(*dm);
     TClosedOrderPage& page = *form.pageClosed;
     EXPECT_FALSE(page.SpeedButton1Click());   // nothing listed yet
     EXPECT_EQ(op.lastText(), msg("frmORDCLSQry", "MSG04"));
@@ -260,7 +261,7 @@ TEST_F(ClosedOrderForms, OnlyAnOrderWithGoodsBackIsDeliveredAgain)
     EXPECT_EQ(page.keysShown(), QVariantList{2});   // queried again
 
     dm->GlobalParams().SetCanEdit(false);
-    TfrmORDCLSQry readOnly(*dm);
+    test::OpenedForm<TfrmORDCLSQry> readOnly(*dm);
     EXPECT_FALSE(readOnly.pageClosed->SpeedButton1->isEnabled());
     EXPECT_FALSE(readOnly.pageUndelivered->btn_ReSend->isEnabled());
 }

@@ -2,6 +2,7 @@
 // lines with their check box and colours, the work-order page, the buttons with their questions
 // and rights, and the print and design of the order template through the shell.
 #include "../../kit/KitFixture.h"
+#include "OpenedForm.h"
 #include "StopFixture.h"
 #include "RefValueTitles.h"
 #include "platform/ui/FilterBar.h"
@@ -56,7 +57,7 @@ protected:
     }
     std::unique_ptr<TfrmSoStop> open()
     {
-        auto form = std::make_unique<TfrmSoStop>(*dm);
+        auto form = std::make_unique<test::OpenedForm<TfrmSoStop>>(*dm);
         form->resize(1200, 760);
         form->show();
         op.clear();

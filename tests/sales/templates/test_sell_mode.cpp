@@ -9,6 +9,7 @@
 #include "sales/SalesForms.h"
 #include "sales/templates/TfrmSoSellMode.h"
 #include "DemoTemplates.h"
+#include "OpenedForm.h"
 #include "shared/FormRegistry.h"
 #include <QToolButton>
 
@@ -42,7 +43,7 @@ protected:
     }
     std::unique_ptr<TfrmSoSellMode> open()
     {
-        auto form = std::make_unique<TfrmSoSellMode>(*dm);
+        auto form = std::make_unique<test::OpenedForm<TfrmSoSellMode>>(*dm);
         form->resize(900, 640);
         form->show();
         return form;

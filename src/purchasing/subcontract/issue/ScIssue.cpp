@@ -375,20 +375,28 @@ ScIssue::Result ScIssue::Generate(int lineId)
 
 void ScIssue::LoadDocument(int docId)
 {
-    docId_ = docId;
     load(docId);
-    if (header().rowCount() > 0) {
+}
+
+void ScIssue::load(const QVariant& key)
+{
+    ui::TableDocument::load(key);
+    docId_ = header().rowCount() > 0 ? key.toInt() : 0;
+    if (docId_ != 0) {
         lineId_ = header().value(0, QStringLiteral("SOURCE_LINE_ID")).toInt();
         orderId_ = header().value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt();
-    } else {
-        docId_ = 0;
     }
+}
+
+void ScIssue::clear()
+{
+    ui::TableDocument::clear();
+    docId_ = 0;
 }
 
 void ScIssue::Forget()
 {
     clear();
-    docId_ = 0;
 }
 
 QVariantList ScIssue::documentKeys()

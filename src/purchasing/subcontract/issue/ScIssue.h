@@ -120,6 +120,9 @@ public:
     void Forget();
 
     QVariantList documentKeys() override;
+    // The document the page shows is the one submitted and cancelled, however the page came to it.
+    void load(const QVariant& key) override;
+    void clear() override;
     void submit() override { Submit(); }
     void remove() override { Cancel(); }
     bool isSubmittable() const override { return docId_ != 0; }

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/EditWhenShown.h"
 #include "platform/ui/GridView.h"
 #include "shared/StockDocs.h"
 #include "shared/StockDocPage.h"
@@ -129,10 +130,8 @@ TScIssueDocPage::TScIssueDocPage(TdmUpdata& dm, ScIssue& issue, ui::FormContext 
     setLinesPanel(side);
 
     connect(lines->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { lineChanged(); });
-    connect(this, &ui::DocumentForm::documentShown, this, [this] {
-        keepEditing();
-        lineChanged();
-    });
+    connect(this, &ui::DocumentForm::documentShown, this, [this] { lineChanged(); });
+    ui::EditWhenShown(*this, [this] { keepEditing(); });
     openDocuments({}, 0);
 }
 

@@ -79,20 +79,29 @@ QVariantList ScMaterialReturn::documentKeys()
 void ScMaterialReturn::Clear()
 {
     clear();
+}
+
+void ScMaterialReturn::load(const QVariant& key)
+{
+    ui::TableDocument::load(key);
+    docId_ = header().rowCount() > 0 ? key.toInt() : 0;
+    orderId_ = docId_ != 0 ? int(CellNum(header(), 0, "SOURCE_HEADER_ID")) : 0;
+    lineId_ = docId_ != 0 ? int(CellNum(header(), 0, "SOURCE_LINE_ID")) : 0;
+}
+
+void ScMaterialReturn::clear()
+{
+    ui::TableDocument::clear();
     docId_ = orderId_ = lineId_ = 0;
 }
 
 void ScMaterialReturn::LoadOpen()
 {
     const int id = OpenDocument();
-    if (id == 0) {
+    if (id == 0)
         Clear();
-        return;
-    }
-    docId_ = id;
-    load(id);
-    orderId_ = CellNum(header(), 0, "SOURCE_HEADER_ID");
-    lineId_ = CellNum(header(), 0, "SOURCE_LINE_ID");
+    else
+        load(id);
 }
 
 ScMaterialReturn::Generated ScMaterialReturn::Generate(int orderId, int lineId)
@@ -220,9 +229,6 @@ ScMaterialReturn::Generated ScMaterialReturn::Generate(int orderId, int lineId)
         LoadOpen();
         return Generated::Refused;
     }
-    docId_ = docId;
-    orderId_ = orderId;
-    lineId_ = lineId;
     load(docId);
     return Generated::Done;
 }

@@ -1,5 +1,6 @@
 #include "purchasing/subcontract/stop/TScReturnPage.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/EditWhenShown.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/ItemClasses.h"
@@ -65,7 +66,7 @@ TScReturnPage::TScReturnPage(TdmUpdata& dm, ScMaterialReturn& doc, ui::FormConte
     submit_ = AddPageAction(*this, "btn_OK", "保存并提交", ui::ActionMode::Shown, ui::EditRight, [this] { btn_OKClick(); });
     cancel_ = AddPageAction(*this, "BitBtn1", "取消入库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn1Click(); });
     ui::SetDropsTyping(cancel_);
-    connect(this, &ui::DocumentForm::documentShown, this, [this] { keepEditing(); });
+    ui::EditWhenShown(*this, [this] { keepEditing(); });
     openDocuments({}, 0);
 }
 
@@ -85,9 +86,10 @@ void TScReturnPage::keepEditing()
 void TScReturnPage::showReturn()
 {
     cancelEdit();
+    const int doc = doc_.DocId();
     openDocuments(doc_.documentKeys(), 0);
-    if (doc_.HasDocument())
-        showDocument(doc_.DocId());
+    if (doc != 0)
+        showDocument(doc);
     keepEditing();
 }
 
