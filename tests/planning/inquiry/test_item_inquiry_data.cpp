@@ -133,6 +133,7 @@ TEST_F(ItemInquiryData, DemandOfOrdersForecastsAndComponents)
     c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, ITEM_CODE) VALUES (7, 1, 1, 'S-7')"));
     c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_CODE, NEED_QTY, QTY_ALLOTED, CLOSEFLAG) "
                             "VALUES (5, 7, NULL, 'P1', 5, 0, 'N'), (6, 7, -9, 'P1', 5, 0, 'N')"));
+    DeclareAllocationBaseline(); // bare rows of no item: the check keeps their offset
     EXPECT_EQ(read(TItemInquiry::ComponentDemand(QStringLiteral("P1")),
                    {QStringLiteral("id"), QStringLiteral("WIP_CODE"), QStringLiteral("PRODUCT_CODE")}),
               (QStringList{QStringLiteral("5/W7/A-1"), QStringLiteral("6/SC-1/S-7")}));

@@ -25,6 +25,7 @@ TEST_F(MrpInput, ReadsOnceWhatTheRunNeeds)
                             "MAIN_ITEM_ID) VALUES (1, 1, 2, 3, 10, 4, 1), (2, 1, 2, 3, 5, 5, 1), (3, 1, 2, -9, 7, 0, 1)"));
     c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, "
                             "MAIN_ITEM_ID, CLOSEFLAG) VALUES (4, 1, 2, 3, 9, 0, 1, 'Y')"));
+    DeclareAllocationBaseline(); // bare rows: the check keeps their offset
 
     mrp::RunInput input = mrp::LoadRunInput(c());
     ASSERT_TRUE(input.items.contains(1));

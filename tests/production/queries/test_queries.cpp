@@ -53,6 +53,7 @@ protected:
                                 "QTY_ALLOTED) VALUES (1, 1, 2, 'C1', 0, 20, 10), (2, 1, 1, 'P1', 0, 5, 0), "
                                 "(3, 1, 2, 'C1', -9, 20, 0), (4, 1, 2, 'C1', 0, 0, 0)"));
         c().exec(QStringLiteral("INSERT INTO inv_warehouse_LOCATION (ID, CODE, ITEM_ID, current_Number) VALUES (1, 'L1', 2, 6)"));
+        DeclareAllocationBaseline(); // bare rows: the check keeps their offset
     }
 };
 

@@ -43,6 +43,7 @@ protected:
                                 "ActFinishQty, QtyChkErr, UNIT_PRICE, ActEnd_time) VALUES (1, 111, 11, 'W1', '张三', 100, 3, 1.5, ?), "
                                 "(2, 111, 11, 'W2', '李四', 10, 0, 2, ?)"),
                  {at, at});
+        DeclareAllocationBaseline(); // bare rows: the check keeps their offset
     }
     void TearDown() override
     {

@@ -56,6 +56,7 @@ TEST_F(ShopFloorData, BoardListsOpenTicketsOfOrdersInProductionWithTheirCalculat
     c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_used = 10 WHERE id = 1"));
     c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, QTY_used) "
                             "VALUES (4, 1, 1, 0, 10, 0, 0)"));
+    DeclareAllocationBaseline();
     rows = board();
     EXPECT_DOUBLE_EQ(num(rows[101], "CanDoQty"), 0);
     EXPECT_DOUBLE_EQ(num(rows[101], "StockKitQty"), 0);
@@ -146,6 +147,7 @@ TEST_F(ShopFloorData, DayPlanListsOrdersAndLinesOfThePeriodWithTheKitFromStock)
     // A component without stock stays out here: the kit comes from the stocked one.
     c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, QTY_used) "
                             "VALUES (4, 1, 1, 0, 10, 0, 0)"));
+    DeclareAllocationBaseline();
     DayPlan plan(*dm);
     QList<QVariantMap> rows = plan.NewOrders(QDate(2024, 5, 10), QDate(2024, 5, 10));
     EXPECT_EQ(IdsOf(rows), (QList<int>{1, 2}));
