@@ -20,7 +20,7 @@ const QString HeldNeed = QStringLiteral("CASE WHEN COALESCE(s.NEED_QTY, 0) > COA
 const QString WorkOrderRowHolds = HeldNeed.arg(QStringLiteral(
     "COALESCE(s.CLOSEFLAG, 'N') <> 'Y' AND EXISTS (SELECT 1 FROM WIP_Main w WHERE w.id = s.WIP_ID AND w.CUR_State IN ('4', '5'))"));
 const QString ScRowHolds =
-    HeldNeed.arg(QStringLiteral("EXISTS (SELECT 1 FROM SC_LINE_ALL l WHERE l.id = s.WIP_ID AND l.CUR_STATE = 'NEW')"));
+    HeldNeed.arg(QStringLiteral("EXISTS (SELECT 1 FROM SC_LINE_ALL l WHERE l.id = s.WIP_ID AND COALESCE(l.CUR_STATE, 'NEW') = 'NEW')"));
 
 // Within every database's limit of bound values.
 constexpr qsizetype Slice = 400;

@@ -2,7 +2,7 @@
 // need (NEED_QTY - QTY_ALLOTED, when positive) of
 // - a work order's component rows (WipComponentRows: any dept_id but -9, none included; not
 //   closed) while the order is approved or firmed and not yet done issuing (CUR_State '4' or '5');
-// - a subcontract line's material rows (ScMaterialRows) while the line is open (CUR_STATE 'NEW').
+// - a subcontract line's material rows (ScMaterialRows) while the line is open (CUR_STATE 'NEW', or none as an older version left it).
 // AllocationMove is the only writer of the figure: taken over the orders and lines a change
 // touches before it, settled after it, each item moves by what those rows held before less
 // what they hold after, so no path lowers what no row held or keeps what a row gave up.

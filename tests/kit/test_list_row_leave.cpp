@@ -40,6 +40,12 @@ protected:
         QObject::connect(list.get(), &ui::ListForm::currentRowChanged, list.get(),
                          [this](int row) { followed << list->keyOfRow(row).toInt(); });
     }
+    // The list saves its layout through the data module as it closes: before the module goes.
+    void TearDown() override
+    {
+        list.reset();
+        KitDocuments::TearDown();
+    }
     int currentKey() const { return list->keyOfRow(list->currentRow()).toInt(); }
     // The rows selected (the rows an action takes), by key.
     QList<int> selectedKeys() const

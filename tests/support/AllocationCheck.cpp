@@ -30,7 +30,7 @@ QString ScLinesHold()
     return QStringLiteral("SELECT s.INV_ITEM_ID, SUM(COALESCE(s.NEED_QTY, 0) - COALESCE(s.QTY_ALLOTED, 0)) FROM WIP_SubItems_ALL s "
                           "JOIN SC_LINE_ALL l ON l.id = s.WIP_ID WHERE ")
            + ScMaterialRows("s")
-           + QStringLiteral(" AND l.CUR_STATE = 'NEW' AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) "
+           + QStringLiteral(" AND COALESCE(l.CUR_STATE, 'NEW') = 'NEW' AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) "
                             "GROUP BY s.INV_ITEM_ID");
 }
 

@@ -75,11 +75,11 @@ protected:
     // For a fixture that seeds bare figures (what other orders hold, with no rows behind them):
     // called once its seed is in, the check expects each item's figure less its rows unchanged.
     void DeclareAllocationBaseline();
+    // The end check now: called before a bare write in the middle of a flow, so that the
+    // baseline declared after it does not take the steps before out of the check.
+    void CheckAllocations();
     std::unique_ptr<TestDb> db;
     FixtureConnection conn{db};
-
-private:
-    void CheckAllocations();
 };
 
 } // namespace tarn::test

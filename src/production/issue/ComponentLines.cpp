@@ -137,13 +137,14 @@ ComponentLines::Result ComponentLines::Replace(int lineId, int substituteId)
     const double proportion = CellNum(sub, 0, "Replace_proportion");
     db::Connection& conn = dm_.Data_01();
     db::Transaction t(conn);
+    // The order first, then its line, as every posting on the order takes them.
+    AllocationMove move = AllocationMove::WorkOrders(dm_, {line.orderId});
     if (!LockUnissued(lineId) || !ReadLine(lineId, line) || line.issued != 0) {
         t.rollback();
         Show("MSG14");
         return Result::Refused;
     }
     const double newNeed = line.need * proportion;
-    AllocationMove move = AllocationMove::WorkOrders(dm_, {line.orderId});
     conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET INV_ITEM_ID = ?, INV_ITEM_CODE = ?, INV_ITEM_NAME = ?, UNIT_CODE = ?, "
                              "NEED_QTY = ? WHERE id = ?"),
               {substituteId, subCode, CellText(sub, 0, "Replace_Item_Name"), CellText(sub, 0, "UNIT_OF_ISSUE"), newNeed, lineId});
@@ -229,12 +230,12 @@ ComponentLines::Result ComponentLines::ChangeItem(int lineId, int itemId)
     if (line.itemId == itemId)
         return Result::Done;
     db::Transaction t(conn);
+    AllocationMove move = AllocationMove::WorkOrders(dm_, {line.orderId}); // the order before its line
     if (!LockUnissued(lineId) || !ReadLine(lineId, line) || line.issued != 0) {
         t.rollback();
         Show("MSG20");
         return Result::Refused;
     }
-    AllocationMove move = AllocationMove::WorkOrders(dm_, {line.orderId});
     conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET INV_ITEM_ID = ?, INV_ITEM_CODE = ?, INV_ITEM_NAME = ?, UNIT_CODE = ? "
                              "WHERE id = ?"),
               {itemId, CellText(item, 0, "CODE"), CellText(item, 0, "NAME"), CellText(item, 0, "UNIT_OF_ISSUE"), lineId});
@@ -255,12 +256,12 @@ ComponentLines::Result ComponentLines::Delete(int lineId)
     }
     db::Connection& conn = dm_.Data_01();
     db::Transaction t(conn);
+    AllocationMove move = AllocationMove::WorkOrders(dm_, {line.orderId}); // the order before its line
     if (!LockUnissued(lineId) || !ReadLine(lineId, line) || line.issued != 0) {
         t.rollback();
         Show("MSG22");
         return Result::Refused;
     }
-    AllocationMove move = AllocationMove::WorkOrders(dm_, {line.orderId});
     conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = ?"), {lineId});
     if (!Settled(dm_, move, t))
         return Result::Failed;

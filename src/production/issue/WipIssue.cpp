@@ -839,9 +839,10 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
     // each other crosswise); a workshop line's holding and a surplus line's department stock
     // row by row, in item order.
     // What the order and the orders its workshop lines draw on still hold, read under their
-    // rows: the issue lowers each item by what the rows gave up of it, never by what it gives
-    // beyond the need, and all items move once at the end, locked in ID order.
-    conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = CUR_State WHERE id = ?"), {orderId});
+    // rows (the mover locks them all in ID order, so that two issues drawing on each other's
+    // orders never wait crosswise): the issue lowers each item by what the rows gave up of it,
+    // never by what it gives beyond the need, and all items move once at the end, locked in ID
+    // order.
     QList<int> touched{orderId};
     for (int r = 0; r < rowCount; ++r)
         if (workshop[size_t(r)])

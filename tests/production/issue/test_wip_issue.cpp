@@ -574,6 +574,7 @@ TEST_F(WipIssueFlow, ARepairOrderIsIssuedOntoItsOwnLine)
 
     // The second repair order's line deleted after its document was built.
     ASSERT_EQ(issue->BuildWholeOrder(8), WipIssue::Result::Done);
+    CheckAllocations(); // what the steps so far did, before the bare write
     c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE WIP_ID = 8"));
     DeclareAllocationBaseline(); // another client's delete, bare: the check keeps its offset
     op.clear();
@@ -872,6 +873,7 @@ TEST_F(WipIssueFlow, TheFormCloseSweepsOnceOnAnOddDay)
     EXPECT_EQ(orderState(3), QStringLiteral("5"));
     EXPECT_EQ(dm->GetSysState(WipIssue::SweepStateRow), 1);
     // The second close of the day sweeps nothing.
+    CheckAllocations(); // what the steps so far did, before the bare write
     c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 5 WHERE id = 301"));
     DeclareAllocationBaseline(); // a bare write: the check keeps its offset
     EXPECT_TRUE(issue->Close());

@@ -1,6 +1,7 @@
 // Repair and rework orders an older version approved, on both databases: that approval raised
 // no allocation for their lines, while their issue lowers it. The upgrade raises it once by
 // their open need, so that the issue then never takes it below what other orders hold.
+#include "AllocationCheck.h"
 #include "WipIssueFixture.h"
 #include "platform/db/Schema.h"
 #include "production/issue/WipIssue.h"
@@ -13,11 +14,11 @@ namespace {
 class OldApprovedOrders : public test::WipIssueTest {
 protected:
     // The database set back to the step before the raise, then upgraded: how many steps ran.
-    int upgradeFromBefore()
+    int upgradeFromBefore(const char* step = "old_approval_allocations")
     {
         int found = 0;
         for (const db::SchemaStep& s : db::SchemaInstaller::availableSteps())
-            if (s.resource.contains(QStringLiteral("old_approval_allocations"))) {
+            if (s.resource.contains(QLatin1String(step))) {
                 c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module = ? AND step = ?"), {s.module, s.number});
                 ++found;
             }
@@ -97,4 +98,33 @@ TEST_F(OldApprovedOrders, TheUpgradeAllocatesTheirOpenNeedOnceAndTheIssueKeepsWh
     EXPECT_DOUBLE_EQ(allocation(2), 0);
 }
 
+// Figures an older version moved by what each step took or gave, drifted from the rows: the
+// upgrade sets each item to what its open rows hold. MA: a subcontract line's row, need 10 issued
+// 6, lowered to -4 by the back-flush; MB: a line an older version left without a state, need 5;
+// MC: a closed line's row and a closed component row, still counted; P1: a firmed order's open
+// need 7 of which 2 issued, a closed row beside it; M9: no row holds it.
+TEST_F(OldApprovedOrders, TheUpgradeSetsEachAllocationToWhatItsOpenRowsHold)
+{
+    item(9, QStringLiteral("P1"), 5, QStringLiteral("WIP"), 1);
+    item(21, QStringLiteral("MA"), 1, QStringLiteral("PO"), -4);
+    item(22, QStringLiteral("MB"), 1, QStringLiteral("PO"), 0);
+    item(23, QStringLiteral("MC"), 1, QStringLiteral("PO"), 3);
+    item(24, QStringLiteral("M9"), 1, QStringLiteral("PO"), 9);
+    c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY, CUR_STATE) VALUES "
+                            "(31, 1, 9, 10, 'NEW'), (32, 1, 9, 5, NULL), (33, 1, 9, 3, '4')"));
+    line(311, 31, -9, 21, 10, 6);
+    line(321, 32, -9, 22, 5);
+    line(331, 33, -9, 23, 3);
+    order(2, 9, 7);
+    component(201, 2, 9, 7, 2);
+    line(202, 2, 3, 23, 4, 0, "Y");
+    EXPECT_EQ(upgradeFromBefore("allocations_from_rows"), 1);
+    const std::pair<int, double> expected[] = {{9, 5}, {21, 4}, {22, 5}, {23, 0}, {24, 0}};
+    for (const auto& [id, held] : expected)
+        EXPECT_DOUBLE_EQ(allocation(id), held) << id;
+    test::ExpectAllocationsMatchRows(c());
+    DeclareAllocationBaseline();
+}
+
 } // namespace
+

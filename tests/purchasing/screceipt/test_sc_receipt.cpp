@@ -382,6 +382,7 @@ TEST_F(ScReceipts, TheBackFlushLowersTheAllocationOnlyByWhatTheRowStillHeld)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         ++line;
+        CheckAllocations(); // what the steps so far did, before the bare write
         c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL"));
         scOrder(100 + line);
         scLine(line, 100 + line, 10, 10, 0, 0, 900, QString::fromLatin1(k.lineState));
