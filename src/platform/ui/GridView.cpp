@@ -289,22 +289,20 @@ void GridView::commitData(QWidget* editor)
     if (InTeardown(this) || !editor)
         return;
     // Written again by its own focus leaving while a question of the first write runs: once is enough.
-    if (editor == committing_)
+    if (editor == writtenEditor())
         return;
-    refusedEditor_ = nullptr;
-    refusedPutBack_ = false;
-    holdWhile(editor, [&] { QTableView::commitData(editor); });
+    editor_.moveTo(EditorStep::Open);
+    holdWhile(editor, EditorStep::Writing, [&] { QTableView::commitData(editor); });
 }
 
-void GridView::holdWhile(QWidget* editor, const std::function<void()>& body)
+void GridView::holdWhile(QWidget* editor, EditorStep step, const std::function<void()>& body)
 {
     auto* hold = static_cast<GridEditorHold*>(editorHold_);
-    QWidget* outer = committing_;
     const QPointer<QWidget> alive(editor);
-    committing_ = editor;
+    editor_.pass(step, editor);
     editor->installEventFilter(hold);
     body();
-    committing_ = outer;
+    editor_.passed(step);
     if (alive)
         editor->removeEventFilter(hold);
     // The view let it go meanwhile: its deletion, swallowed then, is posted again (the object
@@ -313,7 +311,7 @@ void GridView::holdWhile(QWidget* editor, const std::function<void()>& body)
         QCoreApplication::postEvent(editor, new QDeferredDeleteEvent);
     // Asked to close meanwhile (its focus left for the question): whoever wrote it closes it now;
     // should nobody, it is closed once the events of the moment are done.
-    if (closeAsked_ == editor && !committing_)
+    if (closeAsked_ == editor && !writing())
         QTimer::singleShot(0, this, [this, alive] {
             if (!alive || closeAsked_ != alive || InTeardown(this))
                 return;
@@ -325,8 +323,16 @@ void GridView::holdWhile(QWidget* editor, const std::function<void()>& body)
 
 void GridView::refuseTyped(QWidget* editor)
 {
-    if (committing_ && (!editor || editor == committing_))
-        refusedEditor_ = committing_;
+    if (!editor || editor == writtenEditor())
+        refuseWritten(false);
+}
+
+void GridView::refuseWritten(bool putBack)
+{
+    // A value put back earlier in the same write stays shown.
+    if (QWidget* editor = writtenEditor())
+        editor_.moveTo(putBack || editor_.standing() == EditorStep::PutBack ? EditorStep::PutBack : EditorStep::Refused,
+                       editor);
 }
 
 void GridView::keepRefused(QWidget* editor, bool putBack)
@@ -347,16 +353,15 @@ void GridView::keepRefused(QWidget* editor, bool putBack)
 void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     // Not while its text is being written: the writer goes on with it afterwards.
-    if (editor && editor == committing_) {
+    if (editor && editor == writtenEditor()) {
         closeAsked_ = editor;
         return;
     }
     if (editor && editor == closeAsked_)
         closeAsked_ = nullptr;
-    const bool refused = editor && editor == refusedEditor_;
-    const bool putBack = refused && refusedPutBack_;
-    refusedEditor_ = nullptr;
-    refusedPutBack_ = false;
+    const bool refused = this->refused(editor);
+    const bool putBack = refused && editor_.standing() == EditorStep::PutBack;
+    editor_.moveTo(EditorStep::Open);
     const bool byKey = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem
                        || hint == QAbstractItemDelegate::SubmitModelCache;
     // Left by Tab, Shift+Tab or Enter with a refused text: the cursor stays in the cell and
@@ -454,17 +459,14 @@ bool GridView::endTyping()
         return true;   // the rows were read again as it was written
     // Ended by an action, the cell counts as left: the owner's rules of leaving it run before
     // the action, as they would on a move, and a refusal of theirs stops it.
-    if (editor != refusedEditor_ && ended.isValid()) {
-        leaving_ = true;
-        holdWhile(editor, [&] { emit typingEnded(ended); });
-        leaving_ = false;
+    if (!refused(editor) && ended.isValid()) {
+        holdWhile(editor, EditorStep::Leaving, [&] { emit typingEnded(ended); });
         if (!alive || !alive->isVisible())
             return true;
     }
-    if (editor == refusedEditor_) {
-        const bool putBack = refusedPutBack_;
-        refusedEditor_ = nullptr;
-        refusedPutBack_ = false;
+    if (refused(editor)) {
+        const bool putBack = editor_.standing() == EditorStep::PutBack;
+        editor_.moveTo(EditorStep::Open);
         closeAsked_ = nullptr;   // kept: a close asked while a question was open does not stand
         keepRefused(editor, putBack);
         emit editorOpened(ended.isValid() ? QModelIndex(ended) : currentIndex());   // typed in again, left again
@@ -487,8 +489,8 @@ GridView::DroppedTyping GridView::dropTyping()
     if (!line)
         line = editor->findChild<QLineEdit*>();
     dropped.text = line ? line->text() : QString();
-    if (editor == refusedEditor_)
-        refusedEditor_ = nullptr;
+    if (refused(editor))
+        editor_.moveTo(EditorStep::Open);
     if (editor == closeAsked_)
         closeAsked_ = nullptr;
     // Closed as Escape closes it: nothing written.
@@ -526,18 +528,10 @@ void GridView::setSourceModel(QAbstractItemModel* model)
     disconnect(refusalMarks_);
     disconnect(putBackMarks_);
     // A refusal while this grid writes an editor's text marks that editor (closeEditor).
-    const auto markRefused = [this] {
-        if (committing_)
-            refusedEditor_ = committing_;
-    };
+    const auto markRefused = [this] { refuseWritten(false); };
     if (auto* rows = qobject_cast<DataSetModel*>(model)) {
         refusalMarks_ = connect(rows, &DataSetModel::valueRefused, this, markRefused);
-        putBackMarks_ = connect(rows, &DataSetModel::valuePutBack, this, [this] {
-            if (committing_) {
-                refusedEditor_ = committing_;
-                refusedPutBack_ = true;
-            }
-        });
+        putBackMarks_ = connect(rows, &DataSetModel::valuePutBack, this, [this] { refuseWritten(true); });
     }
     else if (auto* rows = qobject_cast<ListRowsModel*>(model))
         refusalMarks_ = connect(rows, &ListRowsModel::valueRefused, this, markRefused);

@@ -31,6 +31,7 @@
 #include "platform/ui/ValueKinds.h"
 #include "platform/ui/GridFormat.h"
 #include "platform/ui/GridColumnGroups.h"
+#include "platform/ui/PassingState.h"
 #include <QList>
 #include <QHash>
 #include <QPointer>
@@ -183,7 +184,7 @@ public:
     bool hasTypedText() const;
     using QTableView::edit;
     // Whether the grid is ending a typed cell (endTyping), its rules of leaving running.
-    bool endingTyping() const { return leaving_; }
+    bool endingTyping() const { return editor_.passing(EditorStep::Leaving); }
     // A delegate or a rule that said a refusal itself (a lookup's code that no row has, a rule
     // of leaving the cell that failed) refuses the cell being written or ended: its editor is
     // kept, as for a value the model refused, and the action ending the typing stops. Nothing
@@ -247,9 +248,28 @@ private:
     // After Tab, Shift+Tab or Enter: the cursor to the next (previous) cell, whose editor opens
     // when that cell is still current after the move (a question asked there may have moved it).
     void editAfter(QAbstractItemDelegate::EndEditHint hint);
-    // Runs `body` (the write of the editor's text, the rules of leaving its cell) with the editor
-    // held: a question asked meanwhile neither deletes it nor writes it a second time.
-    void holdWhile(QWidget* editor, const std::function<void()>& body);
+    // What the grid is doing with the editor of the cell being typed. Standing, about the editor
+    // it names: Open, Refused, PutBack. Passing, for the length of a write (they nest while a
+    // question runs): Writing, Leaving.
+    enum class EditorStep {
+        Open,      // as typed (or none): closes as usual
+        Refused,   // its text or its leaving was refused: kept open when left by a key or an action
+        PutBack,   // refused, and the owner put the row's value back: shown in the editor kept
+        Writing,   // its text is being written: a second write is dropped, a close waits for the writer
+        Leaving,   // endTyping runs the rules of leaving its cell, the editor held as in Writing
+    };
+    // Runs `body` (the write of the editor's text, the rules of leaving its cell: `step`) with the
+    // editor held: a question asked meanwhile neither deletes it nor writes it a second time.
+    void holdWhile(QWidget* editor, EditorStep step, const std::function<void()>& body);
+    // The editor being written (innermost write), nullptr when none.
+    QWidget* writtenEditor() const { return editor_.passSubject(); }
+    bool writing() const { return editor_.passing(EditorStep::Writing) || editor_.passing(EditorStep::Leaving); }
+    // The editor being written was refused (the owner put the row's value back: `putBack`).
+    void refuseWritten(bool putBack);
+    bool refused(const QWidget* editor) const
+    {
+        return editor && editor_.standing() != EditorStep::Open && editor_.standingSubject() == editor;
+    }
     // A refused editor kept open, with the value the owner put back shown in it.
     void keepRefused(QWidget* editor, bool putBack);
 
@@ -257,13 +277,13 @@ private:
     QMetaObject::Connection refusals_;
     QMetaObject::Connection refusalMarks_;
     QMetaObject::Connection putBackMarks_;
-    QWidget* committing_ = nullptr;        // the editor whose text is being written
-    QPointer<QWidget> refusedEditor_;      // the editor whose text the model refused last
-    bool refusedPutBack_ = false;          // ... and the owner put the row's value back
+    PassingState<EditorStep, QPointer<QWidget>> editor_{EditorStep::Open};
     QObject* editorHold_ = nullptr;        // keeps an editor being written from being deleted
-    QPointer<QWidget> closeAsked_;         // an editor asked to close while it was written
-    bool movingCurrent_ = false;           // the cursor is moving (a click, the form)
-    bool leaving_ = false;                 // endTyping runs the rules of leaving the cell
+    // A close asked while the editor was written, served by its writer or once the write is done:
+    // a request beside the steps, since a refused editor may have one too.
+    QPointer<QWidget> closeAsked_;
+    // The cursor is moving (a click, the form): the cursor's own, nesting, with or without an editor.
+    bool movingCurrent_ = false;
     GridProxyModel* proxy_ = nullptr;
     GridHeader* header_ = nullptr;
     QList<QMetaObject::Connection> sourceConnections_;

@@ -45,9 +45,11 @@
 #include "platform/ui/KitForm.h"
 #include "platform/ui/ListEdits.h"
 #include "platform/ui/ListRowsModel.h"
+#include "platform/ui/PassingState.h"
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSplitter;
@@ -406,6 +408,9 @@ private:
     void followedRowGone();
     void resetBegins();
     void resetDone();
+    // Runs the check of setRowLeave (the Asking pass): whether the row was left; none when the
+    // form went while it asked.
+    std::optional<bool> askLeave();
     // Before a query: the row shown is left, or the query does not run.
     bool leaveFollowedRow();
     void readDetail(const QVariant& key);
@@ -505,15 +510,26 @@ private:
     void readPagedResults();
     std::vector<ResultWidget> resultWidgets_;
     int lastRow_ = -2;
+    // The detail and pages read their row anew at the next follow (rows read again, a row left):
+    // also without a row leave, so no state of its check.
     bool rowsStale_ = true;
     std::function<bool()> rowLeave_;
     QVariant followedKey_;
-    bool holdingRow_ = false;   // a refused move is being taken back
-    bool askingLeave_ = false;  // the check of setRowLeave is open (a question may be)
-    bool puttingBack_ = false;  // the cursor goes back to the row shown
-    bool resetting_ = false;    // the rows are read anew: the row current afterwards is followed later
-    bool rowLeft_ = false;      // the row shown was left for a query: what it brings is followed
-    quint64 putBackTurn_ = 0;   // the latest refused move's put-back
+    // Where the list stands with the row its detail and pages show (setRowLeave's check).
+    // Standing: Following, Left, Holding; passing (entered and left by one call): Rereading,
+    // Asking, PuttingBack.
+    enum class RowLeave {
+        Following,     // the pages show the current row; another row asks the check first
+        Left,          // the row shown was left for a query: the next row is followed, unasked
+        Holding,       // a refused move waits to be taken back (the row shown is not read yet)
+        Rereading,     // the rows are read anew: the row current afterwards is followed later
+        Asking,        // the check is open (a question may be): its answer decides what follows
+        PuttingBack,   // the cursor goes back to the row shown: asks nothing, follows nothing
+    };
+    PassingState<RowLeave> leave_{RowLeave::Following};
+    // Counts the put-backs asked (placeLater): only the latest runs. Not a state: a later
+    // refusal puts the cursor back itself, whatever the state then.
+    quint64 putBackTurn_ = 0;
     bool pagesFollowDetail_ = false;
 };
 

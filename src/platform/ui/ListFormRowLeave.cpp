@@ -7,6 +7,10 @@
 // nothing, and its answer is applied to the row current when it returns: left, the pages follow
 // that row; kept, the cursor goes back to the row shown. Putting the cursor back asks nothing,
 // also when it reads the rows anew (a paged list re-anchored at the row shown).
+//
+// The state (ListForm::RowLeave): Following; Left after a query's check, until the next row is
+// followed; Holding from a refused move until its put-back runs. Over these, for the length of a
+// call: Rereading (a reset), Asking (the check) and PuttingBack (the cursor going back).
 #include "platform/os/Operator.h"
 #include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridView.h"
@@ -51,14 +55,29 @@ void ListForm::resetBegins()
 {
     // A query that left the row follows its first row at once; a put-back places the cursor
     // itself; a reset while the check is open waits for its answer.
-    resetting_ = rowLeave_ && !rowLeft_ && !askingLeave_ && !puttingBack_ && !followedKey_.isNull();
+    if (rowLeave_ && leave_.standing() != RowLeave::Left && !leave_.passing(RowLeave::Asking)
+        && !leave_.passing(RowLeave::PuttingBack) && !followedKey_.isNull())
+        leave_.pass(RowLeave::Rereading);
 }
 
 void ListForm::resetDone()
 {
-    if (!std::exchange(resetting_, false))
+    if (!leave_.passing(RowLeave::Rereading))
         return;
+    leave_.passed(RowLeave::Rereading);
     QTimer::singleShot(0, this, [this] { followRow(); });
+}
+
+std::optional<bool> ListForm::askLeave()
+{
+    QPointer<ListForm> alive(this);
+    const std::function<bool()> mayLeave = rowLeave_;   // the form may change it while asking
+    leave_.pass(RowLeave::Asking);
+    const bool left = mayLeave();
+    if (!alive)
+        return std::nullopt;
+    leave_.passed(RowLeave::Asking);
+    return left;
 }
 
 bool ListForm::mayFollow(int& row)
@@ -67,22 +86,22 @@ bool ListForm::mayFollow(int& row)
         return true;
     // The check is open (its answer decides what follows), or the cursor is being put back on
     // the row shown.
-    if (askingLeave_ || puttingBack_)
+    if (leave_.passing(RowLeave::Asking) || leave_.passing(RowLeave::PuttingBack))
         return false;
-    if (std::exchange(rowLeft_, false) || SameRowKey(keyOfRow(row), followedKey_))
+    if (leave_.standing() == RowLeave::Left) {
+        leave_.moveTo(RowLeave::Following);
+        return true;
+    }
+    if (SameRowKey(keyOfRow(row), followedKey_))
         return true;
     // A refused move is being taken back, or the rows are being read anew: the row shown stays
     // until the cursor is on it again (or the row current afterwards is asked for).
-    if (holdingRow_ || resetting_)
+    if (leave_.standing() == RowLeave::Holding || leave_.passing(RowLeave::Rereading))
         return false;
-    QPointer<ListForm> alive(this);
-    const std::function<bool()> mayLeave = rowLeave_;   // the form may change it while asking
-    askingLeave_ = true;
-    const bool left = mayLeave();
-    if (!alive)
+    const std::optional<bool> left = askLeave();
+    if (!left)
         return false;
-    askingLeave_ = false;
-    if (!left) {
+    if (!*left) {
         keepFollowedRow();
         return false;
     }
@@ -99,14 +118,14 @@ bool ListForm::mayFollow(int& row)
 
 void ListForm::placeFollowedRow(int row)
 {
-    puttingBack_ = true;
+    leave_.pass(RowLeave::PuttingBack);
     if (row >= 0) {
         grid_->setCurrentSourceRow(row);   // current, and the only row selected
     } else {
         grid_->selectionModel()->clearCurrentIndex();
         grid_->selectionModel()->clearSelection();
     }
-    puttingBack_ = false;
+    leave_.passed(RowLeave::PuttingBack);
     // Rows read anew on the way (re-anchored at the row shown): the detail and the inspector are
     // bound to its new place.
     if (row >= 0 && rowsStale_)
@@ -133,7 +152,7 @@ void ListForm::keepFollowedRow()
     if (kept >= 0 || key.isNull())
         placeFollowedRow(kept);
     else
-        holdingRow_ = true;   // the cursor stays off the row shown until it is read
+        leave_.moveTo(RowLeave::Holding);   // the cursor stays off the row shown until it is read
     placeLater(key);
 }
 
@@ -145,20 +164,21 @@ void ListForm::placeLater(const QVariant& key)
     QTimer::singleShot(0, this, [this, key, turn] {
         if (turn != putBackTurn_)
             return;   // a later refusal puts the cursor back itself
-        holdingRow_ = false;
-        if (askingLeave_ || !SameRowKey(key, followedKey_))
+        if (leave_.standing() == RowLeave::Holding)
+            leave_.moveTo(RowLeave::Following);
+        if (leave_.passing(RowLeave::Asking) || !SameRowKey(key, followedKey_))
             return;   // the check is open again (its answer decides), or another row is shown
         int row = currentRow();
         if (!SameRowKey(keyOfRow(row), key)) {
             row = -1;
             bool read = true;
             if (!key.isNull()) {
-                puttingBack_ = true;   // rows read anew on the way ask nothing
+                leave_.pass(RowLeave::PuttingBack);   // rows read anew on the way ask nothing
                 if (paged_ && grid_->sourceModel() == paged_)
                     read = guarded([&] { row = paged_->locateKey(key); });
                 else
                     row = rowOfKey(key);
-                puttingBack_ = false;
+                leave_.passed(RowLeave::PuttingBack);
             }
             if (row < 0 && !key.isNull()) {
                 if (read)
@@ -176,20 +196,14 @@ bool ListForm::leaveFollowedRow()
 {
     if (!rowLeave_ || followedKey_.isNull())
         return true;
-    if (askingLeave_)
+    if (leave_.passing(RowLeave::Asking))
         return false;   // asked already: its answer comes first
-    QPointer<ListForm> alive(this);
-    const std::function<bool()> mayLeave = rowLeave_;
-    askingLeave_ = true;
-    const bool left = mayLeave();
-    if (!alive)
-        return false;
-    askingLeave_ = false;
-    if (!left)
+    const std::optional<bool> left = askLeave();
+    if (!left || !*left)
         return false;
     // Left: the rows the query brings are followed at once; should it read none after all (it
     // fails, or does not run), the current row is shown anew.
-    rowLeft_ = true;
+    leave_.moveTo(RowLeave::Left);
     rowsStale_ = true;
     QTimer::singleShot(0, this, [this] {
         if (rowsStale_ && !isRunning())
