@@ -4,6 +4,7 @@
 // location; the holdings query fills its five pages.
 #include "IndirectFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "inventory/InventoryForms.h"
 #include "inventory/indirect/FeiForms.h"
 #include "inventory/indirect/IndNames.h"
@@ -168,6 +169,63 @@ TEST_F(FeiForms, TheReturnWindowReceivesIntoAnEmptyLocation)
     EXPECT_EQ(state(3), QStringLiteral("6"));
     form->close();
     EXPECT_FALSE(form && form->isVisible());
+}
+
+// 生成入库单 with a return receipt shown asks about what was typed into it first (a no keeps it
+// and makes nothing; a yes saves it, and the open receipt is shown again as saved). A receipt
+// another keeper made meanwhile is the one then listed, shown and posted.
+TEST_F(FeiForms, TheReturnReceiptShownIsTheOneListedAndPosted)
+{
+    holding(40, 1, 31, 5);
+    indDoc(3, IndTypeReturn, IndStateApproved);
+    indLine(31, 3, 31, 5, 5, 40);
+    location(QStringLiteral("LR"), 31, 0);
+    QPointer<TfrmInv_FeiRetrun> form = open<TfrmInv_FeiRetrun>(FeiInCode, FeiInClass);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->btnMakeClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    TFeiReturnDocPage& docs = *form->docPage();
+    const int first = form->receipt().DocId();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(docs.isEditing());
+    ui::DataSetModel* lines = docs.linesModel();
+    ASSERT_TRUE(lines->setData(lines->index(0, lines->columnOf(QStringLiteral("Trans_QUANTITY"))), 3.0));
+    const auto stored = [&](int doc) {
+        return c().scalar(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {doc})
+            .toDouble();
+    };
+
+    form->showPage(form->returnPage());
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(form->btnMakeClick());
+    EXPECT_EQ(op.texts(), QStringList{dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG12"))});
+    EXPECT_EQ(form->currentPage(), &docs);
+    EXPECT_DOUBLE_EQ(CellNum(form->receipt().Lines(), 0, "Trans_QUANTITY"), 3);
+    EXPECT_DOUBLE_EQ(stored(first), 5);
+    EXPECT_TRUE(docs.isEditing());
+    op.answerConfirm(true);
+    EXPECT_FALSE(form->btnMakeClick()); // saved, then MSG02: the open one is shown
+    EXPECT_DOUBLE_EQ(stored(first), 3);
+    EXPECT_EQ(form->receipt().DocId(), first);
+    EXPECT_DOUBLE_EQ(CellNum(form->receipt().Lines(), 0, "Trans_QUANTITY"), 3);
+
+    // Another keeper (his window's rights) cancels it and makes his own.
+    test::OpenedForm<FeiReturn> other(*dm);
+    ASSERT_TRUE(other.LoadOpen());
+    op.answerConfirm(true);
+    ASSERT_EQ(other.Cancel(), FeiReturn::Result::Done);
+    ASSERT_EQ(other.Make(3), FeiReturn::Result::Done) << op.texts().join(QLatin1Char('|')).toStdString();
+    const int second = other.DocId();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->btnMakeClick());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(docs.keys(), QVariantList{second});
+    EXPECT_EQ(form->receipt().DocId(), second);
+    EXPECT_EQ(form->receipt().Header().value(0, QStringLiteral("ID")).toInt(), second);
+    EXPECT_TRUE(docs.isEditing());
+    EXPECT_TRUE(docs.wwDBLookupCombo9Exit(0, QStringLiteral("LR")));
+    EXPECT_EQ(docs.btn_OKClick(), int(FeiReturn::Result::Done)) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("LR")), 5);
 }
 
 TEST_F(FeiForms, TheHoldingsQueryFillsItsPagesForEverybodyOrOnePerson)
