@@ -22,7 +22,9 @@ class ReceiptDocPage : public ui::DocumentForm {
 public:
     ~ReceiptDocPage() override;
 
-    // The receipt of the data object shown (after a generation or MSG02), edited at once.
+    // The receipt of the data object shown (after a generation or MSG02), edited at once, among
+    // the documents listed with it. The holder leaves the receipt shown first (leaveDocument:
+    // MSG12 for what was typed) whenever it has the data object build or load another.
     void showReceipt();
     // The submit button and "取消入库": the receipt's Submit / Cancel result (as int).
     int btn_OKClick();

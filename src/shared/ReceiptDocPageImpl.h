@@ -4,6 +4,7 @@
 #include "shared/ReceiptDocPage.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/EditWhenShown.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PictureBox.h"
 #include "shared/StockDocPage.h"
@@ -85,10 +86,8 @@ void ReceiptDocPage<Receipt>::buildReceiptPage(const std::function<void()>& ownA
     setLinesPanel(side);
 
     QObject::connect(lines->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { lineChanged(); });
-    QObject::connect(this, &ui::DocumentForm::documentShown, this, [this] {
-        keepEditing();
-        lineChanged();
-    });
+    QObject::connect(this, &ui::DocumentForm::documentShown, this, [this] { lineChanged(); });
+    ui::EditWhenShown(*this, [this] { keepEditing(); });
     openDocuments({}, 0);
 }
 
@@ -118,9 +117,12 @@ template <class Receipt>
 void ReceiptDocPage<Receipt>::showReceipt()
 {
     cancelEdit();
+    // The receipt the data object holds, among the documents listed with it: opening the list
+    // shows its first document, which the data object then holds.
+    const int doc = receipt_.DocId();
     openDocuments(receipt_.documentKeys(), 0);
-    if (receipt_.HasDocument())
-        showDocument(receipt_.DocId());
+    if (doc != 0)
+        showDocument(doc);
     keepEditing();
 }
 

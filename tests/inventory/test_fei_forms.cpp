@@ -4,6 +4,7 @@
 // location; the holdings query fills its five pages.
 #include "IndirectFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "inventory/InventoryForms.h"
 #include "inventory/indirect/FeiForms.h"
 #include "inventory/indirect/IndNames.h"
@@ -15,6 +16,7 @@
 #include "shared/StockDocs.h"
 #include <QDateEdit>
 #include <QPointer>
+#include <type_traits>
 
 using namespace tarn;
 using namespace tarn::inventory;
@@ -54,6 +56,67 @@ protected:
         if (form)
             form->show();
         return form;
+    }
+
+    // The return window over an approved return (3) of 5 of IND01 held by person 1, with an
+    // empty location LR for it.
+    TfrmInv_FeiRetrun* openReturn()
+    {
+        holding(40, 1, 31, 5);
+        indDoc(3, IndTypeReturn, IndStateApproved);
+        indLine(31, 3, 31, 5, 5, 40);
+        location(QStringLiteral("LR"), 31, 0);
+        return open<TfrmInv_FeiRetrun>(FeiInCode, FeiInClass);
+    }
+    // What the issue and the return windows share: 生成…单 with the document shown typed into
+    // asks about it first (a no keeps it and makes nothing; a yes saves it, and the open one is
+    // shown as saved); once another keeper (`other`, his window's data object) has cancelled it
+    // and made his own for `source`, that one is listed, shown, held and edited.
+    template <class Form, class Doc>
+    void ShownIsTheOneListed(Form& form, Doc& doc, ui::KitForm* list, std::type_identity_t<Doc>& other, int source)
+    {
+        ASSERT_TRUE(form.btnMakeClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+        auto& docs = *form.docPage();
+        const int first = doc.DocId();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(docs.isEditing());
+        ui::DataSetModel* lines = docs.linesModel();
+        const auto stored = [&] {
+            return c().scalar(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE doc_ID = ?"),
+                              {first})
+                .toDouble();
+        };
+        const double made = stored();
+        ASSERT_NE(made, 3);
+        ASSERT_TRUE(lines->setData(lines->index(0, lines->columnOf(QStringLiteral("Trans_QUANTITY"))), 3.0));
+
+        form.showPage(list);
+        op.clear();
+        op.answerConfirm(false);
+        EXPECT_FALSE(form.btnMakeClick());
+        EXPECT_EQ(op.texts(), QStringList{dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG12"))});
+        EXPECT_EQ(form.currentPage(), &docs);
+        EXPECT_DOUBLE_EQ(CellNum(doc.Lines(), 0, "Trans_QUANTITY"), 3);
+        EXPECT_DOUBLE_EQ(stored(), made);
+        EXPECT_TRUE(docs.isEditing());
+        op.answerConfirm(true);
+        EXPECT_FALSE(form.btnMakeClick()); // saved, then MSG02: the open one is shown
+        EXPECT_DOUBLE_EQ(stored(), 3);
+        EXPECT_EQ(doc.DocId(), first);
+        EXPECT_DOUBLE_EQ(CellNum(doc.Lines(), 0, "Trans_QUANTITY"), 3);
+
+        ASSERT_TRUE(other.LoadOpen());
+        op.answerConfirm(true);
+        ASSERT_EQ(other.Cancel(), Doc::Result::Done);
+        ASSERT_EQ(other.Make(source), Doc::Result::Done) << op.texts().join(QLatin1Char('|')).toStdString();
+        const int second = other.DocId();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(form.btnMakeClick());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(docs.keys(), QVariantList{second});
+        EXPECT_EQ(doc.DocId(), second);
+        EXPECT_EQ(doc.Header().value(0, QStringLiteral("ID")).toInt(), second);
+        EXPECT_TRUE(docs.isEditing());
     }
 
     FormRegistry forms;
@@ -105,55 +168,13 @@ TEST_F(FeiForms, TheIssueShownIsTheOneListedAndPosted)
 {
     QPointer<TfrmInv_FeiOut> form = open<TfrmInv_FeiOut>(FeiOutCode, FeiOutClass);
     ASSERT_TRUE(form);
-    ASSERT_TRUE(form->btnMakeClick());
-    TFeiIssueDocPage& docs = *form->docPage();
-    const int first = form->issue().DocId();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(docs.isEditing());
-    ui::DataSetModel* lines = docs.linesModel();
-    ASSERT_TRUE(lines->setData(lines->index(0, lines->columnOf(QStringLiteral("Trans_QUANTITY"))), 3.0));
-    const auto stored = [&] {
-        return c().scalar(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {first})
-            .toDouble();
-    };
-
-    form->showPage(form->requestPage());
-    op.clear();
-    op.answerConfirm(false);
-    EXPECT_FALSE(form->btnMakeClick());
-    EXPECT_EQ(op.texts().size(), 1) << op.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(form->currentPage(), &docs);
-    EXPECT_DOUBLE_EQ(CellNum(form->issue().Lines(), 0, "Trans_QUANTITY"), 3);
-    EXPECT_DOUBLE_EQ(stored(), 4);
-    op.answerConfirm(true);
-    EXPECT_FALSE(form->btnMakeClick()); // saved, then MSG02: the open one is shown
-    EXPECT_DOUBLE_EQ(stored(), 3);
-    EXPECT_EQ(form->issue().DocId(), first);
-    EXPECT_DOUBLE_EQ(CellNum(form->issue().Lines(), 0, "Trans_QUANTITY"), 3);
-
-    // Another keeper cancels it and makes his own.
-    FeiIssue other(*dm);
-    ASSERT_TRUE(other.LoadOpen());
-    op.answerConfirm(true);
-    ASSERT_EQ(other.Cancel(), FeiIssue::Result::Done);
-    ASSERT_EQ(other.Make(1), FeiIssue::Result::Done) << op.texts().join(QLatin1Char('|')).toStdString();
-    const int second = other.DocId();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(form->btnMakeClick());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(docs.keys(), QVariantList{second});
-    EXPECT_EQ(form->issue().DocId(), second);
-    EXPECT_EQ(form->issue().Header().value(0, QStringLiteral("ID")).toInt(), second);
-    EXPECT_TRUE(docs.isEditing());
+    test::OpenedForm<FeiIssue> other(*dm);
+    ShownIsTheOneListed(*form, form->issue(), form->requestPage(), other, 1);
 }
 
 TEST_F(FeiForms, TheReturnWindowReceivesIntoAnEmptyLocation)
 {
-    holding(40, 1, 31, 5);
-    indDoc(3, IndTypeReturn, IndStateApproved);
-    indLine(31, 3, 31, 5, 5, 40);
-    location(QStringLiteral("LR"), 31, 0);
-    QPointer<TfrmInv_FeiRetrun> form = open<TfrmInv_FeiRetrun>(FeiInCode, FeiInClass);
+    QPointer<TfrmInv_FeiRetrun> form = openReturn();
     ASSERT_TRUE(form);
     ASSERT_EQ(form->returnPage()->currentDocument(), 3);
     ASSERT_TRUE(form->btnMakeClick());
@@ -168,6 +189,20 @@ TEST_F(FeiForms, TheReturnWindowReceivesIntoAnEmptyLocation)
     EXPECT_EQ(state(3), QStringLiteral("6"));
     form->close();
     EXPECT_FALSE(form && form->isVisible());
+}
+
+// 生成入库单 with a return receipt shown asks about what was typed into it first (a no keeps it
+// and makes nothing; a yes saves it). A receipt another keeper made meanwhile is the one then
+// listed, shown and posted.
+TEST_F(FeiForms, TheReturnReceiptShownIsTheOneListedAndPosted)
+{
+    QPointer<TfrmInv_FeiRetrun> form = openReturn();
+    ASSERT_TRUE(form);
+    test::OpenedForm<FeiReturn> other(*dm);
+    ShownIsTheOneListed(*form, form->receipt(), form->returnPage(), other, 3);
+    EXPECT_TRUE(form->docPage()->wwDBLookupCombo9Exit(0, QStringLiteral("LR")));
+    EXPECT_EQ(form->docPage()->btn_OKClick(), int(FeiReturn::Result::Done)) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("LR")), 5);
 }
 
 TEST_F(FeiForms, TheHoldingsQueryFillsItsPagesForEverybodyOrOnePerson)

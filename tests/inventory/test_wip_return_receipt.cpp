@@ -12,6 +12,7 @@
 #include "platform/report/DbDataset.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Template.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/ListForm.h"
 #include "shared/FormRegistry.h"
 #include "shared/StockDocs.h"
@@ -428,6 +429,49 @@ TEST_F(WipReturnForm, GeneratesPrintsAndPostsTheReceipt)
     EXPECT_DOUBLE_EQ(onHand(QStringLiteral("L1")), 8);
     EXPECT_EQ(form->requestsPage()->rowCount(), 0);
     EXPECT_TRUE(form->close());
+}
+
+// 生成退库单 with the receipt typed into asks about what was typed first: kept, nothing else
+// happens; saved, the open receipt is read again and shown as saved, edited.
+TEST_F(WipReturnForm, TheReceiptTypedIntoIsAskedAboutBeforeItIsReadAgain)
+{
+    request(1, {{1, 10, 8, 2}});
+    ASSERT_TRUE(shell->OpenFunction(QString::fromLatin1(inventory::TfrmInvWipSubItemBK_in::Code), {}));
+    auto* form = qobject_cast<inventory::TfrmInvWipSubItemBK_in*>(shell->FormInstance(QStringLiteral("TfrmInvWipSubItemBK_in")));
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->btn_outClick(), int(Gen::Done)) << op.lastText().toStdString();
+    inventory::TWipReturnPage& page = *form->receiptPage();
+    const int receipt = form->receipt().DocId();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page.isEditing());
+    ui::DataSetModel* lines = page.linesModel();
+    ASSERT_TRUE(lines->setData(lines->index(0, lines->columnOf(QStringLiteral("Trans_QUANTITY"))), 5.0));
+    ASSERT_DOUBLE_EQ(form->receipt().Lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 5);
+    const auto stored = [&] {
+        return number(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {receipt});
+    };
+    const double generated = stored();
+    ASSERT_NE(generated, 5);
+
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_EQ(form->btn_outClick(), int(Gen::Refused));
+    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG12"))});
+    EXPECT_EQ(form->currentPage(), &page);
+    EXPECT_DOUBLE_EQ(form->receipt().Lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(stored(), generated);
+    EXPECT_TRUE(page.isEditing());
+
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_EQ(form->btn_outClick(), int(Gen::Refused));
+    EXPECT_EQ(op.texts().value(0), msg(QStringLiteral("FormKit"), QStringLiteral("MSG12")));
+    EXPECT_DOUBLE_EQ(stored(), 5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.keys(), QVariantList{receipt});
+    EXPECT_EQ(form->receipt().DocId(), receipt);
+    EXPECT_DOUBLE_EQ(form->receipt().Lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 5);
+    EXPECT_TRUE(page.isEditing());
 }
 
 } // namespace

@@ -480,10 +480,16 @@ void TfrmInv_FeiRetrun::followCloseRule()
 bool TfrmInv_FeiRetrun::btnMakeClick()
 {
     const int ret = returns_->currentDocument();
+    // The receipt shown is left first (the open receipt is read again in its place): what was
+    // typed into it is saved after asking, or it stays shown and nothing is made.
+    if (!docs_->leaveDocument()) {
+        showPage(docs_);
+        return false;
+    }
     FeiReturn::Result result = FeiReturn::Result::Refused;
     const bool ran = guarded([&] { result = receipt_->Make(ret); });
     followCloseRule();
-    if (ran && receipt_->HasDocument()) {
+    if (receipt_->HasDocument()) {
         docs_->showReceipt();
         showPage(docs_);
     } else {

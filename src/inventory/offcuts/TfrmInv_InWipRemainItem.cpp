@@ -192,6 +192,12 @@ TfrmInv_InWipRemainItem::~TfrmInv_InWipRemainItem()
 
 bool TfrmInv_InWipRemainItem::BitBtn1Click()
 {
+    // The document being worked on stays as typed (it is read again from the database by a
+    // new build): its page is shown instead.
+    if (receipt_->HasDocument()) {
+        showPage(doc_);
+        return false;
+    }
     RemainReceipt::Made made = RemainReceipt::Made::Refused;
     if (!guarded([&] { made = receipt_->Make(orders_->currentOrder()); }) || made == RemainReceipt::Made::Refused)
         return false;

@@ -208,6 +208,12 @@ TfrmSplitIn::~TfrmSplitIn()
 
 bool TfrmSplitIn::BitBtn2Click()
 {
+    // The document being worked on stays as typed (a new build would replace it): its page is
+    // shown instead.
+    if (split_->HasDocument()) {
+        showPage(doc_);
+        return false;
+    }
     SplitIn::Made made = SplitIn::Made::Refused;
     if (!guarded([&] { made = split_->Make(tasks_->currentTask()); }) || made == SplitIn::Made::Refused)
         return false;

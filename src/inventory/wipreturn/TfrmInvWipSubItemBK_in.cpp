@@ -86,10 +86,16 @@ int TfrmInvWipSubItemBK_in::currentRequest() const
 int TfrmInvWipSubItemBK_in::btn_outClick()
 {
     const int request = currentRequest();
+    // The receipt shown is left first (the open receipt is read again in its place): what was
+    // typed into it is saved after asking, or it stays shown and nothing is generated.
+    if (!page_->leaveDocument()) {
+        showPage(page_);
+        return int(WipReturnReceipt::Generated::Refused);
+    }
     WipReturnReceipt::Generated result = WipReturnReceipt::Generated::Refused;
     const bool ran = guarded([&] { result = doc_->Generate(request); });
     followCloseRule();
-    if (ran && doc_->HasDocument()) {
+    if (doc_->HasDocument()) {
         page_->showReceipt();
         showPage(page_);
     } else if (ran) {

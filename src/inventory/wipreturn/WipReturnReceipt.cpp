@@ -54,10 +54,22 @@ QVariantList WipReturnReceipt::documentKeys()
     return OpenStockInKeys(dm_, QStringLiteral("WIBK"));
 }
 
+void WipReturnReceipt::load(const QVariant& key)
+{
+    ui::TableDocument::load(key);
+    docId_ = header().rowCount() > 0 ? key.toInt() : 0;
+    requestId_ = docId_ != 0 ? int(CellNum(header(), 0, "SOURCE_HEADER_ID")) : 0;
+}
+
+void WipReturnReceipt::clear()
+{
+    ui::TableDocument::clear();
+    docId_ = requestId_ = 0;
+}
+
 void WipReturnReceipt::Clear()
 {
     clear();
-    docId_ = requestId_ = 0;
 }
 
 void WipReturnReceipt::LoadOpen()
@@ -67,9 +79,7 @@ void WipReturnReceipt::LoadOpen()
         Clear();
         return;
     }
-    docId_ = id;
     load(id);
-    requestId_ = CellNum(header(), 0, "SOURCE_HEADER_ID");
 }
 
 WipReturnReceipt::Generated WipReturnReceipt::Generate(int requestId)
@@ -143,9 +153,7 @@ WipReturnReceipt::Generated WipReturnReceipt::Generate(int requestId)
         LoadOpen();
         return Generated::Refused;
     }
-    docId_ = header.value(0, QStringLiteral("ID")).toInt();
-    requestId_ = requestId;
-    load(docId_);
+    load(header.value(0, QStringLiteral("ID")));
     dm_.ShowMsg(section, QStringLiteral("MSG08"));
     return Generated::Done;
 }

@@ -74,6 +74,9 @@ public:
     void Clear();
 
     QVariantList documentKeys() override;
+    // The document shown is the one submitted and cancelled, however the page came to it.
+    void load(const QVariant& key) override;
+    void clear() override;
     void submit() override;
     void remove() override;
     bool isSubmittable() const override;

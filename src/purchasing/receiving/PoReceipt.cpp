@@ -103,10 +103,23 @@ bool PoReceipt::HasStoredNew(int orderId)
         > 0;
 }
 
+void PoReceipt::load(const QVariant& key)
+{
+    ui::TableDocument::load(key);
+    docId_ = header().rowCount() > 0 ? key.toInt() : 0;
+    if (docId_ != 0)
+        orderId_ = header().value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt();
+}
+
+void PoReceipt::clear()
+{
+    ui::TableDocument::clear();
+    docId_ = 0;
+}
+
 void PoReceipt::Clear()
 {
     clear();
-    docId_ = 0;
     orderId_ = 0;
     ownLock_ = false;
 }
@@ -115,13 +128,12 @@ void PoReceipt::LoadStored(int orderId)
 {
     orderId_ = orderId;
     const QVariantList keys = documentKeys();
-    docId_ = keys.isEmpty() ? 0 : keys.first().toInt();
-    if (docId_ == 0) {
+    if (keys.isEmpty()) {
         Clear();
         return;
     }
     ownLock_ = false;
-    load(docId_);
+    load(keys.first());
 }
 
 void PoReceipt::FillLocationColumns(db::DataSet& lines, int row, const QString& location, bool afterInspection)
@@ -299,8 +311,6 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
         return Generated::NoLines;
     }
     StoreGenerated(dm_, header, lines, QStringLiteral("PO"), orderId);
-    docId_ = docId;
-    orderId_ = orderId;
     ownLock_ = true;
     load(docId);
     ShowMsg("MSG08");

@@ -104,6 +104,10 @@ public:
 
     // The unfinished receipts of the order of the document (or of LoadStored).
     QVariantList documentKeys() override;
+    // The document shown is the one submitted and cancelled, however the page came to it (a
+    // generation, the order's unfinished receipts, a click on one of them).
+    void load(const QVariant& key) override;
+    void clear() override;
     // 提交 and 删除 of the document form: Submit and Cancel.
     void submit() override;
     void remove() override;

@@ -72,12 +72,19 @@ bool TfrmInv_In_Po::BitBtn1Click()
         dm_.ShowMsg(QString::fromLatin1(PoReceipt::Section), QStringLiteral("MSG01"));
         return false;
     }
+    // The receipt shown is left first (the order's unfinished receipts may replace it): what
+    // was typed into it is saved after asking, or it stays shown and nothing is generated.
+    if (!docs_->leaveDocument()) {
+        showPage(docs_);
+        return false;
+    }
     // The order is found again after a fresh query: gone means someone else handled it.
     orders_->reopen(order);
     PoReceipt::Generated result = PoReceipt::Generated::Refused;
     const bool ran = guarded([&] { result = receipt_->Generate(order.toInt()); });
     followCloseRule();
-    if (ran && receipt_->HasDocument()) {
+    // The receipt generated, the order's unfinished one, or the one shown before (a refusal).
+    if (receipt_->HasDocument()) {
         docs_->showReceipt();
         showPage(docs_);
     }

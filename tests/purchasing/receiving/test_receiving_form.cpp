@@ -9,6 +9,7 @@
 #include "OtherFunction.h"
 #include "ReceiptFixture.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/DocumentList.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/LookupCombo.h"
@@ -154,6 +155,88 @@ TEST_F(ReceivingForm, GeneratesChoosesALocationRefusesToCloseAndSubmits)
     EXPECT_EQ(form->currentPage(), form->ordersPage());
     form->close();
     EXPECT_FALSE(form->isVisible()) << "nothing waits: the window closes";
+}
+
+// With a receipt of one order typed into, generating for an order that has unfinished receipts
+// asks about what was typed first (kept: nothing else happens); saved, the page lists the
+// order's unfinished receipts and shows the first; a click on another shows that one, and
+// 提交 posts the receipt the list has current.
+TEST_F(ReceivingForm, TheReceiptShownIsTheOneTheListHasCurrent)
+{
+    // Two unfinished receipts of order 20, as an earlier session left them.
+    PoReceipt earlier(*dm);
+    generate(earlier, 20);
+    const int first = earlier.DocId();
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = 'X' WHERE ID = ?"), {first});
+    dm->UnlockSourceDoc(QStringLiteral("PO"), 20);
+    PoReceipt later(*dm);
+    op.answerConfirm(true); // earlier receipts of the order
+    generate(later, 20);
+    const int second = later.DocId();
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = 'NEW' WHERE ID = ?"), {first});
+    op.clear();
+
+    Open();
+    TInPoOrdersPage& orders = *form->ordersPage();
+    TInPoDocsPage& docs = *form->docsPage();
+    Search(QStringLiteral("V05"));
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(10));
+    ASSERT_TRUE(form->BitBtn1Click()) << op.texts().join(QLatin1Char('|')).toStdString();
+    const int typed = form->receipt().DocId();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(docs.isEditing());
+    ui::DataSetModel* lines = docs.linesModel();
+    ASSERT_TRUE(lines->setData(lines->index(0, lines->columnOf(QStringLiteral("Trans_QUANTITY"))), 7.0));
+    const QString leave = dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG12"));
+
+    // Kept: the typed receipt stays shown, nothing is loaded in its place.
+    form->showPage(&orders);
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(20));
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(form->BitBtn1Click());
+    EXPECT_EQ(op.texts(), QStringList{leave});
+    EXPECT_EQ(form->currentPage(), &docs);
+    EXPECT_EQ(form->receipt().DocId(), typed);
+    EXPECT_DOUBLE_EQ(form->receipt().Lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 7);
+    EXPECT_TRUE(docs.isEditing());
+
+    // Saved: the order's unfinished receipts are listed, the first current and shown.
+    form->showPage(&orders);
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(20));
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_FALSE(form->BitBtn1Click());
+    EXPECT_EQ(op.texts(), (QStringList{leave, dm->GetMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG02"))}));
+    EXPECT_EQ(value(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {typed}), 7);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(docs.documentsModel()->rowCount(), 2);
+    EXPECT_EQ(docs.documentsGrid()->currentSourceRow(), 0);
+    EXPECT_EQ(docs.positionLabel()->text(), QStringLiteral("1 / 2"));
+    EXPECT_EQ(form->receipt().DocId(), first);
+    EXPECT_TRUE(docs.isEditing());
+
+    // A click on the other: it is shown, edited and held.
+    docs.documentsGrid()->setCurrentSourceRow(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(docs.documentsGrid()->currentSourceRow(), 1);
+    EXPECT_EQ(docs.positionLabel()->text(), QStringLiteral("2 / 2"));
+    EXPECT_EQ(form->receipt().DocId(), second);
+    EXPECT_EQ(form->receipt().Header().value(0, QStringLiteral("ID")).toInt(), second);
+    EXPECT_TRUE(docs.isEditing());
+
+    // 提交 posts the receipt the list has current.
+    ASSERT_TRUE(docs.wwDBLookupCombo9Exit(0, QStringLiteral("L3")));
+    form->receipt().Header().setValue(0, QStringLiteral("PlanPrtCode_cst"), QStringLiteral("DN-2"));
+    op.answerConfirm(true);
+    EXPECT_EQ(docs.btn_OKClick(), int(PoReceipt::Submitted::Done)) << op.texts().join(QLatin1Char('|')).toStdString();
+    const auto state = [&](int doc) {
+        return c().scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {doc}).toString();
+    };
+    EXPECT_EQ(state(first), QStringLiteral("NEW"));
+    EXPECT_NE(state(second), QStringLiteral("NEW"));
+    EXPECT_EQ(state(typed), QStringLiteral("NEW"));
+    EXPECT_EQ(value(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L3'")), 8);
 }
 
 // 入库数量 of a line needing 120: "abc" typed and left with Tab is refused with a word, and the

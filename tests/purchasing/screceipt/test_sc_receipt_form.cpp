@@ -159,6 +159,47 @@ TEST_F(ScReceiptForm, GeneratesChoosesALocationRefusesToCloseAndSubmits)
     EXPECT_FALSE(form->isVisible()) << "nothing waits: the window closes";
 }
 
+// 生成入库单 again with the receipt typed into asks about what was typed first: kept, nothing
+// else happens; saved, the line's unfinished receipt is shown as saved, edited.
+TEST_F(ScReceiptForm, TheReceiptTypedIntoIsAskedAboutBeforeItIsReadAgain)
+{
+    Open();
+    Search(QStringLiteral("V05"));
+    ASSERT_TRUE(form->BitBtn1Click()) << op.texts().join(u'|').toStdString();
+    TInScDocPage& doc = *form->docPage();
+    const int receipt = form->receipt().DocId();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(doc.isEditing());
+    ui::DataSetModel* lines = doc.linesModel();
+    ASSERT_TRUE(lines->setData(lines->index(0, lines->columnOf(QStringLiteral("Trans_QUANTITY"))), 0.5));
+    const auto stored = [&] {
+        return value(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {receipt});
+    };
+    const double generated = stored();
+    ASSERT_NE(generated, 0.5);
+
+    form->showPage(form->linesPage());
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(form->BitBtn1Click());
+    EXPECT_EQ(op.texts(), QStringList{msg("FormKit", "MSG12")});
+    EXPECT_EQ(form->currentPage(), &doc);
+    EXPECT_DOUBLE_EQ(form->receipt().Lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(stored(), generated);
+    EXPECT_TRUE(doc.isEditing());
+
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_FALSE(form->BitBtn1Click());
+    EXPECT_EQ(op.texts().value(0), msg("FormKit", "MSG12"));
+    EXPECT_DOUBLE_EQ(stored(), 0.5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc.keys(), QVariantList{receipt});
+    EXPECT_EQ(form->receipt().DocId(), receipt);
+    EXPECT_DOUBLE_EQ(form->receipt().Lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 0.5);
+    EXPECT_TRUE(doc.isEditing());
+}
+
 TEST_F(ScReceiptForm, BarcodesGradeAndCancelClosingTheWindow)
 {
     dm->GlobalParams().SetSys711022(true);

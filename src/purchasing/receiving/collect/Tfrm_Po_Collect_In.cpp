@@ -38,6 +38,12 @@ Tfrm_Po_Collect_In::~Tfrm_Po_Collect_In()
 
 bool Tfrm_Po_Collect_In::btnCreateClick()
 {
+    // The receipt being worked on stays as typed (a new one would replace it in memory): its
+    // page is shown instead.
+    if (receipt_->HasDocument()) {
+        showPage(doc_);
+        return false;
+    }
     PoCollectReceipt::Generated result = PoCollectReceipt::Generated::Refused;
     if (!guarded([&] { result = receipt_->Generate(lines_->edtNdInQty()->text()); }))
         return false;

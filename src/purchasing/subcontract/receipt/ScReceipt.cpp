@@ -132,12 +132,24 @@ bool ScReceipt::HasStoredNew(int scLineId)
     return dm_.Data_01().scalar(ScStoredLines + QStringLiteral(" AND m.CUR_STATE = 'NEW'"), {scLineId}).toInt() > 0;
 }
 
+void ScReceipt::load(const QVariant& key)
+{
+    ui::TableDocument::load(key);
+    docId_ = header().rowCount() > 0 ? key.toInt() : 0;
+    headerId_ = docId_ != 0 ? header().value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt() : 0;
+}
+
+void ScReceipt::clear()
+{
+    ui::TableDocument::clear();
+    docId_ = 0;
+    headerId_ = 0;
+}
+
 void ScReceipt::Clear()
 {
     clear();
-    docId_ = 0;
     scLineId_ = 0;
-    headerId_ = 0;
 }
 
 void ScReceipt::LoadStored(int scLineId)
@@ -148,9 +160,7 @@ void ScReceipt::LoadStored(int scLineId)
         Clear();
         return;
     }
-    docId_ = keys.first().toInt();
-    load(docId_);
-    headerId_ = header().value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt();
+    load(keys.first());
 }
 
 ScReceipt::Generated ScReceipt::Generate(int scLineId, bool showClosed)
@@ -314,9 +324,7 @@ ScReceipt::Generated ScReceipt::Generate(int scLineId, bool showClosed)
         return Generated::NoLines;
     }
     StoreGenerated(dm_, header, lines, QStringLiteral("SC"), headerId);
-    docId_ = docId;
     scLineId_ = scLineId;
-    headerId_ = headerId;
     load(docId);
     ShowMsg("MSG07");
     return Generated::Done;

@@ -74,23 +74,36 @@ void TfrmInv_In_SC_New::showStored()
     }
 }
 
+bool TfrmInv_In_SC_New::leaveShown()
+{
+    // The receipt shown is left first (the line's unfinished receipt may replace it): what was
+    // typed into it is saved after asking, or it stays shown and nothing else runs.
+    if (doc_->leaveDocument())
+        return true;
+    showPage(doc_);
+    return false;
+}
+
 bool TfrmInv_In_SC_New::BitBtn1Click()
 {
     const int line = lines_->currentLine();
+    if (!leaveShown())
+        return false;
     ScReceipt::Generated result = ScReceipt::Generated::Refused;
     const bool ran = guarded([&] { result = receipt_->Generate(line, lines_->showClosed()); });
-    if (ran && receipt_->HasDocument()) {
-        // The list waits while the receipt is worked on.
-        if (result == ScReceipt::Generated::Done)
-            lines_->grid()->setEnabled(false);
-        showStored();
-    }
+    // The list waits while the receipt is worked on.
+    if (ran && result == ScReceipt::Generated::Done)
+        lines_->grid()->setEnabled(false);
+    // The receipt generated, the line's unfinished one, or the one shown before (a refusal).
+    showStored();
     return ran && result == ScReceipt::Generated::Done;
 }
 
 bool TfrmInv_In_SC_New::btn_In_OverClick()
 {
     const int line = lines_->currentLine();
+    if (!leaveShown())
+        return false;
     bool ended = false;
     if (!guarded([&] { ended = receipt_->EndLine(line); }))
         return false;
@@ -99,6 +112,9 @@ bool TfrmInv_In_SC_New::btn_In_OverClick()
         const int row = lines_->currentRow();
         const int next = row + 1 < lines_->rowCount() ? lines_->valueOfRow(row + 1, QStringLiteral("id")).toInt() : 0;
         lines_->reopen(next);
+        // A receipt of another line, left above, is edited again.
+        if (receipt_->HasDocument())
+            doc_->showReceipt();
         return true;
     }
     showStored();
