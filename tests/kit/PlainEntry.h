@@ -56,6 +56,14 @@ public:
         layout->addWidget(cancel);
         resize(500, 400);
     }
+    // Opened over `opener` as a window of its own that goes when it closes.
+    static PlainEntry* Open(ui::KitForm& opener)
+    {
+        auto* dialog = new PlainEntry(opener);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        return dialog;
+    }
     // The close rule of such a dialog: only 取消 (or a save) lets it go.
     void closeEvent(QCloseEvent* event) override
     {

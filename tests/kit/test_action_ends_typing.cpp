@@ -7,6 +7,7 @@
 // reaches it through its window (as the operator's does) or straight.
 #include "KitFixture.h"
 #include "PlainEntry.h"
+#include "TypeIntoCell.h"
 #include "ExampleListOptions.h"
 #include "OpenedForm.h"
 #include "platform/db/DataSet.h"
@@ -78,16 +79,7 @@ protected:
     // the editor, nothing when none opened.
     QPointer<QLineEdit> typeInto(ui::GridView* grid, int sourceRow, int column, const QString& text)
     {
-        QApplication::setActiveWindow(grid->window());
-        grid->setFocus();
-        grid->setCurrentSourceRow(sourceRow, column);
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (editor) {
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(editor, text);
-        }
-        return editor;
+        return test::TypeIntoCell(grid, sourceRow, column, text);
     }
     QVariant stored(const char* column, int id)
     {
@@ -274,10 +266,8 @@ TEST_F(ActionEndsTyping, APlainDialogOverAKitFormEndsItsOwnTyping)
     TypedRowsForm opener(*dm);
     opener.resize(900, 600);
     opener.show();
-    auto* dialog = new PlainEntry(opener);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    PlainEntry* dialog = PlainEntry::Open(opener);
     const QPointer<PlainEntry> alive(dialog);
-    dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     const int quantity = dialog->model->columnOf(QStringLiteral("QTY"));
 
@@ -353,10 +343,8 @@ TEST_F(ActionEndsTyping, ACancelByItsMnemonicDropsTheTypingAsItsClickDoes)
     TypedRowsForm opener(*dm);
     opener.resize(900, 600);
     opener.show();
-    auto* dialog = new PlainEntry(opener);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    PlainEntry* dialog = PlainEntry::Open(opener);
     const QPointer<PlainEntry> alive(dialog);
-    dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     const int quantity = dialog->model->columnOf(QStringLiteral("QTY"));
     auto* note = qobject_cast<QLineEdit*>(dialog->inspector->editor(QStringLiteral("NOTE")));

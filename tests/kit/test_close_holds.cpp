@@ -6,6 +6,7 @@
 // going (MSG06). A bystander window opened last shows that nothing closed first.
 #include "KitFixture.h"
 #include "PlainEntry.h"
+#include "TypeIntoCell.h"
 #include "ExampleListOptions.h"
 #include "OpenedForm.h"
 #include "platform/ui/DocumentForm.h"
@@ -63,23 +64,16 @@ protected:
 
 class CloseHolds : public test::KitDocuments {
 protected:
-    // The grid's cell made current and its editor opened (F2), the text typed over its value.
-    QPointer<QLineEdit> typeInCell(ui::GridView* grid, int sourceRow, int column, const QString& text)
-    {
-        QApplication::setActiveWindow(grid->window());
-        grid->setFocus();
-        grid->setCurrentSourceRow(sourceRow, column);
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (editor) {
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(editor, text);
-        }
-        return editor;
-    }
     double storedQuantity(int id)
     {
         return c().scalar(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE id = ?"), {id}).toDouble();
+    }
+    SavingLots* openSaving(QWidget& outer)
+    {
+        auto* saving = new test::OpenedForm<SavingLots>(*dm, &outer);
+        saving->resize(900, 600);
+        saving->show();
+        return saving;
     }
     // A kit window of the outer list, opened last: it would be the first to close.
     QPointer<QWidget> bystander(QWidget& outer)
@@ -99,13 +93,11 @@ TEST_F(CloseHolds, APlainDialogWithTypedWorkHoldsItsOpenersCloseWithItsWord)
     test::OpenedForm<ListWithEntry> list(*dm);
     list.resize(900, 600);
     list.show();
-    auto* dialog = new test::PlainEntry(list);
+    test::PlainEntry* dialog = test::PlainEntry::Open(list);
     dialog->setWindowTitle(QStringLiteral("批次录入"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     list.entry = dialog;
-    dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-    QPointer<QLineEdit> editor = typeInCell(dialog->grid, 0, dialog->model->columnOf(QStringLiteral("QTY")), QStringLiteral("8"));
+    QPointer<QLineEdit> editor = test::TypeIntoCell(dialog->grid, 0, dialog->model->columnOf(QStringLiteral("QTY")), QStringLiteral("8"));
     ASSERT_NE(editor, nullptr);
 
     QString why;
@@ -134,12 +126,10 @@ TEST_F(CloseHolds, AWindowThatSavesAsItClosesIsNamedBeforeAnythingCloses)
     TARN_REQUIRE_DB();
     test::OpenedForm<example::TfrmExampleLotTicks> outer(*dm);
     outer.show();
-    auto* saving = new test::OpenedForm<SavingLots>(*dm, &outer);
-    saving->resize(900, 600);
-    saving->show();
+    SavingLots* saving = openSaving(outer);
     const QPointer<QWidget> other = bystander(outer);
     const int quantity = saving->listRows()->columnOf(QStringLiteral("Trans_QUANTITY"));
-    QPointer<QLineEdit> editor = typeInCell(saving->grid(), saving->rowOfKey(302), quantity, QStringLiteral("5"));
+    QPointer<QLineEdit> editor = test::TypeIntoCell(saving->grid(), saving->rowOfKey(302), quantity, QStringLiteral("5"));
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
@@ -170,12 +160,10 @@ TEST_F(CloseHolds, ARefusedTextInAWindowThatSavesHoldsTheCloseWithItsWord)
     TARN_REQUIRE_DB();
     test::OpenedForm<example::TfrmExampleLotTicks> outer(*dm);
     outer.show();
-    auto* saving = new test::OpenedForm<SavingLots>(*dm, &outer);
-    saving->resize(900, 600);
-    saving->show();
+    SavingLots* saving = openSaving(outer);
     const QPointer<QWidget> other = bystander(outer);
     const int quantity = saving->listRows()->columnOf(QStringLiteral("Trans_QUANTITY"));
-    QPointer<QLineEdit> editor = typeInCell(saving->grid(), saving->rowOfKey(301), quantity, QStringLiteral("abc"));
+    QPointer<QLineEdit> editor = test::TypeIntoCell(saving->grid(), saving->rowOfKey(301), quantity, QStringLiteral("abc"));
     ASSERT_NE(editor, nullptr);
 
     op.clear();
