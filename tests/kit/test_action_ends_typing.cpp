@@ -81,6 +81,13 @@ protected:
     {
         return test::TypeIntoCell(grid, sourceRow, column, text);
     }
+    // The form shown with a plain dialog opened over it.
+    static PlainEntry* entryOver(TypedRowsForm& opener)
+    {
+        opener.resize(900, 600);
+        opener.show();
+        return PlainEntry::Open(opener);
+    }
     QVariant stored(const char* column, int id)
     {
         return c().scalar(QStringLiteral("SELECT %1 FROM inv_material_transactions_Detail WHERE id = ?").arg(QString::fromLatin1(column)),
@@ -264,9 +271,7 @@ TEST_F(ActionEndsTyping, AQuestionAskedAsTheCellIsWrittenKeepsTheClick)
 TEST_F(ActionEndsTyping, APlainDialogOverAKitFormEndsItsOwnTyping)
 {
     TypedRowsForm opener(*dm);
-    opener.resize(900, 600);
-    opener.show();
-    PlainEntry* dialog = PlainEntry::Open(opener);
+    PlainEntry* dialog = entryOver(opener);
     const QPointer<PlainEntry> alive(dialog);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     const int quantity = dialog->model->columnOf(QStringLiteral("QTY"));
@@ -341,9 +346,7 @@ TEST_F(ActionEndsTyping, APlainDialogOverAKitFormEndsItsOwnTyping)
 TEST_F(ActionEndsTyping, ACancelByItsMnemonicDropsTheTypingAsItsClickDoes)
 {
     TypedRowsForm opener(*dm);
-    opener.resize(900, 600);
-    opener.show();
-    PlainEntry* dialog = PlainEntry::Open(opener);
+    PlainEntry* dialog = entryOver(opener);
     const QPointer<PlainEntry> alive(dialog);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     const int quantity = dialog->model->columnOf(QStringLiteral("QTY"));

@@ -68,13 +68,6 @@ protected:
     {
         return c().scalar(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE id = ?"), {id}).toDouble();
     }
-    SavingLots* openSaving(QWidget& outer)
-    {
-        auto* saving = new test::OpenedForm<SavingLots>(*dm, &outer);
-        saving->resize(900, 600);
-        saving->show();
-        return saving;
-    }
     // A kit window of the outer list, opened last: it would be the first to close.
     QPointer<QWidget> bystander(QWidget& outer)
     {
@@ -121,51 +114,21 @@ TEST_F(CloseHolds, APlainDialogWithTypedWorkHoldsItsOpenersCloseWithItsWord)
     EXPECT_TRUE(list.close());
 }
 
-TEST_F(CloseHolds, AWindowThatSavesAsItClosesIsNamedBeforeAnythingCloses)
+// A window that saves as it closes: a text it refuses is said and holds the close; a value it
+// holds is named with what happens to it in one question, no keeping everything as it was.
+TEST_F(CloseHolds, AWindowThatSavesAsItClosesIsHeardBeforeAnythingCloses)
 {
     TARN_REQUIRE_DB();
     test::OpenedForm<example::TfrmExampleLotTicks> outer(*dm);
     outer.show();
-    SavingLots* saving = openSaving(outer);
+    auto* saving = new test::OpenedForm<SavingLots>(*dm, &outer);
+    saving->resize(900, 600);
+    saving->show();
     const QPointer<QWidget> other = bystander(outer);
     const int quantity = saving->listRows()->columnOf(QStringLiteral("Trans_QUANTITY"));
-    QPointer<QLineEdit> editor = test::TypeIntoCell(saving->grid(), saving->rowOfKey(302), quantity, QStringLiteral("5"));
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
-    ASSERT_TRUE(saving->hasHeldEdits());
 
-    const QString line = QStringLiteral("批次监控：") + kit("MSG16");
-    EXPECT_EQ(ui::WindowsKeepingWork(outer), QStringList{line});
-    EXPECT_EQ(ui::WindowHoldingClose(outer, nullptr), nullptr);
-    const QString question = kit("MSG18") + QLatin1Char('\n') + line + QStringLiteral("\n\n") + kit("MSG19");
-    // No: everything stays as it was.
-    op.clear();
-    op.answerConfirm(false);
-    EXPECT_FALSE(outer.close());
-    EXPECT_EQ(op.texts(), QStringList{question});
-    EXPECT_TRUE(saving->isVisible());
-    EXPECT_TRUE(other && other->isVisible()) << "a window closed before the question";
-    EXPECT_DOUBLE_EQ(storedQuantity(302), 2);
-    // Yes: the window saves as it goes, without another question.
-    op.clear();
-    op.answerConfirm(true);
-    EXPECT_TRUE(outer.close());
-    EXPECT_EQ(op.texts(), QStringList{question});
-    EXPECT_DOUBLE_EQ(storedQuantity(302), 5);
-}
-
-TEST_F(CloseHolds, ARefusedTextInAWindowThatSavesHoldsTheCloseWithItsWord)
-{
-    TARN_REQUIRE_DB();
-    test::OpenedForm<example::TfrmExampleLotTicks> outer(*dm);
-    outer.show();
-    SavingLots* saving = openSaving(outer);
-    const QPointer<QWidget> other = bystander(outer);
-    const int quantity = saving->listRows()->columnOf(QStringLiteral("Trans_QUANTITY"));
     QPointer<QLineEdit> editor = test::TypeIntoCell(saving->grid(), saving->rowOfKey(301), quantity, QStringLiteral("abc"));
     ASSERT_NE(editor, nullptr);
-
     op.clear();
     EXPECT_FALSE(outer.close());
     EXPECT_EQ(op.texts(), (QStringList{QStringLiteral("数量：") + kit("MSG07"), kit("MSG17").arg(QStringLiteral("批次监控"))}));
@@ -174,6 +137,32 @@ TEST_F(CloseHolds, ARefusedTextInAWindowThatSavesHoldsTheCloseWithItsWord)
     ASSERT_TRUE(editor) << "the refused text keeps its editor";
     EXPECT_EQ(editor->text(), QStringLiteral("abc"));
     EXPECT_DOUBLE_EQ(storedQuantity(301), 1);
+
+    // Corrected, the value is held.
+    QApplication::setActiveWindow(saving);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(saving->hasHeldEdits());
+    const QString line = QStringLiteral("批次监控：") + kit("MSG16");
+    EXPECT_EQ(ui::WindowsKeepingWork(outer), QStringList{line});
+    EXPECT_EQ(ui::WindowHoldingClose(outer, nullptr), nullptr);
+    const QString question = kit("MSG18") + QLatin1Char('\n') + line + QStringLiteral("\n\n") + kit("MSG19");
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(outer.close());
+    EXPECT_EQ(op.texts(), QStringList{question});
+    EXPECT_TRUE(saving->isVisible());
+    EXPECT_TRUE(other && other->isVisible()) << "a window closed before the question";
+    EXPECT_DOUBLE_EQ(storedQuantity(301), 1);
+    // Yes: the window saves as it goes, without another question.
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(outer.close());
+    EXPECT_EQ(op.texts(), QStringList{question});
+    EXPECT_DOUBLE_EQ(storedQuantity(301), 5);
 }
 
 TEST_F(CloseHolds, AWindowWhoseWritingRunGoesOnHoldsTheClose)
