@@ -6,6 +6,8 @@
 // connects plainly does the same, whether it takes the focus or not and whether the press
 // reaches it through its window (as the operator's does) or straight.
 #include "KitFixture.h"
+#include "PlainEntry.h"
+#include "TypeIntoCell.h"
 #include "ExampleListOptions.h"
 #include "OpenedForm.h"
 #include "platform/db/DataSet.h"
@@ -29,6 +31,7 @@
 #include <QWindow>
 
 using namespace tarn;
+using tarn::test::PlainEntry;
 
 namespace {
 
@@ -70,90 +73,20 @@ public:
     TypedRowsData data_;
 };
 
-// A plain dialog a kit form opens as a window of its own (no kit form in it), as the entry
-// dialogs of a list are: a grid of its rows, an inspector of the row, 保存, and 取消 that asks
-// first. Each 保存 notes the quantity and the note it saw; a close is refused until 取消 dropped it.
-class PlainEntry : public TfdForm {
-public:
-    explicit PlainEntry(ui::KitForm& opener) : TfdForm(&opener), opener_(opener)
-    {
-        setWindowFlag(Qt::Window);
-        rows.setColumns({QStringLiteral("QTY"), QStringLiteral("NOTE")});
-        rows.appendRow();
-        rows.setValue(0, QStringLiteral("QTY"), 1.0);
-        rows.setValue(0, QStringLiteral("NOTE"), QStringLiteral("a"));
-        model = new ui::DataSetModel(this);
-        model->setDataSet(&rows);
-        model->setColumns({ui::GridColumn::number(QStringLiteral("QTY"), QStringLiteral("数量"), true),
-                          ui::GridColumn::text(QStringLiteral("NOTE"), QStringLiteral("说明"))});
-        grid = new ui::GridView(this);
-        grid->setItemDelegate(new ui::DataSetDelegate(grid));
-        grid->setSourceModel(model);
-        inspector = new ui::RowInspector(this);
-        inspector->setRows({ui::InspectorRow::text(QStringLiteral("NOTE"), QStringLiteral("说明"))});
-        inspector->setModel(model);
-        inspector->bind(&rows, 0);
-        save = new QPushButton(QStringLiteral("保存"), this);
-        cancel = new QPushButton(QStringLiteral("取消"), this);
-        ui::SetDropsTyping(cancel);
-        QObject::connect(save, &QPushButton::clicked, this, [this] {
-            saved << QStringLiteral("%1/%2").arg(rows.value(0, QStringLiteral("QTY")).toDouble()).arg(rows.value(0, QStringLiteral("NOTE")).toString());
-        });
-        QObject::connect(cancel, &QPushButton::clicked, this, [this] {
-            if (opener_.op().confirm(QStringLiteral("放弃吗？"))) {
-                dropped = true;
-                reject();
-            }
-        });
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(inspector);
-        layout->addWidget(grid);
-        layout->addWidget(save);
-        layout->addWidget(cancel);
-        resize(500, 400);
-    }
-    // The close rule of such a dialog: only 取消 (or a save) lets it go.
-    void closeEvent(QCloseEvent* event) override
-    {
-        ++closesAsked;
-        if (!dropped)
-            event->ignore();
-    }
-    void click(QAbstractButton* button)
-    {
-        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, button->mapTo(this, button->rect().center()));
-    }
-
-    db::DataSet rows;
-    ui::DataSetModel* model = nullptr;
-    ui::GridView* grid = nullptr;
-    ui::RowInspector* inspector = nullptr;
-    QPushButton* save = nullptr;
-    QPushButton* cancel = nullptr;
-    QStringList saved;
-    bool dropped = false;
-    int closesAsked = 0;
-
-private:
-    ui::KitForm& opener_;
-};
-
 class ActionEndsTyping : public test::KitDocuments {
 protected:
     // The grid's cell made current and its editor opened (F2), the text typed over its value;
     // the editor, nothing when none opened.
     QPointer<QLineEdit> typeInto(ui::GridView* grid, int sourceRow, int column, const QString& text)
     {
-        QApplication::setActiveWindow(grid->window());
-        grid->setFocus();
-        grid->setCurrentSourceRow(sourceRow, column);
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (editor) {
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(editor, text);
-        }
-        return editor;
+        return test::TypeIntoCell(grid, sourceRow, column, text);
+    }
+    // The form shown with a plain dialog opened over it.
+    static PlainEntry* entryOver(TypedRowsForm& opener)
+    {
+        opener.resize(900, 600);
+        opener.show();
+        return PlainEntry::Open(opener);
     }
     QVariant stored(const char* column, int id)
     {
@@ -338,12 +271,8 @@ TEST_F(ActionEndsTyping, AQuestionAskedAsTheCellIsWrittenKeepsTheClick)
 TEST_F(ActionEndsTyping, APlainDialogOverAKitFormEndsItsOwnTyping)
 {
     TypedRowsForm opener(*dm);
-    opener.resize(900, 600);
-    opener.show();
-    auto* dialog = new PlainEntry(opener);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    PlainEntry* dialog = entryOver(opener);
     const QPointer<PlainEntry> alive(dialog);
-    dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     const int quantity = dialog->model->columnOf(QStringLiteral("QTY"));
 
@@ -407,6 +336,55 @@ TEST_F(ActionEndsTyping, APlainDialogOverAKitFormEndsItsOwnTyping)
     dialog->click(dialog->cancel);
     EXPECT_EQ(op.texts(), QStringList{QStringLiteral("放弃吗？")});
     EXPECT_TRUE(!alive || !dialog->isVisible());
+    QTest::qWait(0);
+    delete alive.data();
+}
+
+// 取消 pressed by its mnemonic (Alt+C) in a plain dialog drops the cell or field being typed as
+// its click does: asked once, nothing written or refused; answered no, the text is back where it
+// was typed; answered yes, the dialog goes with nothing of it written.
+TEST_F(ActionEndsTyping, ACancelByItsMnemonicDropsTheTypingAsItsClickDoes)
+{
+    TypedRowsForm opener(*dm);
+    PlainEntry* dialog = entryOver(opener);
+    const QPointer<PlainEntry> alive(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    const int quantity = dialog->model->columnOf(QStringLiteral("QTY"));
+    auto* note = qobject_cast<QLineEdit*>(dialog->inspector->editor(QStringLiteral("NOTE")));
+    ASSERT_NE(note, nullptr);
+    const auto typeNote = [&] {
+        QApplication::setActiveWindow(dialog);
+        note->setFocus();
+        QTest::keyClick(note, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(note, QStringLiteral("zz"));
+        return QPointer<QLineEdit>(note);
+    };
+    for (const bool inGrid : {true, false}) {
+        SCOPED_TRACE(inGrid ? "a cell" : "a field");
+        QPointer<QLineEdit> editor = inGrid ? typeInto(dialog->grid, 0, quantity, QStringLiteral("abc")) : typeNote();
+        ASSERT_NE(editor, nullptr);
+        op.clear();
+        op.answerConfirm(false);
+        QTest::keyClick(editor, Qt::Key_C, Qt::AltModifier);
+        EXPECT_EQ(op.texts(), QStringList{QStringLiteral("放弃吗？")}) << "asked once, nothing refused";
+        EXPECT_DOUBLE_EQ(dialog->rows.value(0, QStringLiteral("QTY")).toDouble(), 1);
+        EXPECT_EQ(dialog->rows.value(0, QStringLiteral("NOTE")).toString(), QStringLiteral("a"));
+        QApplication::setActiveWindow(dialog);
+        auto* back = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(back, nullptr) << "the text is back where it was typed";
+        EXPECT_EQ(back->text(), inGrid ? QStringLiteral("abc") : QStringLiteral("zz"));
+    }
+
+    // Answered yes, the dialog goes and what was typed in its cell was never written.
+    QPointer<QLineEdit> editor = typeInto(dialog->grid, 0, quantity, QStringLiteral("8"));
+    ASSERT_NE(editor, nullptr);
+    op.clear();
+    op.answerConfirm(true);
+    QTest::keyClick(editor, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("放弃吗？")});
+    ASSERT_TRUE(alive);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_DOUBLE_EQ(dialog->rows.value(0, QStringLiteral("QTY")).toDouble(), 1) << "the typed cell was written";
     QTest::qWait(0);
     delete alive.data();
 }

@@ -7,6 +7,7 @@
 #include "ExampleForms.h"
 #include "ExampleListOptions.h"
 #include "KitFixture.h"
+#include "TypeIntoCell.h"
 #include "OpenedForm.h"
 #include "platform/ui/DataSetModel.h"
 #include "shared/FormKit.h"
@@ -28,16 +29,7 @@ protected:
     // editor left open; the editor, null when none opened.
     static QPointer<QLineEdit> TypeInto(ui::GridView* grid, int sourceRow, int column, const QString& text)
     {
-        QApplication::setActiveWindow(grid->window());
-        grid->setFocus();
-        grid->setCurrentSourceRow(sourceRow, column);
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (editor) {
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(editor, text);
-        }
-        return editor;
+        return test::TypeIntoCell(grid, sourceRow, column, text);
     }
     // The first document shown for editing, its first line's quantity typed and not left (the
     // lines held to their columns' kinds, as a business form holds them: a number).

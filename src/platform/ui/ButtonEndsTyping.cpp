@@ -6,8 +6,8 @@
 // a form opens ends its own typing, never its opener's). The press takes no focus while something
 // is typed (a button that takes it would write the cell as the focus left, and close a refused
 // editor unkept); a question raised as the cell is written is answered before the click goes on.
-// A cancel (SetDropsTyping) drops the typing instead, and gives it back should its action keep
-// what it would have dropped (RunDroppingHeldTyping).
+// A cancel (SetDropsTyping), clicked or by its mnemonic, drops the typing instead, and gives it
+// back should its action keep what it would have dropped (RunDroppingHeldTyping).
 #include "platform/ui/KitForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -142,7 +143,11 @@ protected:
         case QEvent::Shortcut: {
             // A button's mnemonic (Alt+letter) clicks it without the mouse.
             auto* button = qobject_cast<QAbstractButton*>(watched);
-            return button && !DropsTyping(button) && !EndTyping(TypingFor(button));
+            if (!button)
+                return false;
+            if (DropsTyping(button))
+                return dropThenShortcut(button, static_cast<QShortcutEvent*>(event));
+            return !EndTyping(TypingFor(button));
         }
         default:
             return false;
@@ -162,6 +167,22 @@ private:
             resent_ = release;
             QCoreApplication::sendEvent(button, release);
             resent_ = outer;
+            return false;
+        });
+        return true;
+    }
+
+    // A cancel's mnemonic: as its click, the typing dropped first. Qt would click it later, from
+    // a timer, with the cell still typed; it is clicked now, inside the drop.
+    static bool dropThenShortcut(QAbstractButton* button, const QShortcutEvent* shortcut)
+    {
+        const Typing typing = TypingFor(button);
+        if (!typing.holder || shortcut->isAmbiguous() || shortcut->key() != button->shortcut())
+            return false;
+        const QPointer<QAbstractButton> alive(button);
+        RunDroppingHeldTyping(typing.holder, [&] {
+            if (alive)
+                alive->click();
             return false;
         });
         return true;

@@ -174,6 +174,7 @@ TfrmWipItemAddInput::TfrmWipItemAddInput(TdmUpdata& dm, int requestId, QWidget* 
     layout->addLayout(buttons);
     resize(760, 560);
     showRequest();
+    opened_ = entered();
     Rescale();
 }
 
@@ -341,8 +342,36 @@ void TfrmWipItemAddInput::deleteItem(int row)
     itemsModel_->reload();
 }
 
+QString TfrmWipItemAddInput::entered() const
+{
+    QStringList parts{QString::number(request_.needById), request_.itemCode, QString::number(request_.wipId),
+                      dbeText->text().trimmed()};
+    for (const db::DataSet* rows : {&ops_, &items_})
+        for (int r = 0; r < rows->rowCount(); ++r)
+            for (int c = 0; c < rows->columnCount(); ++c)
+                parts << rows->value(r, c).toString();
+    return parts.join(QChar(0x1f));
+}
+
+bool TfrmWipItemAddInput::hasTypedWork() const
+{
+    return gridTech->hasTypedText() || gridItems->hasTypedText() || entered() != opened_;
+}
+
 bool TfrmWipItemAddInput::save(bool submit)
 {
+    if (!store(submit))
+        return false;
+    closing_ = true;
+    close();
+    return true;
+}
+
+bool TfrmWipItemAddInput::store(bool submit)
+{
+    // A cell still typed is written first; a text refused (said) keeps the dialog.
+    if (!ui::EndHeldTyping(gridTech, &dm_.Op()) || !ui::EndHeldTyping(gridItems, &dm_.Op()))
+        return false;
     request_.comment = dbeText->text().trimmed();
     request_.operations.clear();
     for (int r = 0; r < ops_.rowCount(); ++r)
@@ -388,8 +417,6 @@ bool TfrmWipItemAddInput::save(bool submit)
         return false;
     }
     emit requestSaved(request_.id);
-    closing_ = true;
-    close();
     return true;
 }
 
@@ -413,10 +440,14 @@ void TfrmWipItemAddInput::btnCloseClick()
 
 void TfrmWipItemAddInput::closeEvent(QCloseEvent* event)
 {
-    if (!closing_) {
+    // The close button and Escape: an entered request is saved as "保存退出" saves it, once the
+    // operator agreed (no stays, with what was entered; only "取消" drops it).
+    if (!closing_ && hasTypedWork()
+        && !(dm_.Op().confirm(dm_.GetMsg(QString::fromLatin1(ui::KitForm::MessageSection), QStringLiteral("MSG01"))) && store(false))) {
         event->ignore();
         return;
     }
+    closing_ = true;
     TfdForm::closeEvent(event);
 }
 

@@ -1,7 +1,8 @@
 // The entry dialog of an extra-material request: the requesting person, the item and its
 // work order, the reason, the rework operations to add ("返回工序（增加）") and the component
 // quantities to add ("增加物料"). "保存退出" checks and stores the draft, "提交审批" also
-// submits it, "取消" drops what was entered.
+// submits it, "取消" drops what was entered. Closing the window (its close button, Escape) with
+// something entered asks to save it as "保存退出" does; no stays. With nothing entered it closes.
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/TfmForm.h"
@@ -43,6 +44,9 @@ public:
     // "取消": after the confirmation, nothing is stored.
     void btnCloseClick();
 
+    // Something entered since the dialog opened (a cell still being typed counts).
+    bool hasTypedWork() const;
+
     const ExtraRequest& request() const { return request_; }
     db::DataSet& operations() { return ops_; }
     db::DataSet& items() { return items_; }
@@ -66,11 +70,14 @@ signals:
     void requestSaved(int id);
 
 protected:
-    // Only the three buttons close the dialog.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Checks and stores (and submits); false when refused (said why) or not stored.
+    bool store(bool submit);
     bool save(bool submit);
+    // What the operator entered, as one text to compare.
+    QString entered() const;
     bool orderChosen();
     void reloadOrders();
     void reloadSubItems();
@@ -85,6 +92,7 @@ private:
     ui::DataSetModel* opsModel_ = nullptr;
     ui::DataSetModel* itemsModel_ = nullptr;
     bool closing_ = false;
+    QString opened_;   // entered() as the dialog opened
 };
 
 } // namespace tarn::production

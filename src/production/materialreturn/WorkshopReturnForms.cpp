@@ -217,7 +217,7 @@ bool TfrmWipSubItemBkAsk::btnDeleteClick()
 // --- Entry dialog ------------------------------------------------------------------------------
 
 TfrmWipSubItemBkInput::TfrmWipSubItemBkInput(TdmUpdata& dm, int requestId, QWidget* parent)
-    : TfdForm(parent), dm_(dm), wr_(dm), id_(requestId > 0 ? requestId : wr_.Create())
+    : TfdForm(parent), dm_(dm), wr_(dm), id_(requestId > 0 ? requestId : wr_.Create()), created_(requestId <= 0)
 {
     setObjectName(QStringLiteral("TfrmWipSubItemBkInput"));
     setWindowTitle(QStringLiteral("车间物料退库申请"));
@@ -294,6 +294,8 @@ TfrmWipSubItemBkInput::TfrmWipSubItemBkInput(TdmUpdata& dm, int requestId, QWidg
     v->addWidget(gridDetail, 1);
     v->addLayout(buttons);
     showRequest();
+    openedComment_ = edtComment->text().trimmed();
+    opened_ = storedState();
 }
 
 TfrmWipSubItemBkInput::~TfrmWipSubItemBkInput() = default;
@@ -325,6 +327,32 @@ void TfrmWipSubItemBkInput::showRequest()
                                  "WHERE b.Main_id = ? ORDER BY d.ID"),
                   {id_});
     detailModel_->reload();
+}
+
+QString TfrmWipSubItemBkInput::storedState() const
+{
+    db::DataSet rows;
+    rows.load(dm_.Data_01(),
+              QStringLiteral("SELECT a.ASKED_byCode, b.WIP_ID, d.ID, d.QTY_USED_IN_WIP, d.QTY_SCRAP, d.QTY_SOURCE, d.COMMENT "
+                             "FROM WIP_subitem_back_main a LEFT JOIN WIP_subitem_back_ITEMS b ON b.Main_id = a.id "
+                             "LEFT JOIN WIP_subitem_back_ITEMS_detail d ON d.Main_id = b.ID WHERE a.id = ? ORDER BY b.ID, d.ID"),
+              {id_});
+    QStringList parts;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        for (int c = 0; c < rows.columnCount(); ++c)
+            parts << rows.value(r, c).toString();
+    return parts.join(QChar(0x1f));
+}
+
+bool TfrmWipSubItemBkInput::hasTypedWork() const
+{
+    if (gridDetail->hasTypedText() || edtComment->text().trimmed() != openedComment_)
+        return true;
+    try {
+        return storedState() != opened_;
+    } catch (const db::DbError&) {
+        return true;   // unknown: asked as work
+    }
 }
 
 bool TfrmWipSubItemBkInput::chooseRequester(const QString& code)
@@ -453,10 +481,18 @@ void TfrmWipSubItemBkInput::finish()
 void TfrmWipSubItemBkInput::closeEvent(QCloseEvent* event)
 {
     if (!closing_) {
-        // The remark typed so far is kept; the request stays in preparation.
-        guarded([&] { wr_.SetComment(id_, edtComment->text()); });
         event->ignore();
-        return;
+        if (hasTypedWork()) {
+            // Kept in preparation once agreed: a quantity still typed is written as leaving its
+            // cell writes it (refused: said, the dialog stays), the remark with it.
+            if (!dm_.Op().confirm(dm_.GetMsg(QString::fromLatin1(WorkshopReturn::InputSection), QStringLiteral("MSG12")))
+                || !ui::EndHeldTyping(gridDetail, &dm_.Op()) || !guarded([&] { wr_.SetComment(id_, edtComment->text()); }))
+                return;
+        } else if (created_ && !guarded([&] { wr_.Delete(id_); })) {
+            return;
+        }
+        closing_ = true;
+        event->accept();
     }
     TfdForm::closeEvent(event);
 }

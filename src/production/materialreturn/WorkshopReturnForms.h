@@ -53,7 +53,10 @@ private:
 };
 
 // One request in preparation: requester, remark, the closed work order (its candidate
-// lookup) and the component rows, whose typed quantities are stored as they are left.
+// lookup) and the component rows, whose typed quantities are stored as they are left. Closing
+// the window (its close button, Escape) with something entered keeps the request in
+// preparation once the operator agreed (MSG12), the remark and a quantity still typed written
+// on the way; no stays. A new request with nothing entered goes again.
 class TfrmWipSubItemBkInput : public TfdForm {
     Q_OBJECT
 public:
@@ -82,12 +85,16 @@ public:
     QPushButton* btnSubmit = nullptr;
     QPushButton* btnCancel = nullptr;
 
+    // Something entered since the dialog opened (a quantity still being typed counts).
+    bool hasTypedWork() const;
+
 protected:
-    // Only the two buttons close the dialog; the remark is kept on the way.
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void showRequest();
+    // The request's stored requester, order and quantities, as one text to compare.
+    QString storedState() const;
     void finish();
     // Runs a database step; an error is shown to the operator (false).
     bool guarded(const std::function<void()>& body);
@@ -95,9 +102,12 @@ private:
     TdmUpdata& dm_;
     WorkshopReturn wr_;
     int id_ = 0;
+    bool created_ = false;   // a new request, made as the dialog opened
     db::DataSet details_;
     ui::DataSetModel* detailModel_ = nullptr;
     bool closing_ = false;
+    QString openedComment_;
+    QString opened_;   // storedState() as the dialog opened
 };
 
 // An approval level: requests of its state, approved on or sent back.

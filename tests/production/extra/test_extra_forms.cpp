@@ -11,6 +11,9 @@
 #include "production/pause/TfrmWIPSTSTP.h"
 #include "production/rework/TfrmWip_SoQuitPrepare.h"
 #include "shared/FormRegistry.h"
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -136,6 +139,68 @@ TEST_F(ExtraForms, ADraftSubmittedElsewhereIsNotSavedOverByItsDialog)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(list.InputDialog(), nullptr);
     EXPECT_TRUE(list.grid()->isEnabled());
+}
+
+// The entry dialog closed by its close button or Escape: with nothing entered it just goes;
+// with a request entered it asks the documents' question (FormKit MSG01), no keeps everything,
+// yes saves as 保存退出 (its checks said, or the draft stored). While it is open the list's
+// close waits for it with its word and writes nothing.
+TEST_F(ExtraForms, TheEntryDialogsCloseAsksToSaveAndHoldsTheListsClose)
+{
+    firmedOrder();
+    test::OpenedForm<TfrmWipItemAddList> list(*dm);
+    list.show();
+    QPointer<TfrmWipItemAddInput> dialog = list.btnChgeClick();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->close());
+    EXPECT_EQ(shown(), QStringList()) << "nothing entered, nothing asked";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+
+    dialog = list.btnChgeClick();
+    ASSERT_FALSE(dialog.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    ASSERT_TRUE(dialog->chooseOrder(1));
+    const int line = dialog->addItem(2);
+    ASSERT_GE(line, 0);
+    // The quantity still being typed in its cell.
+    QApplication::setActiveWindow(dialog);
+    dialog->gridItems->setFocus();
+    dialog->gridItems->setCurrentSourceRow(line, 3);
+    QTest::keyClick(dialog->gridItems, Qt::Key_F2);
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("5"));
+
+    const QString waits = msg("FormKit", "MSG17").arg(dialog->windowTitle());
+    EXPECT_FALSE(list.close());
+    EXPECT_EQ(shown(), QStringList{waits});
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("5")) << "the typing stays as it was";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_item_change_main")), 0);
+
+    const QString question = msg("FormKit", "MSG01");
+    op.answerConfirm(false);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(shown(), QStringList{question});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(editor->text(), QStringLiteral("5"));
+    // Yes saves as 保存退出 does: refused without a reason, said; then stored with the typed quantity.
+    op.answerConfirm(true);
+    EXPECT_FALSE(dialog->close());
+    EXPECT_EQ(shown(), (QStringList{question, msg("frmWipItemAddInput", "MSG02")}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_item_change_main")), 0);
+    dialog->dbeText->setText(QStringLiteral("加工报废"));
+    op.answerConfirm(true);
+    EXPECT_TRUE(dialog->close());
+    EXPECT_EQ(shown(), QStringList{question});
+    EXPECT_EQ(rows(QStringLiteral("SELECT CUR_STATE, COMMENT FROM WIP_item_change_main")), QStringList{QStringLiteral("1/加工报废")});
+    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT QUANTITY FROM WIP_item_change_detail")).toDouble(), 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(list.close());
 }
 
 TEST_F(ExtraForms, PurchasingAnswersItsLines)

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 
 using namespace tarn;
 using namespace tarn::production;
@@ -82,7 +83,9 @@ TEST_F(WorkshopReturnForms, RequestEnteredSubmittedApprovedAndSentBack)
     d.setValue(1, QStringLiteral("QTY_SOURCE"), 3.0);
     ASSERT_TRUE(dialog->detailEdited(1));
     dialog->edtComment->setText(QStringLiteral("余料退回"));
-    EXPECT_FALSE(dialog->close()) << "only submit or cancel closes the dialog";
+    op.answerConfirm(false);
+    EXPECT_FALSE(dialog->close()) << "asked, and answered to stay";
+    EXPECT_EQ(op.lastText(), msg("frmWipSubItemBkInput", "MSG12"));
     ASSERT_TRUE(dialog->btnSubmitClick()) << op.lastText().toStdString();
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialog.isNull());
@@ -107,6 +110,76 @@ TEST_F(WorkshopReturnForms, RequestEnteredSubmittedApprovedAndSentBack)
     // Not received: the query of received returns shows nothing, whatever the state.
     test::OpenedForm<TfrmWipSubItemBKQry> query(*dm);
     EXPECT_EQ(query.rowCount(), 0);
+}
+
+// The entry dialog closed by its close button or Escape: a new request with nothing entered
+// goes with it; one with something entered asks (MSG12), no keeps everything as it was, the
+// quantity still typed included, yes keeps the request in preparation with that quantity and
+// the remark written. While it is open the list's close waits for it with its word and writes
+// nothing.
+TEST_F(WorkshopReturnForms, TheEntryDialogsCloseKeepsTheRequestOnceAgreedAndHoldsTheListsClose)
+{
+    const auto requests = [this] { return c().scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_subitem_back_main")).toInt(); };
+    test::OpenedForm<TfrmWipSubItemBkAsk> ask(*dm);
+    ask.show();
+    QPointer<TfrmWipSubItemBkInput> dialog = ask.btnNewClick();
+    ASSERT_FALSE(dialog.isNull());
+    ASSERT_EQ(requests(), 1);
+    op.clear();
+    EXPECT_TRUE(dialog->close());
+    EXPECT_EQ(op.texts(), QStringList()) << "nothing entered, nothing asked";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(requests(), 0) << "the empty request went with its dialog";
+
+    dialog = ask.btnNewClick();
+    ASSERT_FALSE(dialog.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    ASSERT_TRUE(dialog->chooseOrder(1));
+    ASSERT_EQ(dialog->details().rowCount(), 2);
+    const auto materialScrap = [this] {
+        return c().scalar(QStringLiteral("SELECT SUM(QTY_SOURCE) FROM WIP_subitem_back_ITEMS_detail")).toDouble();
+    };
+    const double before = materialScrap();
+    // 料废 of the first row still being typed in its cell.
+    QApplication::setActiveWindow(dialog);
+    dialog->gridDetail->setFocus();
+    dialog->gridDetail->setCurrentSourceRow(0, 6);
+    QTest::keyClick(dialog->gridDetail, Qt::Key_F2);
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("0.5"));
+
+    op.clear();
+    EXPECT_FALSE(ask.close());
+    EXPECT_EQ(op.texts(), QStringList{msg("FormKit", "MSG17").arg(dialog->windowTitle())});
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("0.5")) << "the typing stays as it was";
+    EXPECT_DOUBLE_EQ(materialScrap(), before) << "nothing written";
+
+    op.clear();
+    op.answerConfirm(false);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(op.texts(), QStringList{msg("frmWipSubItemBkInput", "MSG12")});
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("0.5"));
+    EXPECT_DOUBLE_EQ(materialScrap(), before);
+
+    dialog->edtComment->setText(QStringLiteral("余料"));
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(dialog->close());
+    EXPECT_EQ(op.texts(), QStringList{msg("frmWipSubItemBkInput", "MSG12")});
+    EXPECT_DOUBLE_EQ(materialScrap(), before + 0.5);
+    EXPECT_EQ(state(), QStringLiteral("1"));
+    EXPECT_EQ(db::TrimmedText(c().scalar(QStringLiteral("SELECT COMMENT FROM WIP_subitem_back_main"))), QStringLiteral("余料"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(requests(), 1);
+    EXPECT_TRUE(ask.close());
 }
 
 } // namespace
