@@ -9,6 +9,7 @@
 #include "purchasing/subcontract/receipt/ScReceipt.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "shared/SubItemKinds.h"
 #include <QDir>
 #include <stdexcept>
 
@@ -122,7 +123,7 @@ void AddDemoScReceipt(db::Connection& conn)
     }
     // The end caps' material half issued by the material-issue step stays half issued (its
     // picture generates the rest); the receipt takes what that half covers.
-    if (c.scalar(QStringLiteral("SELECT COALESCE(SUM(QTY_ALLOTED), 0) FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9"),
+    if (c.scalar(QStringLiteral("SELECT COALESCE(SUM(QTY_ALLOTED), 0) FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ") + ScMaterialRows(),
                  {caps})
             .toDouble()
         <= 0)
