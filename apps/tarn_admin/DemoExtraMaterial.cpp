@@ -9,6 +9,7 @@
 #include "production/rework/ReworkPrepare.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "shared/SubItemKinds.h"
 #include <QDir>
 
 namespace tarn {
@@ -26,7 +27,7 @@ int DemoRequest(production::ExtraMaterial& em, int wipId, const QString& reason,
     r.needById = person.value(0).toInt();
     r.needByCode = person.value(1).toString();
     r.needByName = person.value(2).toString();
-    db::Query s = c.query(QStringLiteral("SELECT INV_ITEM_ID FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id <> -9 ORDER BY id"),
+    db::Query s = c.query(QStringLiteral("SELECT INV_ITEM_ID FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ") + WipComponentRows() + QStringLiteral(" ORDER BY id"),
                           {wipId});
     const double quantities[] = {first, second};
     for (double q : quantities)
@@ -51,7 +52,7 @@ int CloneOrder(TdmUpdata& dm, db::Connection& c, int sourceId, const QString& co
                           "DATE_PLAN_END, 'N', 'Y', InvOutDeptid, InvOutDeptCode FROM WIP_Main WHERE id = ?"),
            {id, code, sourceId});
     QList<int> subs, lines;
-    db::Query s = c.query(QStringLiteral("SELECT id FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id <> -9 ORDER BY id"), {sourceId});
+    db::Query s = c.query(QStringLiteral("SELECT id FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ") + WipComponentRows() + QStringLiteral(" ORDER BY id"), {sourceId});
     while (s.next())
         subs << s.integer(QStringLiteral("id"));
     db::Query l = c.query(QStringLiteral("SELECT ID FROM WIP_LINES WHERE MAIN_ID = ? ORDER BY ID"), {sourceId});
@@ -89,7 +90,7 @@ void AddDemoExtraMaterial(db::Connection& conn)
 
     QList<int> firmed;
     db::Query o = c.query(QStringLiteral("SELECT w.id FROM WIP_Main w WHERE w.CUR_State IN ('5','6') AND EXISTS (SELECT 1 FROM "
-                                         "WIP_SubItems_ALL s WHERE s.WIP_ID = w.id AND s.dept_id <> -9) ORDER BY w.WIP_CODE"));
+                                         "WIP_SubItems_ALL s WHERE s.WIP_ID = w.id AND ") + WipComponentRows("s") + QStringLiteral(") ORDER BY w.WIP_CODE"));
     while (o.next())
         firmed << o.integer(QStringLiteral("id"));
     // A process that equipment in use can run, for the added and rework operations.
@@ -159,7 +160,7 @@ void AddDemoExtraMaterial(db::Connection& conn)
             const int line = rework.AddOperation(id, tech);
             if (line > 0 && rework.SetEquipment(line, equip)) {
                 rework.SetOperationValues(line, 2, 15, QStringLiteral("修磨外圆"));
-                const int sub = c.scalar(QStringLiteral("SELECT INV_ITEM_ID FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id <> -9 "
+                const int sub = c.scalar(QStringLiteral("SELECT INV_ITEM_ID FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ") + WipComponentRows() + QStringLiteral(" "
                                                         "ORDER BY id"),
                                          {requested})
                                     .toInt();

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "shared/SubItemKinds.h"
 #include <QDir>
 #include <stdexcept>
 
@@ -81,7 +82,7 @@ void AddDemoPlannedCosts(db::Connection& conn)
             "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID JOIN inv_items i ON i.ID = d.ITEM_ID "
             "WHERE m.Transaction_type = 'I' AND m.OPERATE_TYPE = 'WIP' AND d.Trans_QUANTITY > 0 "
             "AND i.ITEM_SOURCE_TYPE = 'WIP' AND EXISTS (SELECT 1 FROM WIP_SubItems_ALL s WHERE s.WIP_ID = d.SOURCE_LINE_ID "
-            "AND s.dept_id > 0) ORDER BY d.id LIMIT 1"));
+            "AND ") + WipComponentRows("s") + QStringLiteral(" AND s.dept_id > 0) ORDER BY d.id LIMIT 1"));
         if (lot.next()) {
             const int order = NextPlannedKey(conn, QStringLiteral("OM_So_Headers"));
             const int orderLine = NextPlannedKey(conn, QStringLiteral("OM_So_Lines"));

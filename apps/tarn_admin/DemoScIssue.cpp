@@ -9,6 +9,7 @@
 #include "purchasing/subcontract/issue/ScIssue.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "shared/SubItemKinds.h"
 #include <QDir>
 #include <cmath>
 #include <stdexcept>
@@ -96,14 +97,14 @@ void AddDemoScIssue(db::Connection& conn)
 
     const QVariant line = c.scalar(QStringLiteral("SELECT MIN(b.id) FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON b.HEADER_ID = a.id "
                                                   "WHERE a.STATUS_CODE = '5' AND b.CUR_STATE = 'NEW' AND EXISTS (SELECT 1 FROM "
-                                                  "WIP_SubItems_ALL w WHERE w.WIP_ID = b.id AND w.dept_id = -9)"));
+                                                  "WIP_SubItems_ALL w WHERE w.WIP_ID = b.id AND ") + ScMaterialRows("w") + QStringLiteral(")"));
     if (line.isNull())
         return; // no confirmed order with a material list
     // Its material in two lots each: the older lot holds half the need, the newer one the rest
     // and a little more.
     db::DataSet material;
     material.load(c, QStringLiteral("SELECT INV_ITEM_ID, NEED_QTY - COALESCE(QTY_ALLOTED, 0) AS rest FROM WIP_SubItems_ALL "
-                                    "WHERE WIP_ID = ? AND dept_id = -9 ORDER BY id"),
+                                    "WHERE WIP_ID = ? AND ") + ScMaterialRows() + QStringLiteral(" ORDER BY id"),
                   {line});
     for (int r = 0; r < material.rowCount(); ++r) {
         const double rest = std::ceil(material.value(r, QStringLiteral("rest")).toDouble());

@@ -10,6 +10,7 @@
 #include "shared/AllocationMove.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "shared/SubItemKinds.h"
 #include <QDir>
 #include <stdexcept>
 
@@ -126,7 +127,7 @@ void AddDemoScReceipt(db::Connection& conn)
     }
     // The end caps' material half issued by the material-issue step stays half issued (its
     // picture generates the rest); the receipt takes what that half covers.
-    if (c.scalar(QStringLiteral("SELECT COALESCE(SUM(QTY_ALLOTED), 0) FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9"),
+    if (c.scalar(QStringLiteral("SELECT COALESCE(SUM(QTY_ALLOTED), 0) FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ") + ScMaterialRows(),
                  {caps})
             .toDouble()
         <= 0)

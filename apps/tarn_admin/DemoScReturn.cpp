@@ -7,6 +7,7 @@
 #include "purchasing/subcontract/stop/ScStop.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "shared/SubItemKinds.h"
 #include <QDir>
 #include <algorithm>
 #include <cmath>
@@ -141,7 +142,7 @@ void AddDemoScReturn(db::Connection& conn)
     purchasing::ScStop stop(dm);
     stop.FillNdBackOfOrder(orders[1]);
     const int lossRow = c.scalar(QStringLiteral("SELECT MIN(s.id) FROM WIP_SubItems_ALL s JOIN SC_LINE_ALL l ON l.id = s.WIP_ID "
-                                                "WHERE l.HEADER_ID = ? AND s.dept_id = -9"),
+                                                "WHERE l.HEADER_ID = ? AND ") + ScMaterialRows("s"),
                                  {orders[1]})
                              .toInt();
     stop.SetLoss(lossRow, 3);

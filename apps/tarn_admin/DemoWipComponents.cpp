@@ -6,6 +6,7 @@
 #include "production/issue/ComponentLines.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "shared/SubItemKinds.h"
 #include <QDir>
 #include <stdexcept>
 
@@ -39,7 +40,7 @@ void AddDemoWipComponents(db::Connection& conn)
     // step takes the first ones).
     db::DataSet lines;
     lines.load(c, QStringLiteral("SELECT w.WIP_ID, MIN(w.id) AS LINE_ID FROM WIP_SubItems_ALL w JOIN WIP_Main m ON m.id = w.WIP_ID "
-                                 "WHERE m.CUR_State = '5' AND COALESCE(w.dept_id, 0) <> -9 AND w.NEED_QTY > 0 AND COALESCE(w.QTY_ALLOTED, 0) = 0 "
+                                 "WHERE m.CUR_State = '5' AND ") + WipComponentRows("w") + QStringLiteral(" AND w.NEED_QTY > 0 AND COALESCE(w.QTY_ALLOTED, 0) = 0 "
                                  "GROUP BY w.WIP_ID, m.WIP_CODE ORDER BY m.WIP_CODE DESC"));
     const double proportions[] = {1.5, 1.0};
     for (int r = 0; r < lines.rowCount() && r < 2; ++r) {

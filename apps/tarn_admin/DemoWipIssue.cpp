@@ -7,6 +7,7 @@
 #include "production/issue/WipIssue.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "shared/SubItemKinds.h"
 #include <QDir>
 #include <cmath>
 #include <stdexcept>
@@ -47,7 +48,7 @@ void AddDemoWipIssue(db::Connection& conn)
     // Firmed orders with an issuing department and open components: the first two by code.
     db::DataSet orders;
     orders.load(c, QStringLiteral("SELECT m.id FROM WIP_Main m WHERE m.CUR_State = '5' AND COALESCE(m.InvOutDeptid, 0) > 0 "
-                                  "AND EXISTS (SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = m.id AND w.dept_id > 0 "
+                                  "AND EXISTS (SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = m.id AND ") + WipComponentRows("w") + QStringLiteral(" AND w.dept_id > 0 "
                                   "AND w.NEED_QTY > COALESCE(w.QTY_ALLOTED, 0)) ORDER BY m.WIP_CODE"));
     if (orders.rowCount() == 0)
         return;
@@ -55,7 +56,7 @@ void AddDemoWipIssue(db::Connection& conn)
     db::DataSet open;
     open.load(c, QStringLiteral("SELECT w.INV_ITEM_ID, SUM(w.NEED_QTY + COALESCE(w.Qty_add, 0) - COALESCE(w.QTY_ALLOTED, 0)) AS rest "
                                 "FROM WIP_SubItems_ALL w JOIN WIP_Main m ON m.id = w.WIP_ID WHERE m.CUR_State = '5' "
-                                "AND COALESCE(m.InvOutDeptid, 0) > 0 AND w.dept_id > 0 GROUP BY w.INV_ITEM_ID ORDER BY w.INV_ITEM_ID"));
+                                "AND COALESCE(m.InvOutDeptid, 0) > 0 AND ") + WipComponentRows("w") + QStringLiteral(" AND w.dept_id > 0 GROUP BY w.INV_ITEM_ID ORDER BY w.INV_ITEM_ID"));
     for (int r = 0; r < open.rowCount(); ++r) {
         const double rest = std::ceil(open.value(r, QStringLiteral("rest")).toDouble());
         if (rest <= 0)

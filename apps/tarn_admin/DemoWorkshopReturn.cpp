@@ -10,6 +10,7 @@
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "shared/SubItemKinds.h"
 #include <QDir>
 #include <cmath>
 
@@ -34,7 +35,7 @@ int ClosedReturnOrder(TdmUpdata& dm, db::Connection& c, int sourceId, const QStr
                                                   "WHERE id = ?"),
                                    {id});
     QList<QPair<int, double>> subs;
-    db::Query s = c.query(QStringLiteral("SELECT id, COALESCE(NEED_QTY, 0) FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id <> -9 "
+    db::Query s = c.query(QStringLiteral("SELECT id, COALESCE(NEED_QTY, 0) FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ") + WipComponentRows() + QStringLiteral(" "
                                          "ORDER BY id"),
                           {sourceId});
     while (s.next())
@@ -66,9 +67,9 @@ void AddDemoWorkshopReturn(db::Connection& conn)
     // The orders are copied from one whose components all have a stock price, where there is
     // one: the received return then gets its voucher.
     const QVariant source = c.scalar(QStringLiteral("SELECT w.id FROM WIP_Main w WHERE w.CUR_State IN ('5','6') AND EXISTS (SELECT 1 "
-                                                    "FROM WIP_SubItems_ALL s WHERE s.WIP_ID = w.id AND s.dept_id <> -9) ORDER BY "
+                                                    "FROM WIP_SubItems_ALL s WHERE s.WIP_ID = w.id AND ") + WipComponentRows("s") + QStringLiteral(") ORDER BY "
                                                     "(SELECT COUNT(*) FROM WIP_SubItems_ALL s LEFT JOIN inv_items i ON i.ID = "
-                                                    "s.INV_ITEM_ID WHERE s.WIP_ID = w.id AND s.dept_id <> -9 AND "
+                                                    "s.INV_ITEM_ID WHERE s.WIP_ID = w.id AND ") + WipComponentRows("s") + QStringLiteral(" AND "
                                                     "COALESCE(i.INV_PRICE_UNIT, 0) = 0), w.id LIMIT 1"));
     if (source.isNull())
         return;

@@ -102,17 +102,32 @@ int NextListedDocOwner()
 
 ListedDocSet::ListedDocSet() : owner_(NextListedDocOwner()) {}
 
-QVariantList ListedDocSet::keep(db::Connection& conn, const QString& sql, const QVariantList& values, bool tickAll)
+void ListedDocSet::prepare(db::Connection& conn)
 {
-    const QString table = QString::fromLatin1(ListedDocTable);
-    kept_ = false;
     // The connection's own table, shadowing nothing: run past Connection::exec, which would
     // count it as a schema change and have every connection prepare its kept statements anew.
     const QString create = QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (OWNER INTEGER NOT NULL, "
                                           "ID INTEGER NOT NULL, TICK CHAR(1) NOT NULL)")
-                               .arg(table);
+                               .arg(QString::fromLatin1(ListedDocTable));
     if (QSqlQuery made(conn.qdb()); !made.exec(create))
         throw db::DbError(made.lastError().text());
+}
+
+void ListedDocSet::lose(db::Connection& conn) noexcept
+{
+    kept_ = true;
+    try {
+        forget(conn);
+    } catch (const std::exception&) {
+        kept_ = false; // the rows stay under this number, read by no one
+    }
+}
+
+QVariantList ListedDocSet::keep(db::Connection& conn, const QString& sql, const QVariantList& values, bool tickAll)
+{
+    const QString table = QString::fromLatin1(ListedDocTable);
+    kept_ = false;
+    prepare(conn);
     {
         db::Transaction tx(conn);
         conn.exec(QStringLiteral("DELETE FROM %1 WHERE OWNER = ?").arg(table), {owner_});

@@ -38,6 +38,13 @@ public:
     QVariantList keep(db::Connection& conn, const QString& sql, const QVariantList& values, bool tickAll);
     // Forgets what was kept. Throws db::DbError.
     void forget(db::Connection& conn);
+    // Makes the connection's table. keep() makes it too; a caller that keeps inside its own
+    // transaction calls this first, as a rollback takes back a table made inside it.
+    // Throws db::DbError.
+    static void prepare(db::Connection& conn);
+    // After a rollback of a transaction that kept: forgets whatever the rollback left, and
+    // never throws (the caller is already handling a failure).
+    void lose(db::Connection& conn) noexcept;
     bool isKept() const { return kept_; }
 
     // The list query `sql` (bound by `values`) limited to the documents kept, with their tick

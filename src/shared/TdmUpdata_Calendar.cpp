@@ -6,6 +6,7 @@
 #include "platform/db/DayNumber.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "shared/CoveringCalendars.h"
 
 namespace tarn {
 
@@ -89,6 +90,20 @@ QStringList TdmUpdata::UnreadCalendarDays(db::Connection& conn)
                                day.toString());
     }
     return named;
+}
+
+QList<int> CoveringCalendars(db::Connection& conn, const QString& where, const QVariantList& values, const QDateTime& now)
+{
+    QList<int> ids;
+    db::Query q = conn.query(
+        QStringLiteral("SELECT ID, BEGIN_DATE, END_DATE FROM WIP_CALENDAR WHERE %1 ORDER BY ID").arg(where), values);
+    while (q.next()) {
+        const QDateTime begin = db::ReadStoredDay(q.value(1)).day;
+        const QDateTime end = db::ReadStoredDay(q.value(2)).day;
+        if (begin.isValid() && end.isValid() && begin <= now && end > now)
+            ids << q.value(0).toInt();
+    }
+    return ids;
 }
 
 TdmUpdata::CalendarExceptions TdmUpdata::LoadCalendarExceptions()

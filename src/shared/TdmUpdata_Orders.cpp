@@ -9,6 +9,8 @@
 #include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DayNumber.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "shared/OrderStatements.h"
 #include "shared/StockStatements.h"
@@ -190,13 +192,13 @@ void TdmUpdata::SetWipItemUsed(int deptSelector, int itemId, int wipId, double q
 
 namespace {
 
-// QTY_ALLOTED += q on the component rows of `where`: 0, or -1 when the statement failed or
-// found no row (a row deleted meanwhile: the issue is recorded nowhere).
-int AddAllotted(db::Connection& conn, double quantity, const QString& where, const QVariantList& values)
+// QTY_ALLOTED += q on the rows of `rowScope` (which names their kind): 0, or -1 when the
+// statement failed or found no row (a row deleted meanwhile: the issue is recorded nowhere).
+int AddAllotted(db::Connection& conn, double quantity, const QString& rowScope, const QVariantList& values)
 {
     return stock::Attempted(conn, [&] {
                return conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = COALESCE(QTY_ALLOTED, 0) + ? WHERE ")
-                                    + where,
+                                    + rowScope,
                                 QVariantList{quantity} + values)
                       > 0;
            })
@@ -360,12 +362,34 @@ void TdmUpdata::ReleaseDueSalesOrders()
         return;
     db::Connection& conn = Data_01();
     const db::Dialect& d = conn.dialect();
+    const double dueDays = gp.GetSys201065Value();
+    // A requested day an older version kept as a text (SQLite), which the database's date
+    // arithmetic reads as none: read once here; one that names no day cannot be due and is said.
+    QVariantList due;
+    QStringList unread;
+    const QDate today = conn.serverNow().date();
+    db::Query q = conn.query(QStringLiteral("SELECT h.ID, h.ORDER_CODE, l.REQUESTED_DATE_CUR FROM OM_So_Lines l "
+                                            "JOIN OM_So_Headers h ON h.ID = l.HEADER_ID WHERE h.CURRENT_STATE = '4' "
+                                            "AND h.PURCHASE_ORDER_CODE <> '' AND %1 ORDER BY h.ID, l.id")
+                                 .arg(d.keptDayText(QStringLiteral("l.REQUESTED_DATE_CUR"))));
+    while (q.next()) {
+        const db::StoredDay day = db::ReadStoredDay(q.value(2));
+        if (day.day.isValid() && day.day.date().daysTo(today) >= dueDays)
+            due << q.value(0);
+        else if (day.isUnread())
+            unread << db::NamedText(q.text(QStringLiteral("ORDER_CODE")), day.unread);
+    }
+    const QString typed = due.isEmpty() ? QString() : QStringLiteral(" OR ID IN (%1)").arg(db::Placeholders(due.size()));
     orders::ExecGuarded(conn,
                         QStringLiteral("UPDATE OM_So_Headers SET CURRENT_STATE = '5', opState = 'N' WHERE CURRENT_STATE = '4' "
-                                       "AND PURCHASE_ORDER_CODE <> '' AND EXISTS (SELECT 1 FROM OM_So_Lines l "
-                                       "WHERE l.HEADER_ID = OM_So_Headers.ID AND %1 >= ?)")
-                            .arg(d.diffDays(QStringLiteral("l.REQUESTED_DATE_CUR"), d.now())),
-                        {gp.GetSys201065Value()});
+                                       "AND PURCHASE_ORDER_CODE <> '' AND (EXISTS (SELECT 1 FROM OM_So_Lines l "
+                                       "WHERE l.HEADER_ID = OM_So_Headers.ID AND %1 >= ?)%2)")
+                            .arg(d.diffDays(QStringLiteral("l.REQUESTED_DATE_CUR"), d.now()), typed),
+                        QVariantList{dueDays} + due);
+    if (!unread.isEmpty())
+        Op().showMessage(GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG_UnreadDueDays"))
+                             .arg(unread.join(QStringLiteral("，"))),
+                         ProgramTitle());
 }
 
 void TdmUpdata::PurgeEmptySalesOrders()

@@ -24,13 +24,6 @@ void Tdm_MRP::OpenItems(db::Connection& conn)
     qryItem.load(conn, QStringLiteral("SELECT * FROM inv_items"));
 }
 
-void Tdm_MRP::OpenCalendars(db::Connection& conn)
-{
-    const QDateTime now = dm_.SessionNow();
-    qryCanLanda.load(conn, QStringLiteral("SELECT * FROM WIP_CALENDAR WHERE BEGIN_DATE <= ? AND END_DATE > ? ORDER BY ID"),
-                     {now, now});
-}
-
 void Tdm_MRP::OpenCalendarShifts(db::Connection& conn, int calendarId)
 {
     qryCanlanda_Detail.load(conn,

@@ -32,11 +32,8 @@ public:
     // The item master (every inv_items row).
     db::DataSet qryItem;
     void OpenItems(db::Connection& conn);
-    // The calendars valid at the session time, and the shifts of one of them ordered by
-    // sequence, then by start descending.
-    db::DataSet qryCanLanda;
+    // The shifts of one calendar ordered by sequence, then by start descending.
     db::DataSet qryCanlanda_Detail;
-    void OpenCalendars(db::Connection& conn);
     void OpenCalendarShifts(db::Connection& conn, int calendarId);
     // The routing of a product node ordered by its sequence.
     db::DataSet qryTech;

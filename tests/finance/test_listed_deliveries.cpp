@@ -176,4 +176,40 @@ TEST_F(ListedDeliveries, KeepingAListPreparesNoStatementAgain)
     EXPECT_EQ(other->keptStatements(), size_t(2));
 }
 
+TEST_F(ListedDeliveries, AQueryWhoseMarkFailsKeepsNothingAndTheNextQueryWorks)
+{
+    delivery(1, 1, day, {{11, 1, 113, 0, 13}});
+    // The stored mark refused: the first 查询 of the connection fails after keeping its list.
+    if (test::CurrentKind() == db::Kind::PostgreSQL) {
+        c().exec(QStringLiteral("CREATE FUNCTION refuse_mark() RETURNS trigger LANGUAGE plpgsql AS "
+                                "$$ BEGIN RAISE EXCEPTION 'refused'; END $$"));
+        c().exec(QStringLiteral("CREATE TRIGGER refuse_mark BEFORE UPDATE OF opState ON inv_material_transactions_main "
+                                "FOR EACH ROW EXECUTE FUNCTION refuse_mark()"));
+    } else {
+        c().exec(QStringLiteral("CREATE TRIGGER refuse_mark BEFORE UPDATE OF opState ON inv_material_transactions_main "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    ListedDocSet kept;
+    EXPECT_THROW(ReceivableStatement::ListDeliveries(*dm, kept, from, to, QStringLiteral("C01")), std::exception);
+    EXPECT_FALSE(kept.isKept());
+    EXPECT_TRUE(tick(1).isEmpty());
+    const auto list = ReceivableStatement::DeliveryList(*dm, from, to, QStringLiteral("C01"));
+    db::DataSet none;
+    const auto nothing = kept.only(list.first, list.second);
+    none.load(c(), nothing.first, nothing.second);
+    EXPECT_EQ(none.rowCount(), 0);
+    kept.forget(c());
+
+    c().exec(QStringLiteral("DROP TRIGGER refuse_mark")
+             + (test::CurrentKind() == db::Kind::PostgreSQL ? QStringLiteral(" ON inv_material_transactions_main")
+                                                            : QString()));
+    EXPECT_EQ(Ids(ReceivableStatement::ListDeliveries(*dm, kept, from, to, QStringLiteral("C01"))), QList<qint64>{1});
+    const auto listed = kept.only(list.first, list.second);
+    db::DataSet rows;
+    rows.load(c(), listed.first, listed.second);
+    EXPECT_EQ(rows.rowCount(), 1);
+    kept.forget(c());
+    EXPECT_EQ(tick(1), QStringLiteral("Y"));
+}
+
 } // namespace

@@ -360,6 +360,41 @@ TEST_F(Orders, DueSalesOrdersAreReleasedInTheMorningRun)
     }
 }
 
+// A requested day an older version kept as a text (SQLite): one that names a day is due by that
+// day; one that names none cannot be due and is said with its order, not passed over unseen.
+TEST_F(Orders, ADueDayKeptAsATextIsReadOrSaid)
+{
+    if (c().dialect().isPostgres())
+        return; // typed columns: no text is kept
+    dm->GlobalParams().SetSys201065On(true);
+    dm->GlobalParams().SetSys201065Value(2);
+    session(QDateTime(QDate(2024, 5, 6), QTime(9, 0)));
+    const QDate today = c().serverNow().date();
+    const struct {
+        QString text;
+        bool released;
+        bool said;
+    } cases[] = {
+        {today.addDays(-3).toString(QStringLiteral("yyyy/M/d")), true, false},
+        {today.addDays(-1).toString(QStringLiteral("yyyy.MM.dd")), false, false},
+        {QStringLiteral("12/20"), false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text.toStdString());
+        c().exec(QStringLiteral("DELETE FROM OM_So_Headers"));
+        c().exec(QStringLiteral("DELETE FROM OM_So_Lines"));
+        op.clear();
+        c().exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CURRENT_STATE, PURCHASE_ORDER_CODE, opState) "
+                                "VALUES (1, 'SO-1', '4', 'C-1', 'Y')"));
+        c().exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, REQUESTED_DATE_CUR) VALUES (1, 1, ?)"), {k.text});
+        dm->ReleaseDueSalesOrders();
+        EXPECT_EQ(text(QStringLiteral("SELECT CURRENT_STATE FROM OM_So_Headers")), k.released ? "5" : "4");
+        EXPECT_EQ(op.texts(), k.said ? QStringList{msg(QStringLiteral("dmUpdata"), QStringLiteral("MSG_UnreadDueDays"))
+                                                       .arg(QStringLiteral("SO-1 \"12/20\""))}
+                                     : QStringList{});
+    }
+}
+
 TEST_F(Orders, EmptySalesOrdersAndReturnsArePurged)
 {
     const QDateTime today(QDate(2024, 5, 6), QTime(0, 0));

@@ -93,12 +93,19 @@ QVariantList ReceivableStatement::ListDeliveries(TdmUpdata& dm, ListedDocSet& ke
 {
     const auto list = DeliveryList(dm, from, to, customerCode);
     const bool tickAll = !customerCode.trimmed().isEmpty();
-    db::Transaction tx(dm.Data_01());
-    const QVariantList keys = kept.keep(dm.Data_01(), list.first, list.second, tickAll);
-    if (tickAll)
-        MarkListed(dm, keys, true);
-    tx.commit();
-    return keys;
+    ListedDocSet::prepare(dm.Data_01());
+    try {
+        db::Transaction tx(dm.Data_01());
+        const QVariantList keys = kept.keep(dm.Data_01(), list.first, list.second, tickAll);
+        if (tickAll)
+            MarkListed(dm, keys, true);
+        tx.commit();
+        return keys;
+    } catch (...) {
+        // The rollback brought back what was kept before: nothing of it is this query's.
+        kept.lose(dm.Data_01());
+        throw;
+    }
 }
 
 int ReceivableStatement::MarkListed(TdmUpdata& dm, const QVariantList& keys, bool tick)

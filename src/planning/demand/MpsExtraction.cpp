@@ -256,17 +256,14 @@ QStringList MpsExtraction::UndatedLines(int scheduleId, std::vector<std::pair<in
                                              "WHERE MAIN_ID = ? AND PLAN_QUANTITY + CHANGE_QUANTITY > 0 ORDER BY ID"),
                               {scheduleId});
     while (q.next()) {
-        const QVariant day = q.value(2);
-        if (!day.isNull() && db::ToDateTime(day).isValid())
-            continue;
-        const QDateTime read = day.isNull() ? QDateTime() : db::ReadTypedDateTime(day.toString());
-        if (read.isValid()) {
-            if (typed)
-                typed->emplace_back(q.value(0).toInt(), read);
-        } else {
-            undated << q.text(QStringLiteral("PRODUCT_CODE")) + QStringLiteral(" \"") + day.toString().trimmed()
-                           + QLatin1Char('"');
-        }
+        const QVariant value = q.value(2);
+        const db::StoredDay day = db::ReadStoredDay(value);
+        if (!day.day.isValid())
+            undated << db::NamedText(q.text(QStringLiteral("PRODUCT_CODE")), day.unread);
+        // A text not in the stored form is written back in it.
+        else if (typed && value.typeId() == QMetaType::QString
+                 && value.toString().trimmed() != db::SqlDateTimeText(day.day))
+            typed->emplace_back(q.value(0).toInt(), day.day);
     }
     return undated;
 }

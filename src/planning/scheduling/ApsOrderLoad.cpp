@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/Rounding.h"
+#include "shared/CoveringCalendars.h"
 #include <cmath>
 
 namespace tarn::planning {
@@ -31,16 +32,18 @@ double ApsOrderLoad::SecondsPerPiece(double time, const QString& unit)
 
 bool ApsOrderLoad::LoadStdDayHours(const QDateTime& now)
 {
-    db::Query cal = conn_.query(
-        QStringLiteral("SELECT ID, MONWORK, TUEWORK, WEDWORK, THURWORK, FRIWORK, SATWORK, SUNWORK FROM WIP_CALENDAR "
-                       "WHERE IS_CRP_STD = 'Y' AND BEGIN_DATE <= ? AND END_DATE > ? ORDER BY ID DESC"),
-        {now, now});
+    const QList<int> covering = CoveringCalendars(conn_, QStringLiteral("IS_CRP_STD = 'Y'"), {}, now);
+    if (covering.isEmpty())
+        return false;
+    const int id = covering.last();
+    db::Query cal = conn_.query(QStringLiteral("SELECT MONWORK, TUEWORK, WEDWORK, THURWORK, FRIWORK, SATWORK, SUNWORK "
+                                               "FROM WIP_CALENDAR WHERE ID = ?"),
+                                {id});
     if (!cal.next())
         return false;
-    const int id = cal.integer(QStringLiteral("ID"));
     std::array<bool, 7> working{};
     for (int i = 0; i < 7; ++i)
-        working[i] = cal.value(i + 1).toString().trimmed() == QLatin1String("Y");
+        working[i] = cal.value(i).toString().trimmed() == QLatin1String("Y");
     std::array<double, 7> hours{};
     db::Query q = conn_.query(QStringLiteral("SELECT SEQ_NUM, WORKHOUR, BEGIN_HOUR, BEGIN_MINUTE, END_HOUR, "
                                              "END_MINUTE FROM WIP_CALENDAR_DETAIL WHERE MAIN_ID = ? ORDER BY SEQ_NUM"),

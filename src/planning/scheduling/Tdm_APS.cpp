@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "sales/SoPlanningHooks.h"
+#include "shared/CoveringCalendars.h"
 #include "shared/SubItemKinds.h"
 #include <stdexcept>
 
@@ -159,10 +160,8 @@ void Tdm_APS::LoadEquipCalendar(db::Connection& c, int equipId, QStringList* pro
         int d = dept;
         for (int step = 0; step < MaxDeptDepth; ++step) {
             chain = chain.isEmpty() ? QString::number(d) : QString::number(d) + QLatin1Char(',') + chain;
-            calendarId = c.scalar(QStringLiteral("SELECT ID FROM WIP_CALENDAR WHERE DEPT_ID = ? AND BEGIN_DATE <= ? "
-                                                 "AND END_DATE > ? ORDER BY ID"),
-                                  {d, now, now})
-                             .toInt();
+            const QList<int> covering = CoveringCalendars(c, QStringLiteral("DEPT_ID = ?"), {d}, now);
+            calendarId = covering.isEmpty() ? 0 : covering.first();
             if (calendarId > 0)
                 break;
             const QVariant parent = c.scalar(QStringLiteral("SELECT PARENT FROM dept WHERE ID = ?"), {d});

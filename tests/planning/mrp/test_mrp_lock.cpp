@@ -85,17 +85,12 @@ TEST_F(MrpLock, FreedOnlyByTheHolder)
     EXPECT_EQ(dm->GetSysState(Tdm_MRP::PendingPlanState), 0);
 }
 
-TEST_F(MrpLock, ReadsRunsCalendarsAndRouting)
+TEST_F(MrpLock, ReadsRunsAndRouting)
 {
     c().exec(QStringLiteral("INSERT INTO MRP_MAIN (ID, CREATION_DATE) VALUES (3, ?), (5, ?)"), {LockSession, LockSession});
     EXPECT_EQ(mrp->OpenMrpMain(c()), 1);
     EXPECT_EQ(mrp->qryMrpMain.value(1, QStringLiteral("ID")).toInt(), 5);
     EXPECT_EQ(dm->LastMrpID(), 5);
-    c().exec(QStringLiteral("INSERT INTO WIP_CALENDAR (ID, BEGIN_DATE, END_DATE) VALUES (1, ?, ?), (2, ?, ?)"),
-             {LockSession.addDays(-10), LockSession.addDays(10), LockSession.addDays(1), LockSession.addDays(10)});
-    mrp->OpenCalendars(c());
-    ASSERT_EQ(mrp->qryCanLanda.rowCount(), 1);
-    EXPECT_EQ(mrp->qryCanLanda.value(0, QStringLiteral("ID")).toInt(), 1);
     c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics (ID, BOM_PDT_ID, SN_NUM) VALUES (1, 9, 20), (2, 9, 10), (3, 8, 5)"));
     mrp->OpenTech(c(), 9);
     ASSERT_EQ(mrp->qryTech.rowCount(), 2);

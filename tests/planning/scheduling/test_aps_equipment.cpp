@@ -64,6 +64,49 @@ TEST_F(ApsEquipment, NoCalendarUpTheChain)
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COALESCE(calendarid, 0) FROM WIP_EQUIPMENT WHERE ID = 10")).toInt(), 0);
 }
 
+// A department's calendar chosen by its days read as the grid reads them: a day an older version
+// kept as a text that names a day counts as that day; one that names none covers nothing, the
+// parent's calendar is taken, and the day is named where the planning forms say it.
+TEST_F(ApsEquipment, ACalendarIsChosenByItsDaysReadOnce)
+{
+    Dept(501, 0);
+    Dept(502, 501);
+    Calendar(5, 501, false);
+    Calendar(6, 502, false);
+    Equipment(10, 502);
+    const auto chosen = [&] {
+        c().exec(QStringLiteral("UPDATE WIP_EQUIPMENT SET calendarid = 0, outCalIDStr = NULL WHERE ID = 10"));
+        aps->LoadEquipCalendar(10);
+        return aps->CurrentCalendar().id;
+    };
+    EXPECT_EQ(chosen(), 6);
+    // Ended the day before the session: the parent's.
+    c().exec(QStringLiteral("UPDATE WIP_CALENDAR SET END_DATE = ? WHERE ID = 6"), {At(Monday.addDays(-1), 0)});
+    EXPECT_EQ(chosen(), 5);
+    if (c().dialect().isPostgres())
+        return; // typed columns: no text is kept
+    const QString dayBefore = Monday.addDays(-1).toString(QStringLiteral("yyyy/M/d"));
+    const struct {
+        const char* column;
+        QString text;
+        int id;
+    } cases[] = {
+        {"BEGIN_DATE", QStringLiteral("12/20"), 5},
+        {"END_DATE", QStringLiteral("12/20"), 5},
+        {"BEGIN_DATE", dayBefore, 6},
+        {"END_DATE", QStringLiteral("2030.12.31"), 6},
+        {"END_DATE", dayBefore, 5},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.column) + " " + k.text.toStdString());
+        c().exec(QStringLiteral("UPDATE WIP_CALENDAR SET BEGIN_DATE = ?, END_DATE = ? WHERE ID = 6"),
+                 {At(QDate(2020, 1, 1), 0), At(QDate(2030, 12, 31), 0)});
+        c().exec(QStringLiteral("UPDATE WIP_CALENDAR SET %1 = ? WHERE ID = 6").arg(QLatin1String(k.column)), {k.text});
+        EXPECT_EQ(chosen(), k.id);
+        EXPECT_EQ(TdmUpdata::UnreadCalendarDays(c()).size(), k.text == QStringLiteral("12/20") ? 1 : 0);
+    }
+}
+
 TEST_F(ApsEquipment, StandardWorkingDaysBack)
 {
     Dept(501, 0);
