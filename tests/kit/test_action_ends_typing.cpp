@@ -150,7 +150,7 @@ TEST_F(ActionEndsTyping, TheListsButtonSavesTheValueBeingTypedOrStopsAtItsRefusa
 
 TEST_F(ActionEndsTyping, TheTreeGridsButtonTakesTheRowBeingTyped)
 {
-    TypedRowsForm form(*dm);
+    test::OpenedForm<TypedRowsForm> form(*dm);
     form.resize(900, 600);
     form.show();
     const int quantity = form.gridModel()->columnOf(QStringLiteral("QTY"));
@@ -170,7 +170,7 @@ TEST_F(ActionEndsTyping, TheTreeGridsButtonTakesTheRowBeingTyped)
 // click, one that does not (as on a tool bar). Each action notes the quantity of row 2 then.
 TEST_F(ActionEndsTyping, AFormsOwnButtonActsOnTheTypedValueOrNotAtAll)
 {
-    TypedRowsForm form(*dm);
+    test::OpenedForm<TypedRowsForm> form(*dm);
     auto* takesFocus = new QPushButton(QStringLiteral("计算"), &form);
     auto* noFocus = new QToolButton(&form);
     noFocus->setText(QStringLiteral("汇总"));
@@ -228,7 +228,7 @@ TEST_F(ActionEndsTyping, AFormsOwnButtonActsOnTheTypedValueOrNotAtAll)
 // release of their own) that release waits, then clicks the button once with the value typed.
 TEST_F(ActionEndsTyping, AQuestionAskedAsTheCellIsWrittenKeepsTheClick)
 {
-    TypedRowsForm form(*dm);
+    test::OpenedForm<TypedRowsForm> form(*dm);
     auto* button = new QPushButton(QStringLiteral("计算"), &form);
     form.resize(900, 600);
     button->move(600, 5);
@@ -270,7 +270,7 @@ TEST_F(ActionEndsTyping, AQuestionAskedAsTheCellIsWrittenKeepsTheClick)
 // and gives it back when its question is answered no. The opener's typing is none of its business.
 TEST_F(ActionEndsTyping, APlainDialogOverAKitFormEndsItsOwnTyping)
 {
-    TypedRowsForm opener(*dm);
+    test::OpenedForm<TypedRowsForm> opener(*dm);
     PlainEntry* dialog = entryOver(opener);
     const QPointer<PlainEntry> alive(dialog);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -345,7 +345,7 @@ TEST_F(ActionEndsTyping, APlainDialogOverAKitFormEndsItsOwnTyping)
 // was typed; answered yes, the dialog goes with nothing of it written.
 TEST_F(ActionEndsTyping, ACancelByItsMnemonicDropsTheTypingAsItsClickDoes)
 {
-    TypedRowsForm opener(*dm);
+    test::OpenedForm<TypedRowsForm> opener(*dm);
     PlainEntry* dialog = entryOver(opener);
     const QPointer<PlainEntry> alive(dialog);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));

@@ -172,7 +172,7 @@ TEST_F(CloseEndsTyping, ADialogClosedByItsListTakesItsCellBeingTyped)
 TEST_F(CloseEndsTyping, AWindowOfPagesHoldsItsCloseWhileAPageDoes)
 {
     TARN_REQUIRE_DB();
-    ui::PageHolder holder(FormContextOf(*dm));
+    ui::PageHolder holder = test::BuiltInOpening(*dm, [this] { return ui::PageHolder(FormContextOf(*dm)); });
     auto* list = new example::TfrmExampleInDocList(*dm, holder.context());
     auto* document = new example::TfrmExampleInDoc(*dm, holder.context());
     document->setCloseAction(ui::DocumentForm::CloseAction::Refuse);

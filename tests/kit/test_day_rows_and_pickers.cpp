@@ -23,6 +23,12 @@ using CloseAction = ui::DocumentForm::CloseAction;
 
 class DayRowsAndPickers : public test::KitDocuments {
 protected:
+    // The form goes before the data module its destructor still writes to.
+    void TearDown() override
+    {
+        form.reset();
+        KitDocuments::TearDown();
+    }
     void open(CloseAction action)
     {
         form = std::make_unique<test::OpenedForm<example::TfrmExampleInDoc>>(*dm);

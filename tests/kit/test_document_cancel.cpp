@@ -4,6 +4,7 @@
 // without touching a row that has gone. Unsaved work in another form stays as it is.
 #include "ExampleForms.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/DocumentData.h"
 #include "platform/ui/GridView.h"
@@ -22,7 +23,7 @@ using DocumentCancel = test::KitDocuments;
 // only once its document is saved or cancelled.
 QPointer<example::TfrmExampleInDoc> OpenDocument(TdmUpdata& dm, int index)
 {
-    auto* form = new example::TfrmExampleInDoc(dm);
+    auto* form = new test::OpenedForm<example::TfrmExampleInDoc>(dm);
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->setCloseAction(ui::DocumentForm::CloseAction::Refuse);
     form->resize(860, 580);

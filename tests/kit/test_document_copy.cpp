@@ -2,6 +2,7 @@
 // documents: the copy is made by the form's function and then shown among the documents;
 // without a document the operator is told so and nothing runs; the rights and editing rule it.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/TGlobalParams.h"
@@ -66,7 +67,7 @@ TEST_F(DocumentCopy, TheCopyOfTheDocumentShownIsShownAmongTheDocuments)
 {
     TARN_REQUIRE_DB();
     addDocuments();
-    TfrmCopiedInDoc form(*dm);
+    test::OpenedForm<TfrmCopiedInDoc> form(*dm);
     ASSERT_TRUE(form.runAction(A::Next));
     EXPECT_EQ(form.button(form.copy)->text(), QStringLiteral("复制"));
     ASSERT_TRUE(form.runAction(form.copy));
@@ -88,7 +89,7 @@ TEST_F(DocumentCopy, TheCopyOfTheDocumentShownIsShownAmongTheDocuments)
 TEST_F(DocumentCopy, WithoutADocumentTheOperatorIsToldAndNothingRuns)
 {
     TARN_REQUIRE_DB();
-    TfrmCopiedInDoc form(*dm);
+    test::OpenedForm<TfrmCopiedInDoc> form(*dm);
     ASSERT_FALSE(form.hasDocument());
     EXPECT_TRUE(form.isEnabled(form.copy)) << "enabled, so that the operator hears why nothing is copied";
     form.button(form.copy)->click();
@@ -107,7 +108,7 @@ TEST_F(DocumentCopy, TheEditRightIsNeeded)
     TARN_REQUIRE_DB();
     addDocuments();
     dm->GlobalParams().SetCanEdit(false);
-    TfrmCopiedInDoc form(*dm);
+    test::OpenedForm<TfrmCopiedInDoc> form(*dm);
     EXPECT_FALSE(form.isEnabled(form.copy));
     EXPECT_FALSE(form.runAction(form.copy));
     EXPECT_TRUE(form.copied.isEmpty());
@@ -117,7 +118,7 @@ TEST_F(DocumentCopy, DeleteAsksTheFormsOwnQuestion)
 {
     TARN_REQUIRE_DB();
     addDocuments();
-    TfrmCopiedInDoc form(*dm);
+    test::OpenedForm<TfrmCopiedInDoc> form(*dm);
     op.answerConfirm(false);
     EXPECT_FALSE(form.deleteDocument());
     EXPECT_EQ(op.texts(), QStringList{QStringLiteral("确定删除这张入库单吗？")});

@@ -3,6 +3,7 @@
 // their grid layouts per operator in the local settings, ask with the message file's texts,
 // and long work calls the shared services on its worker's own connection.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "OtherFunction.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DataSetModel.h"
@@ -271,14 +272,14 @@ TEST_F(KitBases, AHostedPagesGridKeepsItsWidthsAndOrderAcrossOpenings)
     TARN_REQUIRE_DB();
     int opening = 0;
     {
-        PageHostForm form(*dm);
+        test::OpenedForm<PageHostForm> form(*dm);
         QHeaderView* header = form.grid->horizontalHeader();
         opening = header->sectionSize(1);
         header->resizeSection(1, 217);
         header->moveSection(1, 0);
     } // the grid keeps its layout as the form goes
     ASSERT_NE(opening, 217);
-    PageHostForm again(*dm);
+    test::OpenedForm<PageHostForm> again(*dm);
     QHeaderView* header = again.grid->horizontalHeader();
     EXPECT_EQ(header->sectionSize(1), 217);
     EXPECT_EQ(header->visualIndex(1), 0);

@@ -212,7 +212,7 @@ TEST_F(DetailEdits, WithoutTheEditRightTheLinesAreReadOnly)
 TEST_F(DetailEdits, ClosingWithHeldLinesAsks)
 {
     TARN_REQUIRE_DB();
-    ui::PageHolder window(FormContextOf(*dm));
+    ui::PageHolder window = test::BuiltInOpening(*dm, [this] { return ui::PageHolder(FormContextOf(*dm)); });
     auto* list = new test::OpenedForm<example::TfrmExampleInDocCheck>(*dm);
     window.addPage(list, QStringLiteral("核对"));
     window.show();

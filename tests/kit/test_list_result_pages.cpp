@@ -3,6 +3,7 @@
 // beside them follows the row of the result page shown; a further paged result page with rows of
 // its own query.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListForm.h"
@@ -79,7 +80,7 @@ TEST_F(ListResultPages, TheSecondPageHoldsItsOwnRowsAndThePagesFollowTheGridShow
     TARN_REQUIRE_DB();
     // Item M-2: documents 2 and 3 hold a lot of it (ids 202, 302).
     c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Trans_QUANTITY = 5 WHERE id = 302"));
-    DocsAndLotsOfItem list(*dm);
+    test::OpenedForm<DocsAndLotsOfItem> list(*dm);
     list.filterBar()->setText(QStringLiteral("M-2"));
     list.minQuantity->setValue(3);
     list.filterBar()->queryButton()->click();
@@ -116,7 +117,7 @@ TEST_F(ListResultPages, TheSecondPageHoldsItsOwnRowsAndThePagesFollowTheGridShow
 TEST_F(ListResultPages, AnInputOfTheFilterBarStandsBeforeQueryOrBeforeTheText)
 {
     TARN_REQUIRE_DB();
-    DocsAndLotsOfItem list(*dm);
+    test::OpenedForm<DocsAndLotsOfItem> list(*dm);
     QLayout* row = list.filterBar()->layout();
     EXPECT_EQ(row->indexOf(list.minQuantity) + 1, row->indexOf(list.filterBar()->queryButton()));
     EXPECT_TRUE(list.minQuantity->isVisibleTo(list.filterBar()));
@@ -157,7 +158,7 @@ public:
 TEST_F(ListResultPages, AFurtherPagedPageReadsItsOwnRowsWithEveryQuery)
 {
     TARN_REQUIRE_DB();
-    DocsAndLines list(*dm);
+    test::OpenedForm<DocsAndLines> list(*dm);
     ASSERT_TRUE(list.lines);
     EXPECT_EQ(list.lines->objectName(), QStringLiteral("gridLines"));
     EXPECT_EQ(list.resultPages()->indexOf(list.lines), 1);

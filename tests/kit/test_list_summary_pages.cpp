@@ -2,6 +2,7 @@
 // example's stock-in documents: the documents found, their quantity per item summed on a page,
 // and a "chart" (a label) drawn from that page.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListForm.h"
@@ -61,7 +62,7 @@ TEST_F(ListSummaryPages, TheSummariesAreReadWithTheListOnTheWorkerOrAtOnce)
     TARN_REQUIRE_DB();
     for (const bool background : {true, false}) {
         SCOPED_TRACE(background ? "background" : "paged");
-        DocsWithItemTotals list(*dm, background);
+        test::OpenedForm<DocsWithItemTotals> list(*dm, background);
         list.totalsAbove(0);
         ASSERT_TRUE(list.query());
         EXPECT_EQ(list.rowCount(), 3);
@@ -83,7 +84,7 @@ TEST_F(ListSummaryPages, TheSummariesAreReadWithTheListOnTheWorkerOrAtOnce)
 TEST_F(ListSummaryPages, ExportTakesTheSummaryShownAndIsOffOnTheFormsOwnPage)
 {
     TARN_REQUIRE_DB();
-    DocsWithItemTotals list(*dm, true);
+    test::OpenedForm<DocsWithItemTotals> list(*dm, true);
     list.totalsAbove(0);
     ASSERT_TRUE(list.query());
     list.showResultPage(list.totals);
@@ -105,7 +106,7 @@ TEST_F(ListSummaryPages, ExportTakesTheSummaryShownAndIsOffOnTheFormsOwnPage)
 TEST_F(ListSummaryPages, ASummaryThatFailsStaysEmptyAndOneReadAgainFollowsItsNewValues)
 {
     TARN_REQUIRE_DB();
-    DocsWithItemTotals list(*dm, true);
+    test::OpenedForm<DocsWithItemTotals> list(*dm, true);
     list.setSummaryQuery(list.totals, QStringLiteral("SELECT no_such_column FROM inv_material_transactions_Detail"), {});
     ASSERT_TRUE(list.query());
     EXPECT_EQ(list.rowCount(), 3) << "the list stands without its summary";
@@ -123,7 +124,7 @@ TEST_F(ListSummaryPages, ASummaryThatFailsStaysEmptyAndOneReadAgainFollowsItsNew
 TEST_F(ListSummaryPages, TheDetailFollowsTheColumnItIsGiven)
 {
     TARN_REQUIRE_DB();
-    ui::ListForm list(FormContextOf(*dm));
+    ui::ListForm list = test::BuiltInOpening(*dm, [this] { return ui::ListForm(FormContextOf(*dm)); });
     list.setColumns({ui::GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("入库流水号"))});
     list.setListQuery(QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY INV_DOC_CODE DESC) AS RN, ID, INV_DOC_CODE "
                                      "FROM inv_material_transactions_main"),

@@ -1,6 +1,7 @@
 // A memo held to its column's size (characters, on either database) inside a kit form, and the
 // grids of a page hosted by a kit form keeping their layouts in that form's settings.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/KitForm.h"
 #include "platform/ui/MemoEdit.h"
@@ -43,7 +44,7 @@ protected:
 TEST_F(KitMemo, AMemoIsHeldToItsColumnInCharactersAndKeepsALongerText)
 {
     TARN_REQUIRE_DB();
-    HostForm form(FormContextOf(*dm));
+    HostForm form = test::BuiltInOpening(*dm, [this] { return HostForm(FormContextOf(*dm)); });
     auto* memo = new ui::MemoEdit(QStringLiteral("备注"), &form);
     memo->limitTo(c().columnFacts(), QStringLiteral("kit_memo_note"), QStringLiteral("NOTE"));
     ASSERT_EQ(memo->maxLength(), 10);
@@ -87,7 +88,7 @@ TEST_F(KitMemo, APageHostedByAKitFormKeepsItsGridsInTheFormsSettings)
     QStandardItemModel rows(2, 4);
     auto formStore = std::make_shared<MemoSettings>();
     auto pageStore = std::make_shared<MemoSettings>();
-    ui::FormContext formCtx = FormContextOf(*dm);
+    ui::FormContext formCtx = test::BuiltInOpening(*dm, [this] { return FormContextOf(*dm); });
     formCtx.settings = formStore;
     formCtx.operatorName = QStringLiteral("zhang");
     ui::FormContext pageCtx = formCtx;

@@ -32,7 +32,7 @@ protected:
     Window Open(int& cleanUps)
     {
         Window w;
-        w.holder = std::make_unique<ui::PageHolder>(FormContextOf(*dm));
+        w.holder.reset(test::BuiltInOpening(*dm, [this] { return new ui::PageHolder(FormContextOf(*dm)); }));
         w.list = new example::TfrmExampleInDocList(*dm, w.holder->context());
         w.document = new example::TfrmExampleInDoc(*dm, w.holder->context());
         w.document->setCloseAction(ui::DocumentForm::CloseAction::Refuse);

@@ -146,7 +146,7 @@ TEST_F(PageHolders, ClosingWithUnsavedChangesOnTheDocumentPageAsks)
 TEST_F(PageHolders, TheWindowNeedsTheRoomOfThePageShownOnly)
 {
     TARN_REQUIRE_DB();
-    ui::PageHolder holder(FormContextOf(*dm));
+    ui::PageHolder holder = test::BuiltInOpening(*dm, [this] { return ui::PageHolder(FormContextOf(*dm)); });
     auto* list = new example::TfrmExampleInDocList(*dm, holder.context());
     auto* tall = new example::TfrmExampleInDocList(*dm, holder.context());
     auto* high = new QWidget(tall);

@@ -14,6 +14,12 @@ namespace {
 
 class RefusedPending : public test::KitDocuments {
 protected:
+    // The form goes before the data module its destructor still writes to.
+    void TearDown() override
+    {
+        form.reset();
+        KitDocuments::TearDown();
+    }
     // The example's stock-in document with typed rows over its header's columns.
     void open()
     {

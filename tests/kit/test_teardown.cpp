@@ -6,6 +6,7 @@
 #include "ExampleListOptions.h"
 #include "ExamplePages.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridView.h"
@@ -85,7 +86,9 @@ void TearDownForm(QWidget* form, QWidget* host, Way way, LateCalls& late)
 // does), else none.
 TeardownHost* HostFor(Way way, TdmUpdata& dm)
 {
-    return way == Way::WindowAroundDeleted ? new TeardownHost(FormContextOf(dm)) : nullptr;
+    if (way != Way::WindowAroundDeleted)
+        return nullptr;
+    return test::BuiltInOpening(dm, [&dm] { return new TeardownHost(FormContextOf(dm)); });
 }
 
 QWidget& WindowOf(QWidget* form, TeardownHost* host)
@@ -175,7 +178,7 @@ TEST_F(FormTeardown, AFocusedMemoWithAnOverLongTextFinishesNothingWhenItsKitForm
                 form = d;
                 memo = d->memo;
             } else {
-                auto* k = new MemoKitForm(FormContextOf(*dm), host);
+                auto* k = test::BuiltInOpening(*dm, [&] { return new MemoKitForm(FormContextOf(*dm), host); });
                 form = k;
                 memo = k->memo;
             }
@@ -193,7 +196,7 @@ TEST_F(FormTeardown, AFocusedMemoWithAnOverLongTextFinishesNothingWhenItsKitForm
 
     // Alive, the same memo still writes when it is left, and says the text that does not fit.
     LateCalls late;
-    auto form = std::make_unique<MemoKitForm>(FormContextOf(*dm), nullptr);
+    std::unique_ptr<MemoKitForm> form(test::BuiltInOpening(*dm, [&] { return new MemoKitForm(FormContextOf(*dm), nullptr); }));
     writeOnLeaving(form->memo, form.get(), late);
     auto* other = new QLineEdit(form.get());
     form->layout()->addWidget(other);
@@ -223,7 +226,7 @@ TEST_F(FormTeardown, ADocumentFormBeingEditedWritesAndAsksNothingWhenItGoes)
                          + WayName(way));
             LateCalls late;
             TeardownHost* host = HostFor(way, *dm);
-            auto* form = new example::TfrmExampleInDoc(*dm, host);
+            auto* form = new test::OpenedForm<example::TfrmExampleInDoc>(*dm, host);
             PutIn(form, host);
             ASSERT_TRUE(form->editDocument());
             QObject::connect(form->inspector(), &ui::RowInspector::edited, form, late.counter());
@@ -281,7 +284,7 @@ TEST_F(FormTeardown, AListWhoseCellIsBeingTypedWritesNothingWhenItGoes)
         SCOPED_TRACE(WayName(way));
         LateCalls late;
         TeardownHost* host = HostFor(way, *dm);
-        auto* form = new example::TfrmExampleLotTicks(*dm, host);
+        auto* form = new test::OpenedForm<example::TfrmExampleLotTicks>(*dm, host);
         PutIn(form, host);
         QObject::connect(form, &ui::ListForm::currentRowChanged, form, late.counter());
         ui::GridView* grid = form->grid();
@@ -351,7 +354,7 @@ TEST_F(FormTeardown, ATreeGridFormWhoseInspectorOrCellIsBeingTypedWritesNothingW
             SCOPED_TRACE(std::string(cellEdited ? "grid cell, " : "inspector field, ") + WayName(way));
             LateCalls late;
             TeardownHost* host = HostFor(way, *dm);
-            auto* form = new NoteTreeForm(*dm, host);
+            auto* form = new test::OpenedForm<NoteTreeForm>(*dm, host);
             PutIn(form, host);
             ASSERT_EQ(form->data().rows().rowCount(), 1);
             QObject::connect(form->inspector, &ui::RowInspector::edited, form, late.counter());
@@ -387,7 +390,7 @@ TEST_F(FormTeardown, APageHolderWithADocumentPageBeingEditedGoesWithoutAsking)
     for (const bool pageFirst : {false, true}) {
         SCOPED_TRACE(pageFirst ? "the document page first" : "the window as a whole");
         LateCalls late;
-        auto* pages = new example::TfrmExampleInDocPages(*dm);
+        auto* pages = new test::OpenedForm<example::TfrmExampleInDocPages>(*dm);
         example::TfrmExampleInDoc* document = pages->document();
         ASSERT_TRUE(document->editDocument());
         QObject::connect(document->inspector(), &ui::RowInspector::edited, pages, late.counter());

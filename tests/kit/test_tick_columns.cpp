@@ -1,6 +1,7 @@
 // Tick columns whose box stores values of the column's own ('NEW' ticked, '8' not), in a
 // grid over a data set and in a list whose ticks are written at once or all together.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataSetModel.h"
@@ -79,7 +80,7 @@ TEST_F(TickList, ATickWritesTheColumnsValuesAtOnceAndForEveryRow)
         c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, INV_DOC_CODE, "
                                 "CUR_STATE) VALUES (?, 'I', 'OTHER', ?, ?)"),
                  {doc, QStringLiteral("IN24060%1").arg(doc), doc == 1 ? QStringLiteral("NEW") : QStringLiteral("8")});
-    NewDocTicks list(*dm);
+    test::OpenedForm<NewDocTicks> list(*dm);
     ASSERT_EQ(list.rowCount(), 3);
     QAbstractItemModel* shown = list.grid()->model();
     const auto tick = [&](int doc, Qt::CheckState state) {
@@ -119,7 +120,7 @@ TEST_F(TickList, EditsWithoutAWriteOfEveryRowRefuseTheTickOfAll)
                                 "CUR_STATE) VALUES (?, 'I', 'OTHER', ?, '8')"),
                  {doc, QStringLiteral("IN24060%1").arg(doc)});
     OneRowAtATime edits;
-    NewDocTicks list(*dm, &edits);
+    test::OpenedForm<NewDocTicks> list(*dm, &edits);
     list.button("btnTickAll")->click();
     EXPECT_EQ(States(), (QStringList{QStringLiteral("1/8"), QStringLiteral("2/8")}));
     ASSERT_EQ(op.shown().size(), size_t(1));

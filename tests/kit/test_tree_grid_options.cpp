@@ -1,6 +1,7 @@
 // The tree + grid base for nodes that stand for more than categories: a widget under the tree,
 // and a click on the chosen node that reads its rows again without reading its children again.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "platform/ui/TreeGridForm.h"
 #include "shared/FormKit.h"
 #include <QApplication>
@@ -56,7 +57,7 @@ protected:
 
 TEST_F(TreeGridOptions, AFooterSharesTheTreesColumnUnderIt)
 {
-    NodeForm form(*dm);
+    test::OpenedForm<NodeForm> form(*dm);
     auto* footer = new QLabel(QStringLiteral("图片"));
     form.setTreeFooter(footer);
     form.setTreeFooter(new QLabel(QStringLiteral("second"), &form)); // one footer only
@@ -76,7 +77,7 @@ TEST_F(TreeGridOptions, AFooterSharesTheTreesColumnUnderIt)
 TEST_F(TreeGridOptions, AClickOnTheChosenNodeChoosesItAgainOnlyWithTheOption)
 {
     for (bool again : {true, false}) {
-        NodeForm form(*dm);
+        test::OpenedForm<NodeForm> form(*dm);
         form.setClickChoosesAgain(again);
         form.resize(700, 400);
         form.show();

@@ -247,7 +247,7 @@ TEST_F(InspectionForms, TheSaveEndsTheCollectionBeforeItAsks)
     test::SetSessionTime(desk, QDateTime(QDate(2024, 6, 12), QTime(9, 0)));
     desk.GlobalParams().SetSys613025(true);
     desk.GlobalParams().SetCanEdit(true);
-    auto form = std::make_unique<Tfrm_TECHFNSHCK>(desk);
+    auto form = std::make_unique<test::OpenedForm<Tfrm_TECHFNSHCK>>(desk);
     form->show();
     form->btnFindClick();
     ASSERT_TRUE(form->btnStartClick()) << asked.lastText().toStdString();
@@ -287,6 +287,12 @@ protected:
                  {QDateTime(QDate(2024, 6, 12), QTime(8, 30))});
         spc = std::make_unique<test::OpenedForm<TfrmQlt_Rpt_StatD>>(*dm);
         spc->show();
+    }
+    // The form goes before the data module its destructor still writes to.
+    void TearDown() override
+    {
+        spc.reset();
+        InspectionForms::TearDown();
     }
     // The second characteristic measured (limits 19 .. 21) and read on the first report, its
     // row without Xmin, Xmax or Xsum.

@@ -4,6 +4,7 @@
 // the README's table sees the branches it promises.
 #include "DemoTool.h"
 #include "MainFixture.h"
+#include "OpenedForm.h"
 #include "planning/capacity/TCrpData.h"
 #include "planning/monitor/TfrmOmSoCtrl.h"
 #include "production/completion/Completion.h"
@@ -188,7 +189,7 @@ protected:
         EXPECT_GT(count(sales::ApprovedLines(approved)), 0) << day.toString(Qt::ISODate).toStdString();
         EXPECT_GT(count(sales::ConsumerOrders({day.addDays(-30), day, QString()})), 0);
 
-        planning::TfrmOmSoCtrl monitor(module);
+        test::OpenedForm<planning::TfrmOmSoCtrl> monitor(module);
         const QVariantList keys = monitor.keysShown();
         EXPECT_FALSE(keys.isEmpty());
         int calm = 0;

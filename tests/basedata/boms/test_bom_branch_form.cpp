@@ -2,6 +2,7 @@
 // popup entries with the pasted node shown under the target, the deletions taking their tree
 // nodes away, the entries following the owner lock, and clearing closing the form.
 #include "BomBaseFixture.h"
+#include "BomOpenings.h"
 #include "basedata/boms/TfrmBomBase.h"
 #include "shared/TGlobalParams.h"
 #include <QAction>
@@ -28,8 +29,7 @@ protected:
         node(10, 0, 0, S2);
         node(11, 10, 1, C2);
         c().exec(QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, CODE, NAME, QUANTITY) VALUES (501, 2, 'OP1', '工序', 1)"));
-        form = std::make_unique<TfrmBomBase>(*dm);
-        form->ApplyEditRights();
+        form = openings.open<TfrmBomBase>(*dm, "BOMBASE");
         op.clear();
     }
     void TearDown() override
@@ -50,6 +50,7 @@ protected:
                 return false;
         return true;
     }
+    test::BomOpenings openings;
     std::unique_ptr<TfrmBomBase> form;
 };
 
@@ -97,7 +98,7 @@ TEST_F(BomBranchForm, EntriesFollowTheOwnerLockAndClearingClosesTheForm)
 {
     dm->GlobalParams().SetCanAdd(false);
     c().exec(QStringLiteral("UPDATE BOM_BILL_OF_MATERIALS SET CREATED_BY = 99"));
-    form->ApplyEditRights();
+    openings.reopen(*dm, "BOMBASE", *form);
     ASSERT_TRUE(select({1}));
     EXPECT_TRUE(form->NCopyBranch->isEnabled());
     for (QAction* entry : {form->NPasteBranch, form->NDeleteLeaf, form->N11, form->N12, form->NClear})
@@ -106,7 +107,7 @@ TEST_F(BomBranchForm, EntriesFollowTheOwnerLockAndClearingClosesTheForm)
     // Opened again with the add right (the form keeps the rights of its opening till then).
     dm->GlobalParams().SetCanAdd(true);
     dm->GlobalParams().SetUserName(QStringLiteral("Admin"));
-    form->ApplyEditRights();
+    openings.reopen(*dm, "BOMBASE", *form);
     form->show();
     op.answerConfirm(true);
     op.answerConfirm(true);

@@ -2,6 +2,7 @@
 // made and subcontracted nodes only when costs may be seen, its grids and footers, and the three
 // output entries writing the workbooks the operator names.
 #include "BomBaseFixture.h"
+#include "BomOpenings.h"
 #include "basedata/boms/TBomCostPage.h"
 #include "basedata/boms/TfrmBomBase.h"
 #include "platform/sheet/WorkbookReader.h"
@@ -45,11 +46,11 @@ protected:
     }
     void open()
     {
-        form = std::make_unique<TfrmBomBase>(*dm);
-        form->ApplyEditRights();
+        form = openings.open<TfrmBomBase>(*dm, "BOMBASE");
         op.clear();
     }
     bool costShown() { return form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->TabCost)); }
+    test::BomOpenings openings;
     std::unique_ptr<TfrmBomBase> form;
     QStringList opened;
     QTemporaryDir dir;

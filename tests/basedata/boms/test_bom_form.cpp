@@ -3,6 +3,7 @@
 // made nodes only, new nodes through the placement answer, the item choice in the tree, the owner
 // lock; and the two dialogs of the BOM editors.
 #include "BomBaseFixture.h"
+#include "BomOpenings.h"
 #include "OtherFunction.h"
 #include "basedata/BasedataForms.h"
 #include "basedata/routings/TBomRoutingPage.h"
@@ -48,7 +49,7 @@ protected:
     }
     std::unique_ptr<TfrmBomBase> open()
     {
-        auto form = std::make_unique<TfrmBomBase>(*dm);
+        auto form = openings.open<TfrmBomBase>(*dm, "BOMBASE");
         op.clear();
         return form;
     }
@@ -67,6 +68,7 @@ protected:
                 return false;
         return true;
     }
+    test::BomOpenings openings;
 };
 
 TEST_F(BomForm, OpensByItsMenuCodeOnAnEmptyTableWithOneTopNode)
@@ -77,7 +79,7 @@ TEST_F(BomForm, OpensByItsMenuCodeOnAnEmptyTableWithOneTopNode)
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->className, QStringLiteral("TfrmBomBase"));
     ASSERT_TRUE(entry->afterOpen);
-    std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
+    std::unique_ptr<QWidget> widget(test::OpenedEntry(*dm, *entry));
     auto* form = qobject_cast<TfrmBomBase*>(widget.get());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("BOM维护-（工程BOM）"));
@@ -95,7 +97,7 @@ TEST_F(BomForm, OpensByItsMenuCodeOnAnEmptyTableWithOneTopNode)
 
     // The dispatcher opens it again after the rights changed: edit mode follows.
     dm->GlobalParams().SetCanEdit(false);
-    entry->afterOpen(*form);
+    test::ReopenedEntry(*dm, *entry, *form);
     EXPECT_FALSE(form->CanEditBom());
     EXPECT_TRUE(form->dataipBom->isReadOnly());
     EXPECT_FALSE(form->CkBoxEditItem->isVisibleTo(form));
@@ -197,7 +199,7 @@ TEST_F(BomForm, TheOwnerLockFollowsTheNodesCreator)
 
     // With the add right (opened again) the same answer makes the check write them.
     dm->GlobalParams().SetCanAdd(true);
-    form->ApplyEditRights();
+    openings.reopen(*dm, "BOMBASE", *form);
     ASSERT_TRUE(form->SelectNodeKey(2));
     op.clear();
     op.answerConfirm(true);
@@ -224,8 +226,7 @@ TEST_F(BomForm, TheOwnerLockKeepsTheRightsTheFormOpenedWith)
     basedata::RegisterForms(registry);
     const FormEntry* entry = registry.Find(QStringLiteral("BOMBASE"));
     ASSERT_TRUE(entry);
-    std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
-    entry->afterOpen(*widget);
+    std::unique_ptr<QWidget> widget(test::OpenedEntry(*dm, *entry));
     auto* form = qobject_cast<TfrmBomBase*>(widget.get());
     ASSERT_TRUE(form);
     test::OpenAnotherFunction(*dm, true, true, true);
@@ -268,7 +269,7 @@ TEST(BomTimeDialog, MinutesAndHoursBecomeWholeSeconds)
 
 TEST_F(BomForm, TheDialogsKeepLettersOutAndStartBesideTheNode)
 {
-    basedata::Tfrm_BomTechCal_Qty time(*dm);
+    test::OpenedForm<basedata::Tfrm_BomTechCal_Qty> time(*dm);
     time.edtMinite->setText(QStringLiteral("x"));
     time.BitBtn1Click();
     EXPECT_EQ(shown(), QStringList{msg("frmInv_chkBlankOut", "MSG05")});
@@ -278,7 +279,7 @@ TEST_F(BomForm, TheDialogsKeepLettersOutAndStartBesideTheNode)
     time.BitBtn1Click();
     EXPECT_EQ(time.result(), 1800);
 
-    basedata::TfrmBomSelectLoc loc(*dm);
+    test::OpenedForm<basedata::TfrmBomSelectLoc> loc(*dm);
     EXPECT_EQ(loc.windowTitle(), QStringLiteral("BOM Info"));
     EXPECT_TRUE(loc.locBeforerbn->isChecked());
     EXPECT_FALSE(loc.Below());
@@ -299,7 +300,6 @@ TEST_F(BomForm, CheckAndGenerationFromThePopup)
                             "VALUES (11, 1, 10, 'T01', 'MINUTE/PCS', 2, 1), (21, 2, 10, 'T01', 'MINUTE/PCS', 3, 1), "
                             "(22, 2, 20, 'T01', 'MINUTE/PCS', 3, 1)"));
     auto form = open();
-    form->ApplyEditRights();
 
     // The check of a made part: no message, the costs before written on its operations.
     ASSERT_TRUE(select(*form, {1, 2}));
@@ -328,7 +328,7 @@ TEST_F(BomForm, CheckAndGenerationFromThePopup)
 
     // Without the add right there is no generation.
     dm->GlobalParams().SetCanAdd(false);
-    form->ApplyEditRights();
+    openings.reopen(*dm, "BOMBASE", *form);
     EXPECT_FALSE(form->NGenerate->isEnabled());
     EXPECT_TRUE(form->NCheck->isEnabled());
 }

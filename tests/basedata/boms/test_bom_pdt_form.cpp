@@ -2,6 +2,7 @@
 // the tree with the two pages, categories added through the placement answer, a product dragged
 // onto a category, a dragged component refused, the item search, and a whole product BOM deleted.
 #include "BaseCodesFixture.h"
+#include "OpenedForm.h"
 #include "basedata/BasedataForms.h"
 #include "basedata/boms/TfrmBomPdt.h"
 #include "platform/db/DayNumber.h"
@@ -56,9 +57,7 @@ protected:
         if (!entry)
             return nullptr;
         EXPECT_EQ(entry->className, QStringLiteral("TfrmBomPdt"));
-        std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
-        if (entry->afterOpen)
-            entry->afterOpen(*widget);
+        std::unique_ptr<QWidget> widget(test::OpenedEntry(*dm, *entry));
         op.clear();
         return widget;
     }

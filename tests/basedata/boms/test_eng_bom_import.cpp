@@ -4,6 +4,7 @@
 // that marks unknown items and processes and imports nothing; and the dialog with its copy.
 #include "BomBaseFixture.h"
 #include "ImportBook.h"
+#include "OpenedForm.h"
 #include "basedata/boms/TEngBomLoadIn.h"
 #include "basedata/boms/TfrmBomBase.h"
 #include "basedata/boms/TfrmEngBomLondIn.h"
@@ -209,7 +210,7 @@ protected:
 TEST_F(EngBomImportForm, TheDialogImportsAndOpensTheCopyWithTheMarks)
 {
     TARN_REQUIRE_DB();
-    basedata::TfrmEngBomLondIn dialog(*dm);
+    test::OpenedForm<basedata::TfrmEngBomLondIn> dialog(*dm);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("frmEngBomLondIn"));
     EXPECT_EQ(dialog.edtNum->text(), QStringLiteral("0"));
     EXPECT_TRUE(dialog.rbnMinite->isChecked());
@@ -246,7 +247,7 @@ TEST_F(EngBomImportForm, TheEngineeringBomOffersTheImportAndAsksFirst)
     dm->GlobalParams().SetSys104005(true); // edit mode with the edit right
     node(1, 0, 0, P1);
     c().exec(QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, SN_NUM, CODE) VALUES (1, 99, 10, 'T01')"));
-    basedata::TfrmBomBase form(*dm);
+    test::OpenedForm<basedata::TfrmBomBase> form(*dm);
     op.clear();
     EXPECT_TRUE(form.EXCEL1->isEnabled());
     op.answerConfirm(false);

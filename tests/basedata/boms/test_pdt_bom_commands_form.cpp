@@ -1,6 +1,7 @@
 // The breakdown-standard entries of the product BOM form driven offscreen: a check that stops
 // at a component selects that component in the tree; enabling a product marks it active.
 #include "BaseCodesFixture.h"
+#include "BomOpenings.h"
 #include "OtherFunction.h"
 #include "basedata/BasedataForms.h"
 #include "basedata/boms/TfrmBomPdt.h"
@@ -20,6 +21,7 @@ namespace {
 
 class PdtBomCommandsForm : public test::BaseCodesTest {
 protected:
+    std::unique_ptr<TfrmBomPdt> open() { return openings.open<TfrmBomPdt>(*dm, "BOMPDM"); }
     void node(int id, int parent, int ptype, const char* code, const char* source)
     {
         c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, ITEM_SOURCE_TYPE, UNIT_OF_ISSUE, BOM_ID, LOW_LEVEL_CODE) "
@@ -35,6 +37,7 @@ protected:
         form.Data().BuildNodePath(id, &steps);
         ASSERT_TRUE(form.Data().SelectPath(form.TreeModel(), *form.tv1->selectionModel(), steps));
     }
+    test::BomOpenings openings;
 };
 
 TEST_F(PdtBomCommandsForm, TheEntriesRunOnTheSelectedNodeAndSelectWhereTheWalkStopped)
@@ -43,7 +46,8 @@ TEST_F(PdtBomCommandsForm, TheEntriesRunOnTheSelectedNodeAndSelectWhereTheWalkSt
     node(10, 1, 0, "P", "SC");
     node(11, 10, 1, "W", "WIP");   // a made leaf without active node: the check stops here
     node(12, 10, 1, "X", "PO");
-    TfrmBomPdt form(*dm);
+    const auto opened = open();
+    TfrmBomPdt& form = *opened;
     for (QAction* entry : {form.MENU_CHECK, form.N3, form.pdtBom_Stop, form.bomstopAll, form.MenuItem_UpdateAll})
         ASSERT_NE(entry, nullptr);
     selectProduct(form, 10);
@@ -68,7 +72,8 @@ TEST_F(PdtBomCommandsForm, ACheckStoppedForWantOfARoutingBringsUpTheRoutingPage)
     c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_MAIN_PDT (ID, PARENT, NAME) VALUES (1, 0, 'cat')"));
     node(10, 1, 0, "P", "WIP");   // made, with a component, without operations
     node(12, 10, 1, "X", "PO");
-    TfrmBomPdt form(*dm);
+    const auto opened = open();
+    TfrmBomPdt& form = *opened;
     selectProduct(form, 10);
     ASSERT_NE(form.pgCtrl->currentWidget(), form.TabTech);
     op.clear();
@@ -98,8 +103,8 @@ TEST_F(PdtBomCommandsForm, EnablingAndStoppingFollowTheRights)
     for (const Case& k : cases) {
         dm->GlobalParams().SetCanEdit(k.edit);
         dm->GlobalParams().SetCanAdd(k.add);
-        TfrmBomPdt form(*dm);
-        form.ApplyRights();
+        const auto opened = open();
+        TfrmBomPdt& form = *opened;
         EXPECT_EQ(form.N3->isEnabled(), k.enables) << k.edit << k.add;
         EXPECT_EQ(form.pdtBom_Stop->isEnabled(), k.stops) << k.edit << k.add;
         EXPECT_EQ(form.bomstopAll->isEnabled(), k.stops) << k.edit << k.add;
@@ -115,8 +120,8 @@ TEST_F(PdtBomCommandsForm, EnablingAndStoppingFollowTheRights)
     }
 
     // The edit right enables; stopping with it but without the add right stores nothing.
-    TfrmBomPdt form(*dm);
-    form.ApplyRights();
+    const auto opened = open();
+    TfrmBomPdt& form = *opened;
     selectProduct(form, 10);
     op.answerConfirm(true);
     form.N3Click();
@@ -143,8 +148,8 @@ TEST_F(PdtBomCommandsForm, TheCommandsThatWriteRefuseWithoutTheEditRight)
     const QString before = c().scalar(rows).toString();
     dm->GlobalParams().SetCanEdit(false);
     dm->GlobalParams().SetCanAdd(true);
-    TfrmBomPdt form(*dm);
-    form.ApplyRights();
+    const auto opened = open();
+    TfrmBomPdt& form = *opened;
     for (QAction* entry : {form.MENU_CHECK, form.MenuItem_UpdateAll, form.N7, form.BOM_del})
         EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
     selectProduct(form, 10);
@@ -171,17 +176,14 @@ TEST_F(PdtBomCommandsForm, TheCommandsKeepTheRightsTheFormOpenedWith)
     c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_MAIN_PDT (ID, PARENT, NAME) VALUES (1, 0, 'cat')"));
     node(10, 1, 0, "P", "SC");
     node(12, 10, 1, "X", "PO");
-    FormRegistry registry;
-    basedata::RegisterForms(registry);
-    const FormEntry* entry = registry.Find(QStringLiteral("BOMPDM"));
+    const FormEntry* entry = openings.entry("BOMPDM");
     ASSERT_TRUE(entry && entry->afterOpen);
 
     // Opened with the edit right; the other function has none: enabling still works.
     dm->GlobalParams().SetCanEdit(true);
     dm->GlobalParams().SetCanAdd(false);
     {
-        std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
-        entry->afterOpen(*widget);
+        std::unique_ptr<QWidget> widget(test::OpenedEntry(*dm, *entry));
         auto& form = *qobject_cast<TfrmBomPdt*>(widget.get());
         test::OpenAnotherFunction(*dm, false, false, false);
         selectProduct(form, 10);
@@ -198,8 +200,7 @@ TEST_F(PdtBomCommandsForm, TheCommandsKeepTheRightsTheFormOpenedWith)
 
     // Opened without the edit right; the other function has every right: refused with a word.
     dm->GlobalParams().SetCanEdit(false);
-    std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
-    entry->afterOpen(*widget);
+    std::unique_ptr<QWidget> widget(test::OpenedEntry(*dm, *entry));
     auto& form = *qobject_cast<TfrmBomPdt*>(widget.get());
     test::OpenAnotherFunction(*dm, true, true, true);
     selectProduct(form, 10);

@@ -6,6 +6,7 @@
 // back). The form's entries, rights and routing export offscreen.
 #include "BaseCodesFixture.h"
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "SheetRoundTrip.h"
 #include "basedata/BasedataForms.h"
 #include "basedata/routings/TBomRoutingPage.h"
@@ -308,9 +309,7 @@ protected:
         EXPECT_TRUE(entry);
         if (!entry)
             return nullptr;
-        std::unique_ptr<basedata::TfrmBomPdt> form(qobject_cast<basedata::TfrmBomPdt*>(entry->create(*dm, nullptr)));
-        if (entry->afterOpen)
-            entry->afterOpen(*form);
+        std::unique_ptr<basedata::TfrmBomPdt> form = test::OpenedEntryAs<basedata::TfrmBomPdt>(*dm, *entry);
         op.clear();
         return form;
     }

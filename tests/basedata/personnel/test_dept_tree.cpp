@@ -2,6 +2,7 @@
 // window, as the equipment, calendar and operator windows use it: the levels in code order,
 // read once per node, the department of the selected node and of a drop, and the empty table.
 #include "BaseCodesFixture.h"
+#include "OpenedForm.h"
 #include "basedata/personnel/Tfrmtv_DeptOnly.h"
 #include <QCoreApplication>
 #include <QMimeData>
@@ -68,7 +69,7 @@ protected:
 TEST_F(DeptTree, LevelsAreReadInCodeOrderOnceEachAndNameTheDepartment)
 {
     TARN_REQUIRE_DB();
-    DeptWindow form(*dm);
+    test::OpenedForm<DeptWindow> form(*dm);
     ASSERT_TRUE(form.Opened());
     EXPECT_EQ(form.TreeTable(), QStringLiteral("dept"));
     auto* model = form.tvDept->model();
@@ -105,7 +106,7 @@ TEST_F(DeptTree, LevelsAreReadInCodeOrderOnceEachAndNameTheDepartment)
 TEST_F(DeptTree, ADropOntoANodeGivesItsDepartment)
 {
     TARN_REQUIRE_DB();
-    DeptWindow form(*dm);
+    test::OpenedForm<DeptWindow> form(*dm);
     QMimeData mime;
     mime.setData(QStringLiteral("application/x-test-operator"), "17");
     emit form.tvDept->dropped(form.NodeOf(20), &mime);
@@ -119,7 +120,7 @@ TEST_F(DeptTree, WithoutDepartmentsTheWindowSaysSoAndCloses)
 {
     TARN_REQUIRE_DB();
     c().exec(QStringLiteral("DELETE FROM dept"));
-    auto* form = new DeptWindow(*dm);
+    DeptWindow* form = new test::OpenedForm<DeptWindow>(*dm);
     form->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<DeptWindow> alive(form);
     EXPECT_FALSE(form->Opened());

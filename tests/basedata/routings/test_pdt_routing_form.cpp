@@ -2,6 +2,7 @@
 // outsourced nodes only, the product's grid and sub-pages, an operation added through the
 // navigator, the cost footers, and the standard times of menu N7.
 #include "BomRoutingFixture.h"
+#include "BomOpenings.h"
 #include "platform/ui/RowNavigator.h"
 #include "basedata/routings/TBomRoutingPage.h"
 #include "basedata/boms/TPdtCostPage.h"
@@ -50,14 +51,16 @@ protected:
                 out << tabs.tabText(i);
         return out;
     }
+    std::unique_ptr<TfrmBomPdt> open() { return openings.open<TfrmBomPdt>(*dm, "BOMPDM"); }
+    test::BomOpenings openings;
 };
 
 TEST_F(PdtRoutingForm, MadeNodesShowTheirRoutingAndCost)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetSys103002(1); // operation pictures kept
-    TfrmBomPdt form(*dm);
-    form.ApplyRights();
+    const auto opened = open();
+    TfrmBomPdt& form = *opened;
     ASSERT_TRUE(form.SelectKey(31, TBomPdtData::Product));
     EXPECT_EQ(visibleTabs(*form.pgCtrl),
               QStringList({QStringLiteral("产品信息"), QStringLiteral("产品工序"), QStringLiteral("成本估算")}));
@@ -91,7 +94,8 @@ TEST_F(PdtRoutingForm, MadeNodesShowTheirRoutingAndCost)
 TEST_F(PdtRoutingForm, StandardTimesOfANodeAndItsComponents)
 {
     TARN_REQUIRE_DB();
-    TfrmBomPdt form(*dm);
+    const auto opened = open();
+    TfrmBomPdt& form = *opened;
     ASSERT_TRUE(form.SelectKey(1, TBomPdtData::Category));
     op.clear();
     form.N7Click();

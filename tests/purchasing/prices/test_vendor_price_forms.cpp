@@ -40,6 +40,12 @@ protected:
         price(1, 5, 1, QStringLiteral("A-1"), 0);
         c().exec(QStringLiteral("UPDATE VENDOR_items SET Ven_Item_PRICE_Notax = 8 WHERE ID = 1"));
     }
+    // The form goes before the data module its destructor still writes to.
+    void TearDown() override
+    {
+        form.reset();
+        VendorTest::TearDown();
+    }
     void open()
     {
         form = std::make_unique<test::OpenedForm<TfrmVenItemPriceDoc>>(*dm);

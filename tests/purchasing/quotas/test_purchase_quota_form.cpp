@@ -32,6 +32,12 @@ protected:
         price(3, 7, 1, QStringLiteral("A-1"));
         price(4, 7, 2, QStringLiteral("A-2"));
     }
+    // The form goes before the data module its destructor still writes to.
+    void TearDown() override
+    {
+        form.reset();
+        VendorTest::TearDown();
+    }
     void open()
     {
         form = std::make_unique<test::OpenedForm<TfrmVenItem_codeBase1>>(*dm);

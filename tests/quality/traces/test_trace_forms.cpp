@@ -5,6 +5,7 @@
 // of a received line handed over by the stock-document lists; and the deliveries of an order
 // found by its code.
 #include "KitFixture.h"
+#include "OpenedForm.h"
 #include "TraceFixture.h"
 #include "platform/ui/CategoryTree.h"
 #include "platform/ui/ListRowsModel.h"
@@ -84,7 +85,7 @@ TEST_F(TraceForms, RegisteredByMenuCodeAndClass)
 TEST_F(TraceForms, ReceivedLotFollowedForwardToTheDossiersOfItsConsumer)
 {
     TARN_REQUIRE_DB();
-    TfrmINVITEMUSED form(*dm);
+    test::OpenedForm<TfrmINVITEMUSED> form(*dm);
     form.show();
     op.clear();
     EXPECT_FALSE(form.BitBtn1Click());
@@ -114,8 +115,8 @@ TEST_F(TraceForms, ReceivedLotFollowedForwardToTheDossiersOfItsConsumer)
     EXPECT_TRUE(TabShown(form.pages, QStringLiteral("发货销售订单")));
     EXPECT_FALSE(TabShown(form.pages, QStringLiteral("领料任务令")));
     // The dossiers of the work order, without their buttons, in a window of the trace's own:
-    // the operator's open 产品档案录入 keeps its buttons.
-    ASSERT_TRUE(shell->ShowForm(QString::fromLatin1(TfrmPDTINDOC::ClassName), QString()));
+    // the operator's open 产品档案录入 (opened from the menu) keeps its buttons.
+    ASSERT_TRUE(shell->OpenFunction(QString::fromLatin1(TfrmPDTINDOC::MenuCode), QString()));
     auto* own = qobject_cast<TfrmPDTINDOC*>(shell->FormInstance(QString::fromLatin1(TfrmPDTINDOC::ClassName)));
     ASSERT_NE(own, nullptr);
     Click(form, issue);
@@ -138,7 +139,7 @@ TEST_F(TraceForms, DeliveredUnitTracedBackToThePurchasedLot)
     drawing.fill(Qt::darkGreen);
     c().exec(QStringLiteral("INSERT INTO inv_items_Image (id, ItemImage) VALUES (1, ?)"), {EncodeJpeg(drawing)});
     c().exec(QStringLiteral("INSERT INTO inv_items_Image (id, ItemImage) VALUES (2, ?)"), {QByteArray("not a picture")});
-    TfrmOmQrySubItem form(*dm);
+    test::OpenedForm<TfrmOmQrySubItem> form(*dm);
     form.show();
     TSoldGoodsList& list = *form.list;
     list.edtBarCode->setText(QStringLiteral("BC-404"));
@@ -207,7 +208,7 @@ TEST_F(TraceForms, CustomerOperatorSeesOnlyTheOwnDeliveries)
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetBusinessType(QStringLiteral("8"));
     dm->GlobalParams().SetVenOrCusCode(QStringLiteral("C2"));
-    TfrmOmQrySubItem form(*dm);
+    test::OpenedForm<TfrmOmQrySubItem> form(*dm);
     TSoldGoodsList& list = *form.list;
     EXPECT_FALSE(list.lkpCusCode->isEnabled());
     EXPECT_EQ(list.lkpCusCode->currentData().toString(), QStringLiteral("C2"));
@@ -223,7 +224,7 @@ TEST_F(TraceForms, CustomerOperatorSeesOnlyTheOwnDeliveries)
 TEST_F(TraceForms, ReceivedLineHandedOverAndOrderDeliveriesSearched)
 {
     TARN_REQUIRE_DB();
-    TfrmOmQrySubItem form(*dm);
+    test::OpenedForm<TfrmOmQrySubItem> form(*dm);
     form.show();
     MaterialTreeEntry& entry = form;
     entry.traceMaterialTree(QStringLiteral("WIP"), 10, 31);
@@ -258,7 +259,7 @@ TEST_F(TraceForms, SerialFindsReadingsAndDossiersAndOpensTheirStockDocuments)
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetSys613005On(true);
     dm->GlobalParams().SetSys613005Value(3);
-    TfrmPDTQRYSN form(*dm);
+    test::OpenedForm<TfrmPDTQRYSN> form(*dm);
     form.show();
     const QStringList receiptFields = Fields(*form.receipts.model);
     EXPECT_TRUE(receiptFields.contains(QStringLiteral("VALUE3")));
@@ -300,7 +301,7 @@ TEST_F(TraceForms, SerialFindsReadingsAndDossiersAndOpensTheirStockDocuments)
 TEST_F(TraceForms, ComponentSerialInTwoDossiersShowsEach)
 {
     TARN_REQUIRE_DB();
-    TfrmPDTQRYSUB form(*dm);
+    test::OpenedForm<TfrmPDTQRYSUB> form(*dm);
     form.show();
     op.clear();
     EXPECT_FALSE(form.btnFindClick());
@@ -330,7 +331,7 @@ TEST_F(TraceForms, ComponentSerialInTwoDossiersShowsEach)
 TEST_F(TraceForms, StockDocumentsTraceForwardAndOpenTheSoldGoodsTrace)
 {
     TARN_REQUIRE_DB();
-    TfrmPdtQRY_Only docs(*dm);
+    test::OpenedForm<TfrmPdtQRY_Only> docs(*dm);
     docs.show();
     docs.ShowLineDocs(QString());
     EXPECT_EQ(docs.rowCount(), 0);

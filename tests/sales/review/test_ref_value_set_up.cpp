@@ -1,6 +1,7 @@
 // Every sales form that shows reference values (row 511001) opens when their set-up cannot be
 // read: the failure is shown, and its grids keep their other columns without any reference value.
 #include "DmTest.h"
+#include "OpenedForm.h"
 #include "RefValueSetUpFault.h"
 #include "platform/ui/GridView.h"
 #include "sales/audit/TfrmCTLSOQRY.h"
@@ -32,6 +33,13 @@ QStringList Titles(const ui::GridView& grid)
     return titles;
 }
 
+// The form as its function opens it.
+template <class Form>
+std::unique_ptr<QWidget> Opened(TdmUpdata& dm)
+{
+    return std::make_unique<test::OpenedForm<Form>>(dm);
+}
+
 TEST_F(SalesRefValueSetUp, EveryFormOpensWithoutReferenceColumnsAndSaysWhy)
 {
     TARN_REQUIRE_DB();
@@ -42,24 +50,23 @@ TEST_F(SalesRefValueSetUp, EveryFormOpensWithoutReferenceColumnsAndSaysWhy)
         QStringList grids;
         int windows = 1; // each window says a failed read once
     } forms[] = {
-        {"TfrmSoStop", [](TdmUpdata& dm) { return std::make_unique<TfrmSoStop>(dm); }, {QStringLiteral("gridDetail")}},
-        {"TfrmTechOMSOComment", [](TdmUpdata& dm) { return std::make_unique<TfrmTechOMSOComment>(dm); }, {}},
-        {"TfrmOrderSend", [](TdmUpdata& dm) { return std::make_unique<TfrmOrderSend>(dm); }, {}},
-        {"TSoOrderList_schedule", [](TdmUpdata& dm) { return std::make_unique<TSoOrderList_schedule>(dm); },
-         {QStringLiteral("gridDetail")}},
+        {"TfrmSoStop", Opened<TfrmSoStop>, {QStringLiteral("gridDetail")}},
+        {"TfrmTechOMSOComment", Opened<TfrmTechOMSOComment>, {}},
+        {"TfrmOrderSend", Opened<TfrmOrderSend>, {}},
+        {"TSoOrderList_schedule", Opened<TSoOrderList_schedule>, {QStringLiteral("gridDetail")}},
         {"TfrmOm_OrderInput",
          [](TdmUpdata& dm) -> std::unique_ptr<QWidget> {
-             auto list = std::make_unique<TSoOrderList_schedule>(dm);
+             auto list = std::make_unique<test::OpenedForm<TSoOrderList_schedule>>(dm);
              auto* entry = new TfrmOm_OrderInput(dm, *list, list.get());
              entry->setObjectName(QStringLiteral("TfrmOm_OrderInput"));
              return list;
          },
          {},
          2},
-        {"TfrmOrderAudit", [](TdmUpdata& dm) { return std::make_unique<TfrmOrderAudit>(dm); }, {QStringLiteral("gridDetail")}},
-        {"TfrmOrder_Ctrl", [](TdmUpdata& dm) { return std::make_unique<TfrmOrder_Ctrl>(dm); }, {QStringLiteral("gridDetail")}},
-        {"TfrmOrderAPROVE", [](TdmUpdata& dm) { return std::make_unique<TfrmOrderAPROVE>(dm); }, {QStringLiteral("gridDetail")}},
-        {"TfrmCTLSOQRY", [](TdmUpdata& dm) { return std::make_unique<TfrmCTLSOQRY>(dm); }, {}},
+        {"TfrmOrderAudit", Opened<TfrmOrderAudit>, {QStringLiteral("gridDetail")}},
+        {"TfrmOrder_Ctrl", Opened<TfrmOrder_Ctrl>, {QStringLiteral("gridDetail")}},
+        {"TfrmOrderAPROVE", Opened<TfrmOrderAPROVE>, {QStringLiteral("gridDetail")}},
+        {"TfrmCTLSOQRY", Opened<TfrmCTLSOQRY>, {}},
     };
     // Read, the set-up titles the first two in the grids named.
     c().exec(QStringLiteral("DELETE FROM syscode_publish WHERE id = 511001"));
