@@ -5,6 +5,7 @@
 // its close refuses the quit before the question, and one whose close says no keeps the program
 // and its session.
 #include "ClientForms.h"
+#include "basedata/items/TfrmItemTech_2.h"
 #include "basedata/routings/TfrmTechnics.h"
 #include "basedata/routings/TfrnTechTieAdd.h"
 #include "ExampleForms.h"
@@ -581,6 +582,40 @@ TEST_F(MainQuitTabs, AFormWhoseCloseSavesIsNamedWithWhatHappensByTheTabAndTheQui
     op.answerConfirm(true);
     EXPECT_TRUE(main->close()) << op.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(op.texts().size(), 1) << "nothing more is asked";
+}
+
+// 物料工艺资料 with a description its save refuses and 定单准备 to its right: the close's save runs
+// before anything else closes, and its refusal keeps every tab.
+TEST_F(MainQuitTabs, AnItemWhoseSaveIsRefusedRefusesTheQuitBeforeAnyTabCloses)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, UNIT_OF_ISSUE) VALUES (9301, 'QT-01', '螺栓', 'PCS')"));
+    auto* items = OpenForm<basedata::TfrmItemTech_2>(QStringLiteral("物料工艺资料"));
+    ASSERT_NE(items, nullptr);
+    items->edtInput->setText(QStringLiteral("QT-01"));
+    items->BitBtn2Click();
+    ASSERT_EQ(items->Data().Items().rowCount(), 1);
+    items->ChooseRow(0);
+    ASSERT_TRUE(items->inspBase->setFieldText(QStringLiteral("DESCRIPTION"), QStringLiteral("M8 \"螺栓\"")));
+    QPointer<QWidget> right = Open(QStringLiteral("TfrmPO_Prepare"), QStringLiteral("POPREPARE"), QStringLiteral("定单准备"));
+    ASSERT_TRUE(right);
+    ASSERT_EQ(main->pgcMDoc->count(), 3);
+
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(op.texts(), (QStringList{msg(QStringLiteral("frmItemTech_2"), QStringLiteral("MSG07")),
+                                       msg(QStringLiteral("frmMain"), QStringLiteral("MSG34")).arg(QStringLiteral("物料工艺资料"))}))
+        << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(main->pgcMDoc->count(), 3);
+    EXPECT_TRUE(right) << "the tab to its right stays";
+    EXPECT_FALSE(main->ProgramEnding());
+
+    ASSERT_TRUE(items->inspBase->setFieldText(QStringLiteral("DESCRIPTION"), QStringLiteral("M8 螺栓")));
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(main->close()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT DESCRIPTION FROM inv_items WHERE ID = 9301")).toString(), QStringLiteral("M8 螺栓"));
 }
 
 } // namespace
