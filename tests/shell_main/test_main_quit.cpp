@@ -434,6 +434,25 @@ TEST_F(MainQuitWindows, AManualOrderDialogOpenRefusesTheQuitNamingIt)
 class MainQuitTabs : public MainQuitWindows {
 protected:
     bool Tabbed() const override { return true; }
+    // 定单准备 in a tab to the right of the one open.
+    QPointer<QWidget> OpenToTheRight()
+    {
+        QPointer<QWidget> right = Open(QStringLiteral("TfrmPO_Prepare"), QStringLiteral("POPREPARE"), QStringLiteral("定单准备"));
+        EXPECT_TRUE(right);
+        EXPECT_EQ(main->pgcMDoc->count(), 3);
+        return right;
+    }
+    // The quit, answered yes, says `said` and nothing else, and every tab stays.
+    void ExpectQuitRefused(const QStringList& said, const QPointer<QWidget>& right)
+    {
+        op.clear();
+        op.answerConfirm(true);
+        EXPECT_FALSE(main->close());
+        EXPECT_EQ(op.texts(), said) << op.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(main->pgcMDoc->count(), 3);
+        EXPECT_TRUE(right) << "the tab to its right stays";
+        EXPECT_FALSE(main->ProgramEnding());
+    }
 };
 
 // WIP准备 with its manual order being entered and another function in a tab to its right: the
@@ -496,19 +515,11 @@ TEST_F(MainQuitTabs, AProcessRowTheCloseWouldRefuseRefusesTheQuitBeforeAnyTabClo
     auto* editor = technics->Grid1->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr) << "insert opens the code's editor";
     test::TypeText(editor, QStringLiteral("ZZ9"));
-    QPointer<QWidget> right = Open(QStringLiteral("TfrmPO_Prepare"), QStringLiteral("POPREPARE"), QStringLiteral("定单准备"));
-    ASSERT_TRUE(right);
-    ASSERT_EQ(main->pgcMDoc->count(), 3);
+    const QPointer<QWidget> right = OpenToTheRight();
     const QString word = msg(QStringLiteral("frmTechnics"), QStringLiteral("MSG01"));
 
-    op.clear();
-    op.answerConfirm(true);
-    EXPECT_FALSE(main->close());
-    EXPECT_EQ(op.texts(), QStringList{word}) << op.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(main->pgcMDoc->count(), 3);
+    ExpectQuitRefused({word}, right);
     EXPECT_EQ(main->pgcMDoc->currentIndex(), 1) << "工序定义 is shown";
-    EXPECT_TRUE(right) << "the tab to its right stays";
-    EXPECT_FALSE(main->ProgramEnding());
     EXPECT_EQ(technics->Data().cdsTech().value(technics->Grid1->currentSourceRow(), QStringLiteral("CODE")).toString(),
               QStringLiteral("ZZ9"))
         << "what was typed stays";
@@ -597,19 +608,11 @@ TEST_F(MainQuitTabs, AnItemWhoseSaveIsRefusedRefusesTheQuitBeforeAnyTabCloses)
     ASSERT_EQ(items->Data().Items().rowCount(), 1);
     items->ChooseRow(0);
     ASSERT_TRUE(items->inspBase->setFieldText(QStringLiteral("DESCRIPTION"), QStringLiteral("M8 \"螺栓\"")));
-    QPointer<QWidget> right = Open(QStringLiteral("TfrmPO_Prepare"), QStringLiteral("POPREPARE"), QStringLiteral("定单准备"));
-    ASSERT_TRUE(right);
-    ASSERT_EQ(main->pgcMDoc->count(), 3);
+    const QPointer<QWidget> right = OpenToTheRight();
 
-    op.clear();
-    op.answerConfirm(true);
-    EXPECT_FALSE(main->close());
-    EXPECT_EQ(op.texts(), (QStringList{msg(QStringLiteral("frmItemTech_2"), QStringLiteral("MSG07")),
-                                       msg(QStringLiteral("frmMain"), QStringLiteral("MSG34")).arg(QStringLiteral("物料工艺资料"))}))
-        << op.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(main->pgcMDoc->count(), 3);
-    EXPECT_TRUE(right) << "the tab to its right stays";
-    EXPECT_FALSE(main->ProgramEnding());
+    ExpectQuitRefused({msg(QStringLiteral("frmItemTech_2"), QStringLiteral("MSG07")),
+                       msg(QStringLiteral("frmMain"), QStringLiteral("MSG34")).arg(QStringLiteral("物料工艺资料"))},
+                      right);
 
     ASSERT_TRUE(items->inspBase->setFieldText(QStringLiteral("DESCRIPTION"), QStringLiteral("M8 螺栓")));
     op.clear();
