@@ -621,4 +621,35 @@ TEST_F(MainQuitTabs, AnItemWhoseSaveIsRefusedRefusesTheQuitBeforeAnyTabCloses)
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT DESCRIPTION FROM inv_items WHERE ID = 9301")).toString(), QStringLiteral("M8 螺栓"));
 }
 
+// 工序定义 after a used process was changed without 自动更新: the quit's question says the copies
+// stay old; a yes closes it without its own question about them.
+TEST_F(MainQuitTabs, ProcessCopiesLeftOldAreNamedByTheQuitAndNotAskedAgain)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME, UNIT_NAME, QUANTITY, BASE_NUM) VALUES ('ZQ1', '车削Q', 'SEC/PCS', 30, 1)"));
+    c().exec(QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, CODE, NAME, UNIT_NAME, QUANTITY) "
+                            "VALUES (9401, 10, 'ZQ1', '车削Q', 'SEC/PCS', 60)"));
+    auto* technics = OpenForm<basedata::TfrmTechnics>(QStringLiteral("工序定义"));
+    ASSERT_NE(technics, nullptr);
+    const int row = technics->Data().FindCode(QStringLiteral("ZQ1"));
+    ASSERT_GE(row, 0);
+    technics->Grid1->setCurrentSourceRow(row);
+    ASSERT_TRUE(technics->techModel->setData(technics->techModel->index(row, technics->techModel->columnOf(QStringLiteral("NAME"))),
+                                             QStringLiteral("精车Q")));
+    ASSERT_TRUE(technics->DBNavigator1->Post());
+    const QString question = msg("frmMain", "MSG35") + QStringLiteral("\n工序定义：") + msg("frmTechnics", "MSG10")
+                             + QStringLiteral("\n\n") + msg("frmMain", "MSG10");
+
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(op.texts(), QStringList{question}) << op.texts().join(QLatin1Char('|')).toStdString();
+
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(op.texts(), QStringList{question}) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(main->pgcMDoc->count(), 1);
+}
+
 } // namespace
