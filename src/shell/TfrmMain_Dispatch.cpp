@@ -370,13 +370,16 @@ bool TfrmMain::pgcMDocClose(int index)
         window->activateWindow();
         return false;
     }
+    // Work the close keeps (a close that saves) is named with what happens to it, and the question
+    // is the kit's own: the usual one says there is nothing to save.
     QString question = QString::fromUtf8(TDispatcher::CloseQuestion);
     QStringList kept = ui::WindowsKeepingWork(*form);
     if (QString keeps; kit && kit->hasUnsavedWork() && !(keeps = kit->keptOnClose()).isEmpty())
         kept.prepend(pgcMDoc->tabText(index) + QStringLiteral("：") + keeps);
+    const QString section = QString::fromLatin1(ui::KitForm::MessageSection);
     if (!kept.isEmpty())
-        question = dm_.GetMsg(QString::fromLatin1(ui::KitForm::MessageSection), QStringLiteral("MSG18")) + QLatin1Char('\n') + kept.join(QLatin1Char('\n'))
-                   + QStringLiteral("\n\n") + question;
+        question = dm_.GetMsg(section, QStringLiteral("MSG18")) + QLatin1Char('\n') + kept.join(QLatin1Char('\n'))
+                   + QStringLiteral("\n\n") + dm_.GetMsg(section, QStringLiteral("MSG19"));
     if (!op.confirm(question, TdmUpdata::ProgramTitle()))
         return false;
     return RunTabFormClose(form);

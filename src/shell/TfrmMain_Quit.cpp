@@ -6,6 +6,7 @@
 #include "platform/os/Operator.h"
 #include "platform/ui/DocumentForm.h"
 #include "platform/ui/KitForm.h"
+#include "platform/ui/LongRun.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include "shell/FrmMainSection.h"
@@ -115,6 +116,19 @@ bool TfrmMain::QuitRefusedByTab()
         if (why.isEmpty())
             why = dm_.GetMsg(FrmMain(), QStringLiteral("MSG34")).arg(form->windowTitle());
         dm_.Op().showMessage(why, TdmUpdata::ProgramTitle());
+        return true;
+    }
+    // A plain window of its own (an import opened from the menu) keeps itself open while its run
+    // goes: it refuses now too.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || qobject_cast<ui::KitForm*>(window) || window == this)
+            continue;
+        const QList<ui::LongRun*> runs = window->findChildren<ui::LongRun*>();
+        if (std::none_of(runs.cbegin(), runs.cend(), [](const ui::LongRun* run) { return run->isRunning(); }))
+            continue;
+        BringForward(*window);
+        dm_.Op().showMessage(dm_.GetMsg(QString::fromLatin1(ui::KitForm::MessageSection), QStringLiteral("MSG06")),
+                             TdmUpdata::ProgramTitle());
         return true;
     }
     return false;

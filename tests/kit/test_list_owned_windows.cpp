@@ -117,9 +117,22 @@ TEST_F(ListOwnedWindows, ADialogThatSavesOnClosingKeepsWhatWasTyped)
     auto list = std::make_unique<test::OpenedForm<example::TfrmExampleInDocList>>(*dm);
     QPointer<example::TfrmExampleInDoc> dialog = OpenTyped(*list, ui::DocumentForm::CloseAction::Save);
     ASSERT_TRUE(dialog);
+    // The list's question names the dialog with what happens to its work; a no keeps both.
+    const QString question = msg(QStringLiteral("FormKit"), QStringLiteral("MSG18")) + QLatin1Char('\n') + dialog->windowTitle()
+                             + QStringLiteral("：") + msg(QStringLiteral("FormKit"), QStringLiteral("MSG16")) + QStringLiteral("\n\n")
+                             + msg(QStringLiteral("FormKit"), QStringLiteral("MSG19"));
+    op.answerConfirm(false);
+    EXPECT_FALSE(list->close());
+    EXPECT_EQ(op.texts(), QStringList{question});
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Renamed(), 0);
+
+    op.clear();
+    op.answerConfirm(true);
     EXPECT_TRUE(list->close());
     Settle();
-    EXPECT_TRUE(op.texts().isEmpty()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op.texts(), QStringList{question});
     EXPECT_FALSE(dialog);
     EXPECT_EQ(Renamed(), 1);
 }

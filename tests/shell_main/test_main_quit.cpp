@@ -5,6 +5,9 @@
 // its close refuses the quit before the question, and one whose close says no keeps the program
 // and its session.
 #include "ClientForms.h"
+#include "basedata/items/TfrmItemTech_2.h"
+#include "basedata/routings/TfrmTechnics.h"
+#include "basedata/routings/TfrnTechTieAdd.h"
 #include "ExampleForms.h"
 #include "MainFixture.h"
 #include "platform/ui/LookupCombo.h"
@@ -18,6 +21,10 @@
 #include "purchasing/receiving/TfrmInv_In_Po.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/RowInspector.h"
+#include "platform/ui/RowNavigator.h"
+#include "platform/ui/DataSetModel.h"
+#include "sales/templates/TfrmSoSellMode.h"
+#include "TypeText.h"
 #include "shared/TGlobalParams.h"
 #include "shared/FormKit.h"
 #include "shell/TDispatcher.h"
@@ -280,7 +287,7 @@ TEST_F(MainQuit, AWindowThatKeepsItsWorkIsNamedWithWhatHappensToIt)
     op.answerConfirm(false);
     main->CloseTab(1);
     EXPECT_EQ(op.texts(), QStringList{msg("FormKit", "MSG18") + QLatin1Char('\n') + line + QStringLiteral("\n\n")
-                                      + QString::fromUtf8(TDispatcher::CloseQuestion)});
+                                      + msg("FormKit", "MSG19")});
     EXPECT_EQ(main->pgcMDoc->count(), 3);
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
@@ -327,6 +334,12 @@ protected:
         main->OpenChild(className, code, 860, 580, 2);
         Settle();
         return main->FormInstance(className);
+    }
+    // A function of the menu by its form's class and menu code.
+    template <class Form>
+    Form* OpenForm(const QString& caption)
+    {
+        return qobject_cast<Form*>(Open(QString::fromLatin1(Form::ClassName), QString::fromLatin1(Form::MenuCode), caption));
     }
     static void Settle()
     {
@@ -421,6 +434,25 @@ TEST_F(MainQuitWindows, AManualOrderDialogOpenRefusesTheQuitNamingIt)
 class MainQuitTabs : public MainQuitWindows {
 protected:
     bool Tabbed() const override { return true; }
+    // 定单准备 in a tab to the right of the one open.
+    QPointer<QWidget> OpenToTheRight()
+    {
+        QPointer<QWidget> right = Open(QStringLiteral("TfrmPO_Prepare"), QStringLiteral("POPREPARE"), QStringLiteral("定单准备"));
+        EXPECT_TRUE(right);
+        EXPECT_EQ(main->pgcMDoc->count(), 3);
+        return right;
+    }
+    // The quit, answered yes, says `said` and nothing else, and every tab stays.
+    void ExpectQuitRefused(const QStringList& said, const QPointer<QWidget>& right)
+    {
+        op.clear();
+        op.answerConfirm(true);
+        EXPECT_FALSE(main->close());
+        EXPECT_EQ(op.texts(), said) << op.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(main->pgcMDoc->count(), 3);
+        EXPECT_TRUE(right) << "the tab to its right stays";
+        EXPECT_FALSE(main->ProgramEnding());
+    }
 };
 
 // WIP准备 with its manual order being entered and another function in a tab to its right: the
@@ -468,6 +500,155 @@ TEST_F(MainQuitTabs, AManualWorkOrderBeingEnteredRefusesTheQuitBeforeAnyTabClose
     op.clear();
     op.answerConfirm(true);
     EXPECT_TRUE(main->close()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(main->pgcMDoc->count(), 1);
+}
+
+// 工序定义 with a new row typed (a code only) and 定单准备 to its right: the close would save the
+// row and refuse it, so the quit says that refusal before its question and closes no tab; the
+// tab's own × says it too. With the row cancelled the quit goes on.
+TEST_F(MainQuitTabs, AProcessRowTheCloseWouldRefuseRefusesTheQuitBeforeAnyTabCloses)
+{
+    TARN_REQUIRE_DB();
+    auto* technics = OpenForm<basedata::TfrmTechnics>(QStringLiteral("工序定义"));
+    ASSERT_NE(technics, nullptr);
+    technics->DBNavigator1->Insert();
+    auto* editor = technics->Grid1->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "insert opens the code's editor";
+    test::TypeText(editor, QStringLiteral("ZZ9"));
+    const QPointer<QWidget> right = OpenToTheRight();
+    const QString word = msg(QStringLiteral("frmTechnics"), QStringLiteral("MSG01"));
+
+    ExpectQuitRefused({word}, right);
+    EXPECT_EQ(main->pgcMDoc->currentIndex(), 1) << "工序定义 is shown";
+    EXPECT_EQ(technics->Data().cdsTech().value(technics->Grid1->currentSourceRow(), QStringLiteral("CODE")).toString(),
+              QStringLiteral("ZZ9"))
+        << "what was typed stays";
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM BAS_Technics WHERE CODE = 'ZZ9'")).toInt(), 0);
+
+    op.clear();
+    main->CloseTab(1);
+    EXPECT_EQ(op.texts(), QStringList{word});
+    EXPECT_EQ(main->pgcMDoc->count(), 3);
+
+    technics->DBNavigator1->Cancel();
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(main->close()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(main->pgcMDoc->count(), 1);
+}
+
+// 工艺约束 with an edit not yet written: the quit names it with the work it drops, and its close
+// then asks nothing (its own question, save or not, came before as the quit's).
+TEST_F(MainQuitTabs, ConstraintEditsAreNamedByTheQuitAndDroppedWithoutAnotherQuestion)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("INSERT INTO TECH_TIE_ADD (ID, CODE, NAME) VALUES (9101, 'T91', '约束一')"));
+    auto* ties = OpenForm<basedata::TfrnTechTieAdd>(QStringLiteral("工艺约束"));
+    ASSERT_NE(ties, nullptr);
+    ui::DataSetModel& model = *ties->tieModel;
+    int row = 0;
+    while (row < model.rowCount() && model.index(row, model.columnOf(QStringLiteral("CODE"))).data().toString() != QStringLiteral("T91"))
+        ++row;
+    ASSERT_LT(row, model.rowCount());
+    ASSERT_TRUE(model.setData(model.index(row, model.columnOf(QStringLiteral("DESCRIPTION"))), QStringLiteral("改过的说明")));
+    const QString quit = msg(QStringLiteral("frmMain"), QStringLiteral("MSG10"));
+    const QString question = msg(QStringLiteral("frmMain"), QStringLiteral("MSG33")) + QStringLiteral("\n工艺约束\n\n") + quit;
+
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(op.texts(), QStringList{question}) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(main->pgcMDoc->count(), 1);
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT DESCRIPTION FROM TECH_TIE_ADD WHERE ID = 9101")).isNull()) << "dropped, unwritten";
+}
+
+// 订单类别, whose close saves, with a new template typed: the tab's × and the quit name it with
+// what happens to it (it is saved), in the kit's question, not the one that says nothing needs
+// saving; a yes closes it without another question.
+TEST_F(MainQuitTabs, AFormWhoseCloseSavesIsNamedWithWhatHappensByTheTabAndTheQuit)
+{
+    TARN_REQUIRE_DB();
+    auto* sellMode = OpenForm<sales::TfrmSoSellMode>(QStringLiteral("订单类别"));
+    ASSERT_NE(sellMode, nullptr);
+    ASSERT_TRUE(sellMode->newDocument());
+    ASSERT_TRUE(sellMode->inspector()->setFieldText(QStringLiteral("stdCode"), QStringLiteral("Q901")));
+    const QString line = QStringLiteral("订单类别：") + msg("FormKit", "MSG16");
+
+    op.clear();
+    op.answerConfirm(false);
+    main->CloseTab(1);
+    EXPECT_EQ(op.texts(), QStringList{msg("FormKit", "MSG18") + QLatin1Char('\n') + line + QStringLiteral("\n\n") + msg("FormKit", "MSG19")})
+        << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(main->pgcMDoc->count(), 2);
+
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(op.texts(), QStringList{msg("frmMain", "MSG35") + QLatin1Char('\n') + line + QStringLiteral("\n\n")
+                                      + msg(QStringLiteral("frmMain"), QStringLiteral("MSG10"))})
+        << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(main->pgcMDoc->count(), 2);
+
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(main->close()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op.texts().size(), 1) << "nothing more is asked";
+}
+
+// 物料工艺资料 with a description its save refuses and 定单准备 to its right: the close's save runs
+// before anything else closes, and its refusal keeps every tab.
+TEST_F(MainQuitTabs, AnItemWhoseSaveIsRefusedRefusesTheQuitBeforeAnyTabCloses)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, UNIT_OF_ISSUE) VALUES (9301, 'QT-01', '螺栓', 'PCS')"));
+    auto* items = OpenForm<basedata::TfrmItemTech_2>(QStringLiteral("物料工艺资料"));
+    ASSERT_NE(items, nullptr);
+    items->edtInput->setText(QStringLiteral("QT-01"));
+    items->BitBtn2Click();
+    ASSERT_EQ(items->Data().Items().rowCount(), 1);
+    items->ChooseRow(0);
+    ASSERT_TRUE(items->inspBase->setFieldText(QStringLiteral("DESCRIPTION"), QStringLiteral("M8 \"螺栓\"")));
+    const QPointer<QWidget> right = OpenToTheRight();
+
+    ExpectQuitRefused({msg(QStringLiteral("frmItemTech_2"), QStringLiteral("MSG07")),
+                       msg(QStringLiteral("frmMain"), QStringLiteral("MSG34")).arg(QStringLiteral("物料工艺资料"))},
+                      right);
+
+    ASSERT_TRUE(items->inspBase->setFieldText(QStringLiteral("DESCRIPTION"), QStringLiteral("M8 螺栓")));
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(main->close()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT DESCRIPTION FROM inv_items WHERE ID = 9301")).toString(), QStringLiteral("M8 螺栓"));
+}
+
+// 工序定义 after a used process was changed without 自动更新: the quit's question says the copies
+// stay old; a yes closes it without its own question about them.
+TEST_F(MainQuitTabs, ProcessCopiesLeftOldAreNamedByTheQuitAndNotAskedAgain)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME, UNIT_NAME, QUANTITY, BASE_NUM) VALUES ('ZQ1', '车削Q', 'SEC/PCS', 30, 1)"));
+    c().exec(QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, CODE, NAME, UNIT_NAME, QUANTITY) "
+                            "VALUES (9401, 10, 'ZQ1', '车削Q', 'SEC/PCS', 60)"));
+    auto* technics = OpenForm<basedata::TfrmTechnics>(QStringLiteral("工序定义"));
+    ASSERT_NE(technics, nullptr);
+    const int row = technics->Data().FindCode(QStringLiteral("ZQ1"));
+    ASSERT_GE(row, 0);
+    technics->Grid1->setCurrentSourceRow(row);
+    ASSERT_TRUE(technics->techModel->setData(technics->techModel->index(row, technics->techModel->columnOf(QStringLiteral("NAME"))),
+                                             QStringLiteral("精车Q")));
+    ASSERT_TRUE(technics->DBNavigator1->Post());
+    const QString question = msg("frmMain", "MSG35") + QStringLiteral("\n工序定义：") + msg("frmTechnics", "MSG10")
+                             + QStringLiteral("\n\n") + msg("frmMain", "MSG10");
+
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(op.texts(), QStringList{question}) << op.texts().join(QLatin1Char('|')).toStdString();
+
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(op.texts(), QStringList{question}) << op.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(main->pgcMDoc->count(), 1);
 }
 

@@ -121,33 +121,57 @@ void TTechnicsData::Cancel()
     tech_.cancelUpdates();
 }
 
-bool TTechnicsData::Post(int row)
+bool TTechnicsData::Postable(int row, QString* why)
 {
     if (!canEdit_ || row < 0 || row >= tech_.rowCount())
         return false;
     if (tech_.rowState(row) == db::DataSet::RowState::Unchanged)
         return true;
-    const QString code = Text(row, "CODE");
-    if (code.trimmed().isEmpty() || Text(row, "NAME").trimmed().isEmpty()) {
-        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG01"));
+    const auto refuse = [&](const QString& text) {
+        if (why)
+            *why = text;
+        else
+            dm_.Op().showMessage(text, TdmUpdata::ProgramTitle());
         return false;
-    }
-    const bool inserted = tech_.rowState(row) == db::DataSet::RowState::Inserted;
-    // The code as stored ("" for a new row: bound as a text, never as null).
-    const QString stored = inserted ? QStringLiteral("")
-                                    : tech_.originalValue(row, tech_.columnIndex(QStringLiteral("CODE"))).toString();
+    };
+    const QString code = Text(row, "CODE");
+    if (code.trimmed().isEmpty() || Text(row, "NAME").trimmed().isEmpty())
+        return refuse(dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG01")));
     try {
-        db::Connection& conn = dm_.Data_01();
-        const int taken = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM BAS_Technics WHERE LOWER(CODE) = LOWER(?) AND CODE <> ?"),
-                                      {code, stored})
+        const int taken = dm_.Data_01()
+                              .scalar(QStringLiteral("SELECT COUNT(*) FROM BAS_Technics WHERE LOWER(CODE) = LOWER(?) AND CODE <> ?"),
+                                      {code, StoredCode(row)})
                               .toInt();
         if (taken > 0) {
             QString text = dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG08"));
             if (text.isEmpty())
                 text = QStringLiteral("该工序编码已经存在（不区分大小写），请换一个编码！");
-            dm_.Op().showMessage(text + code, TdmUpdata::ProgramTitle());
-            return false;
+            return refuse(text + code);
         }
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        return false;
+    }
+    return true;
+}
+
+QString TTechnicsData::StoredCode(int row) const
+{
+    // A new row's code is "" (bound as a text, never as null).
+    if (tech_.rowState(row) == db::DataSet::RowState::Inserted)
+        return QStringLiteral("");
+    return tech_.originalValue(row, tech_.columnIndex(QStringLiteral("CODE"))).toString();
+}
+
+bool TTechnicsData::Post(int row)
+{
+    if (!Postable(row))
+        return false;
+    if (tech_.rowState(row) == db::DataSet::RowState::Unchanged)
+        return true;
+    const bool inserted = tech_.rowState(row) == db::DataSet::RowState::Inserted;
+    const QString stored = StoredCode(row);
+    try {
         const bool used = !inserted && UseCount(stored, Text(row, "code_OLD")) > 0;
         Apply();
         if (used)

@@ -44,6 +44,9 @@ public:
     // stays as typed; otherwise the pending changes are written. A saved change of a process
     // whose copies exist raises UsedProcessChanged.
     bool Post(int row);
+    // The checks of Post alone, nothing written: whether the row would be saved (a close asks
+    // it before anything else closes). A refusal goes into `why` when given, else it is said.
+    bool Postable(int row, QString* why = nullptr);
     // Drops the unsaved changes of the list.
     void Cancel();
     // cdsTechBeforeDelete / AfterDelete: a row without a code goes without a check. A process
@@ -95,6 +98,8 @@ private:
     void StartupSnapshot();
     void Apply();
     QString Text(int row, const char* column) const;
+    // The row's code as stored ("" for a new row).
+    QString StoredCode(int row) const;
 
     TdmUpdata& dm_;
     db::DataSet tech_;

@@ -1,5 +1,6 @@
 #include "basedata/routings/TfrmTechnics.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/NavigatorRows.h"
 #include "platform/ui/RowNavigator.h"
 #include "basedata/routings/TfrmCostom_Vendor_LoadIn.h"
 #include "platform/db/Connection.h"
@@ -251,7 +252,31 @@ void TfrmTechnics::BitBtn2Click()
 
 bool TfrmTechnics::holdsClose(QString* why)
 {
-    return heldWhileRunning(autoUpdateRun->isRunning(), why);
+    if (heldWhileRunning(autoUpdateRun->isRunning(), why))
+        return true;
+    // The close saves the row being edited: one it would refuse is said now, before anything
+    // else closes.
+    if (!data_.CanEdit())
+        return false;
+    if (!endTypingToClose())
+        return true;
+    const int row = ui::PendingRow(data_.cdsTech());
+    return row >= 0 && !data_.Postable(row, why);
+}
+
+bool TfrmTechnics::hasUnsavedWork()
+{
+    return data_.UsedProcessChanged() || (data_.CanEdit() && (hasTypedCell() || ui::PendingRow(data_.cdsTech()) >= 0));
+}
+
+QString TfrmTechnics::keptOnClose()
+{
+    QStringList kept;
+    if (data_.CanEdit() && (hasTypedCell() || ui::PendingRow(data_.cdsTech()) >= 0))
+        kept << kitMessage(QStringLiteral("MSG16"), QStringLiteral("已输入的内容将保存。"));
+    if (data_.UsedProcessChanged())
+        kept << dm_.GetMsg(QString::fromLatin1(TTechnicsData::Section), QStringLiteral("MSG10"));
+    return kept.join(QString());
 }
 
 void TfrmTechnics::closeEvent(QCloseEvent* event)
@@ -264,7 +289,8 @@ void TfrmTechnics::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (data_.UsedProcessChanged()
+    // As the program ends its question has named the copies left old (keptOnClose).
+    if (data_.UsedProcessChanged() && !dropsWorkOnClose()
         && !op().confirm(dm_.GetMsg(QString::fromLatin1(TTechnicsData::Section), QStringLiteral("MSG02")), windowTitle())) {
         event->ignore();
         return;

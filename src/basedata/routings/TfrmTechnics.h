@@ -46,10 +46,16 @@ public:
     ui::LongRun* autoUpdateRun = nullptr;
 
 protected:
-    // A run still going holds the close (FormKit MSG06).
+    // A run still going holds the close (FormKit MSG06); so does a row being edited that the
+    // close's save would refuse (said now).
     bool holdsClose(QString* why = nullptr) override;
+    // The close saves the row being edited and leaves the copies of changed processes old
+    // until the automatic update: the questions before a close name both.
+    bool hasUnsavedWork() override;
+    QString keptOnClose() override;
     // FormClose: the pending row is saved; while UsedProcessChanged is raised closing asks
-    // (frmTechnics, MSG02) and No keeps the window open.
+    // (frmTechnics, MSG02) and No keeps the window open, unless the program ends (its question
+    // named it).
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -140,8 +140,19 @@ void TfrnTechTieAdd::BitBtn3Click()
     Reloaded(row);
 }
 
+bool TfrnTechTieAdd::hasUnsavedWork()
+{
+    return data_.CanEdit() && (data_.HasPendingChanges() || hasTypedCell());
+}
+
 void TfrnTechTieAdd::closeEvent(QCloseEvent* event)
 {
+    // As the program ends its question has named the edits: they go unwritten, unasked.
+    if (dropsWorkOnClose()) {
+        data_.Ties().cancelUpdates();
+        event->accept();
+        return;
+    }
     bool closed = false;
     guarded([&] { closed = data_.FormClose(); });
     if (closed)

@@ -44,7 +44,10 @@ public:
     ui::DataSetModel* tieModel = nullptr;
 
 protected:
-    // FormClose: pending edits are asked for (MSG06); a failed write keeps the window open.
+    // Edits not yet written (or a cell being typed): the quit names them as work it drops.
+    bool hasUnsavedWork() override;
+    // FormClose: pending edits are asked for (MSG06); a failed write keeps the window open. As
+    // the program ends (its question named them) they are dropped without a word.
     void closeEvent(QCloseEvent* event) override;
 
 private:

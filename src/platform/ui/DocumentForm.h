@@ -227,8 +227,8 @@ public:
     // are asked about, saved or dropped); a page holder asks it of its pages.
     bool mayClose() override;
     // Changes being edited, or a document the function holds until it is submitted or
-    // cancelled (CloseAction::Refuse): closing would lose them. A form that closes by saving
-    // (CloseAction::Save) loses nothing.
+    // cancelled (CloseAction::Refuse): closing would lose them, or, when the close saves
+    // (CloseAction::Save), keep them (keptOnClose says so).
     bool hasUnsavedWork() override;
     // CloseAction::Refuse until allowClose(): the close is refused, with its refusal as `why`;
     // so is it while a long run writes, and, when the close saves, while a value typed or the

@@ -13,7 +13,8 @@ bool DocumentForm::hasUnsavedWork()
 {
     if (closeAction_ == CloseAction::Refuse && !closeAllowed_ && hasDocument())
         return true;
-    if (closeAction_ == CloseAction::Save || !editing_)
+    // A close that saves has work too: the questions before a close name it with keptOnClose.
+    if (!editing_)
         return false;
     inspector_->commitPending();
     return data_.hasChanges() || hasTypedCell();
@@ -44,7 +45,7 @@ bool DocumentForm::holdsClose(QString* why)
 
 QString DocumentForm::keptOnClose()
 {
-    if (closeAction_ != CloseAction::Save)
+    if (closeAction_ != CloseAction::Save || !hasUnsavedWork())
         return {};
     return kitMessage(QStringLiteral("MSG16"), QStringLiteral("已输入的内容将保存。"));
 }
