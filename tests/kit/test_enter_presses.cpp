@@ -1,0 +1,132 @@
+// Enter in a plain dialog over a kit form presses no button the dialog picked by itself (its
+// first button, 删除 here, would otherwise be clicked by Enter in any field), and presses a
+// default button the dialog set on purpose only through the typing's end, as its click does: a
+// refused cell stops it with its word and keeps the editor.
+#include "KitFixture.h"
+#include "PlainEntry.h"
+#include "TypeIntoCell.h"
+#include "shared/FormKit.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tarn;
+using tarn::test::PlainEntry;
+
+namespace {
+
+// A kit window that opens the dialog.
+class Opener : public ui::KitForm {
+public:
+    explicit Opener(TdmUpdata& dm) : ui::KitForm(FormContextOf(dm), nullptr) {}
+};
+
+class EnterPresses : public test::KitDocuments {
+protected:
+    // The dialog over a shown opener with 删除 and 提交 first among its buttons, as the entry
+    // dialogs have them; each notes its press.
+    PlainEntry* open(Opener& opener)
+    {
+        opener.resize(600, 400);
+        opener.show();
+        auto* dialog = new PlainEntry(opener);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        remove = new QPushButton(QStringLiteral("删除"), dialog);
+        auto* submit = new QPushButton(QStringLiteral("提交"), dialog);
+        for (QPushButton* b : {remove, submit}) {
+            dialog->layout()->addWidget(b);
+            QObject::connect(b, &QPushButton::clicked, dialog, [this, b] { pressed << b->text(); });
+        }
+        QWidget::setTabOrder(remove, dialog->inspector);
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        return dialog;
+    }
+    static QLineEdit* note(PlainEntry* dialog)
+    {
+        return qobject_cast<QLineEdit*>(dialog->inspector->editor(QStringLiteral("NOTE")));
+    }
+    static void typeNote(PlainEntry* dialog, const QString& text)
+    {
+        QApplication::setActiveWindow(dialog);
+        note(dialog)->setFocus();
+        QTest::keyClick(note(dialog), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(note(dialog), text);
+    }
+    QStringList pressed;
+    QPushButton* remove = nullptr;
+};
+
+TEST_F(EnterPresses, EnterInAFieldPressesNoButtonTheDialogPickedItself)
+{
+    Opener opener(*dm);
+    PlainEntry* dialog = open(opener);
+    const QPointer<PlainEntry> alive(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        EXPECT_FALSE(b->isDefault()) << b->text().toStdString() << " became the default";
+
+    // An inspector's field: written, nothing pressed.
+    typeNote(dialog, QStringLiteral("b"));
+    QTest::keyClick(note(dialog), Qt::Key_Return);
+    EXPECT_TRUE(pressed.isEmpty()) << pressed.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dialog->saved.isEmpty());
+    EXPECT_EQ(dialog->rows.value(0, QStringLiteral("NOTE")).toString(), QStringLiteral("b"));
+
+    // A grid's cell: written once the key is done, nothing pressed.
+    QPointer<QLineEdit> editor = test::TypeIntoCell(dialog->grid, 0, dialog->model->columnOf(QStringLiteral("QTY")), QStringLiteral("4"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Enter, Qt::KeypadModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(pressed.isEmpty()) << pressed.join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(dialog->rows.value(0, QStringLiteral("QTY")).toDouble(), 4);
+
+    // Pressed on a button with the focus, Enter presses nothing it was not made for either.
+    remove->setFocus();
+    QTest::keyClick(remove, Qt::Key_Return);
+    EXPECT_TRUE(pressed.isEmpty()) << pressed.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(alive && dialog->isVisible());
+    dialog->dropped = true;
+    dialog->close();
+    QTest::qWait(0);
+}
+
+TEST_F(EnterPresses, ADefaultButtonSetOnPurposeEndsTheTypingFirst)
+{
+    Opener opener(*dm);
+    PlainEntry* dialog = open(opener);
+    dialog->save->setDefault(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    const int quantity = dialog->model->columnOf(QStringLiteral("QTY"));
+
+    // A refused cell: said once, 保存 does not run, the editor keeps the text.
+    QPointer<QLineEdit> editor = test::TypeIntoCell(dialog->grid, 0, quantity, QStringLiteral("abc"));
+    ASSERT_NE(editor, nullptr);
+    op.clear();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("数量：") + msg(QStringLiteral("FormKit"), QStringLiteral("MSG07"))});
+    EXPECT_TRUE(dialog->saved.isEmpty()) << "保存 ran over a refused text";
+    ASSERT_TRUE(editor) << "the refused cell keeps its editor";
+    EXPECT_EQ(editor->text(), QStringLiteral("abc"));
+
+    // Corrected, Enter saves with the typed value; from an inspector's field as well.
+    QApplication::setActiveWindow(dialog);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("7"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->saved, QStringList{QStringLiteral("7/a")});
+    typeNote(dialog, QStringLiteral("b2"));
+    QTest::keyClick(note(dialog), Qt::Key_Return);
+    EXPECT_EQ(dialog->saved.value(1), QStringLiteral("7/b2"));
+    EXPECT_TRUE(pressed.isEmpty()) << pressed.join(QLatin1Char('|')).toStdString();
+    dialog->dropped = true;
+    dialog->close();
+    QTest::qWait(0);
+}
+
+} // namespace
