@@ -124,7 +124,9 @@ void TfrmPlanPRHand::itemChosen(const QVariantList& values)
 
 bool TfrmPlanPRHand::save()
 {
-    inspector_->commitPending();
+    // A typed text refused (said) stops the save: the dialog stays with the field to correct.
+    if (!ui::EndHeldTyping(inspector_, &dm_.Op()))
+        return false;
     const int r = inspector_->boundRow();
     const QString code = db::TrimmedText(row_.value(r, QStringLiteral("INV_ITEN_CODE")));
     // A code typed without choosing from the list stands for the item only when it is one.
