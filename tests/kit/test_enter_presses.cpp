@@ -1,7 +1,7 @@
 // Enter in a plain dialog over a kit form presses no button the dialog picked by itself (its
 // first button, 删除 here, would otherwise be clicked by Enter in any field), and presses a
 // default button the dialog set on purpose only through the typing's end, as its click does: a
-// refused cell stops it with its word and keeps the editor.
+// refused text stops it with its word. Enter in a grid's cell ends that cell alone.
 #include "KitFixture.h"
 #include "PlainEntry.h"
 #include "TypeIntoCell.h"
@@ -97,32 +97,46 @@ TEST_F(EnterPresses, ADefaultButtonSetOnPurposeEndsTheTypingFirst)
 {
     Opener opener(*dm);
     PlainEntry* dialog = open(opener);
+    dialog->inspector->setRows({ui::InspectorRow::text(QStringLiteral("NOTE"), QStringLiteral("说明")),
+                                ui::InspectorRow::number(QStringLiteral("QTY"), QStringLiteral("数量"))});
+    dialog->inspector->bind(&dialog->rows, 0);
     dialog->save->setDefault(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-    const int quantity = dialog->model->columnOf(QStringLiteral("QTY"));
+    const QString refused = QStringLiteral("数量：") + msg(QStringLiteral("FormKit"), QStringLiteral("MSG07"));
 
-    // A refused cell: said once, 保存 does not run, the editor keeps the text.
-    QPointer<QLineEdit> editor = test::TypeIntoCell(dialog->grid, 0, quantity, QStringLiteral("abc"));
+    // Enter in a grid's cell ends that cell only: refused, said once with its editor kept;
+    // corrected, written; 保存 is pressed by neither.
+    QPointer<QLineEdit> editor = test::TypeIntoCell(dialog->grid, 0, dialog->model->columnOf(QStringLiteral("QTY")), QStringLiteral("abc"));
     ASSERT_NE(editor, nullptr);
     op.clear();
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("数量：") + msg(QStringLiteral("FormKit"), QStringLiteral("MSG07"))});
-    EXPECT_TRUE(dialog->saved.isEmpty()) << "保存 ran over a refused text";
+    EXPECT_EQ(op.texts(), QStringList{refused});
     ASSERT_TRUE(editor) << "the refused cell keeps its editor";
     EXPECT_EQ(editor->text(), QStringLiteral("abc"));
-
-    // Corrected, Enter saves with the typed value; from an inspector's field as well.
     QApplication::setActiveWindow(dialog);
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral("7"));
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(dialog->saved, QStringList{QStringLiteral("7/a")});
+    EXPECT_DOUBLE_EQ(dialog->rows.value(0, QStringLiteral("QTY")).toDouble(), 7);
+    EXPECT_TRUE(dialog->saved.isEmpty()) << dialog->saved.join(QLatin1Char('|')).toStdString();
+
+    // Enter in an inspector's field presses 保存 through the typing's end: a refused text is
+    // said once and stops it; a text taken is saved with the press.
+    auto* quantity = qobject_cast<QLineEdit*>(dialog->inspector->editor(QStringLiteral("QTY")));
+    ASSERT_NE(quantity, nullptr);
+    quantity->setFocus();
+    QTest::keyClick(quantity, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(quantity, QStringLiteral("x1"));
+    op.clear();
+    QTest::keyClick(quantity, Qt::Key_Return);
+    EXPECT_EQ(op.texts(), QStringList{refused});
+    EXPECT_TRUE(dialog->saved.isEmpty()) << "保存 ran past a refused text";
     typeNote(dialog, QStringLiteral("b2"));
     QTest::keyClick(note(dialog), Qt::Key_Return);
-    EXPECT_EQ(dialog->saved.value(1), QStringLiteral("7/b2"));
+    EXPECT_EQ(dialog->saved, QStringList{QStringLiteral("7/b2")});
     EXPECT_TRUE(pressed.isEmpty()) << pressed.join(QLatin1Char('|')).toStdString();
     dialog->dropped = true;
     dialog->close();

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QShortcutEvent>
@@ -123,11 +124,11 @@ TfmForm* FormOf(QWidget* w)
     return nullptr;
 }
 
-// A field of an inspector typed in (not a lookup's line, whose Enter chooses a row).
+// A field of an inspector typed in (not a lookup's or a list's line, whose Enter chooses a row).
 bool InspectorField(QObject* watched)
 {
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    return edit && qobject_cast<RowInspector*>(edit->parentWidget());
+    return edit && !qobject_cast<QComboBox*>(edit->parentWidget()) && qobject_cast<RowInspector*>(TypingHolder(edit));
 }
 
 bool IsEnter(const QKeyEvent* key)

@@ -180,7 +180,7 @@ TEST_F(PurchasePlanForm, HandLineDialogStopsAtARefusedDate)
     const auto stored = [&] {
         return c().scalar(QStringLiteral("SELECT COUNT(*) FROM MRP_PO_Requisition_ALL WHERE MRP_PLAN_CODE LIKE 'MR%'")).toInt();
     };
-    const QString refusal = QStringLiteral("计划下单日期：") + msg(QStringLiteral("FormKit"), QStringLiteral("MSG_NotADay"));
+    const QString refusal = QStringLiteral("计划下单日期：") + msg("FormKit", "MSG_NotADay");
 
     type(QStringLiteral("2026-13-01"));
     op.clear();
