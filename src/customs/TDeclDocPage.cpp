@@ -105,7 +105,7 @@ TDeclDocPage::TDeclDocPage(TdmUpdata& dm, DeclarationFromOrder& data, ui::FormCo
     // A value typed in the header and refused (a date that names no day) is said before the
     // question: the operator is not asked to submit what cannot be saved.
     submit.run = [this, question = dm.GetMsg(data.source().section, QStringLiteral("MSG03"))] {
-        if (!inspector()->acceptPending() || !op().confirm(question))
+        if (!ui::EndHeldTyping(inspector(), &op()) || !op().confirm(question))
             return;
         saveDocument();
     };

@@ -1,4 +1,5 @@
 #include "inventory/OtherStockFormParts.h"
+#include "platform/ui/KitForm.h"
 #include "platform/ui/DocumentForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
@@ -43,7 +44,9 @@ ui::LookupDelegate* AddItemPicker(TdmUpdata& dm, ui::DocumentForm& form)
 
 bool SaveAndClose(ui::DocumentForm& form, const std::function<OtherStockDoc::Saved()>& save)
 {
-    form.inspector()->commitPending();
+    // A header value typed and refused (said) stops the save.
+    if (!ui::EndHeldTyping(form.inspector(), &form.op()))
+        return false;
     const OtherStockDoc::Saved saved = save();
     form.linesModel()->reload();
     if (saved != OtherStockDoc::Saved::Done && saved != OtherStockDoc::Saved::Dropped)

@@ -1,4 +1,5 @@
 #include "basedata/items/TfrmItemTech_2.h"
+#include "platform/ui/KitForm.h"
 #include "basedata/SharedNames.h"
 #include "basedata/items/ItemInspectorRows.h"
 #include "basedata/items/ItemRowRules.h"
@@ -177,8 +178,10 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
                            ui::GridColumn::text(QStringLiteral("NAME"), UpkeepText("项目名称"))});
     auto items = std::make_unique<ui::DataSetRows>(&data_.Items());
     items->onPost = [this](int row) {
+        // A value typed and refused (said) stops the post.
         for (ui::RowInspector* inspector : Inspectors())
-            inspector->commitPending();
+            if (!ui::EndHeldTyping(inspector, &op()))
+                return false;
         bool saved = false;
         Guarded([&] { saved = data_.PostItem(row); });
         return saved;

@@ -1,4 +1,5 @@
 #include "basedata/items/Tfrm_ItemNewCreate.h"
+#include "platform/ui/KitForm.h"
 #include "basedata/CategoryNodes.h"
 #include "basedata/SharedNames.h"
 #include "basedata/items/ItemInspectorRows.h"
@@ -220,8 +221,10 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
         return row;
     };
     actions->onPost = [this](int row) {
+        // A value typed and refused (said) stops the post.
         for (ui::RowInspector* inspector : Inspectors())
-            inspector->commitPending();
+            if (!ui::EndHeldTyping(inspector, &op()))
+                return false;
         bool saved = false;
         guarded([&] { saved = data_.Post(row); });
         return saved;

@@ -1,4 +1,5 @@
 #include "basedata/partners/TfrmPartnerMaster.h"
+#include "platform/ui/KitForm.h"
 #include "basedata/CategoryNodes.h"
 #include "basedata/routings/TfrmCostom_Vendor_LoadIn.h"
 #include "platform/db/ColumnFacts.h"
@@ -81,7 +82,9 @@ void TfrmPartnerMaster::BuildLeft(const TPartnerMasterTexts& texts)
         return row;
     };
     actions->onPost = [this](int row) {
-        inspector_->commitPending();
+        // A value typed and refused (said) stops the post.
+        if (!ui::EndHeldTyping(inspector_, &op()))
+            return false;
         bool saved = false;
         guarded([&] { saved = partners_.Post(row); });
         if (saved)

@@ -735,7 +735,9 @@ void TfrmFNINVINPUT::showStatement()
 
 bool TfrmFNINVINPUT::btnAplyClick()
 {
-    statementPage_->header()->commitPending();
+    // A header value typed and refused (said) stops the submission.
+    if (!ui::EndHeldTyping(statementPage_->header(), &op()))
+        return false;
     bool done = false;
     guarded([&] { done = statement_.Submit(); });
     if (!done)

@@ -279,7 +279,9 @@ void TfrmFNRINVIN::showStatement()
 
 bool TfrmFNRINVIN::btnAplyClick()
 {
-    statementPage_->header()->commitPending();
+    // A header value typed and refused (said) stops the submission.
+    if (!ui::EndHeldTyping(statementPage_->header(), &op()))
+        return false;
     bool done = false;
     guarded([&] { done = statement_.Submit(); });
     if (!done)

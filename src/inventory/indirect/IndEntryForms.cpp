@@ -1,4 +1,5 @@
 #include "inventory/indirect/IndForms.h"
+#include "platform/ui/KitForm.h"
 #include "inventory/indirect/IndNames.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
@@ -149,8 +150,7 @@ void TfrmIndApplyInput::AddExits(bool saveExit)
     };
     if (saveExit)
         saveExit_ = exit(QStringLiteral("保存退出"), QString(), [this] {
-            inspector()->commitPending();
-            if (!saveDocument())
+            if (!ui::EndHeldTyping(inspector(), &op()) || !saveDocument())
                 return false;
             editDocument();
             if (doc_.Request().IsComplete(doc_.Id()))
@@ -159,8 +159,7 @@ void TfrmIndApplyInput::AddExits(bool saveExit)
             return false;
         });
     submit_ = exit(QStringLiteral("提交审批"), QString(), [this] {
-        inspector()->commitPending();
-        if (!saveDocument())
+        if (!ui::EndHeldTyping(inspector(), &op()) || !saveDocument())
             return false;
         editDocument();
         return doc_.Side() == IndSide::Request ? doc_.Request().SubmitRequest(doc_.Id())

@@ -8,6 +8,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
 #include "platform/ui/RowInspector.h"
+#include "platform/ui/ValueKinds.h"
 #include "shared/SetupRuns.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -57,6 +58,8 @@ TfrmPlanPRHand::TfrmPlanPRHand(TdmUpdata& dm, const PlanKind& kind, int runId, c
                          ui::InspectorRow::text(QStringLiteral("LAST_UPDATED_BYNAME"), QStringLiteral("建立人"), true),
                          ui::InspectorRow::text(QStringLiteral("EngComment"), QStringLiteral("说明"))});
     inspector_->limitTo(conn.columnFacts(), kind_.requirementTable);
+    // A window of its own: its refusals are said to the operator, not only logged.
+    inspector_->setMessenger({&dm_.Op(), [&dm = dm_](const QString& section, const QString& key) { return dm.GetMsg(section, key); }});
     // The items that have quota vendors.
     itemLookup_ = inspector_->setLookup(
         QStringLiteral("INV_ITEN_CODE"),
@@ -124,7 +127,9 @@ void TfrmPlanPRHand::itemChosen(const QVariantList& values)
 
 bool TfrmPlanPRHand::save()
 {
-    inspector_->commitPending();
+    // A typed text refused (said) stops the save: the dialog stays with the field to correct.
+    if (!ui::EndHeldTyping(inspector_, &dm_.Op()))
+        return false;
     const int r = inspector_->boundRow();
     const QString code = db::TrimmedText(row_.value(r, QStringLiteral("INV_ITEN_CODE")));
     // A code typed without choosing from the list stands for the item only when it is one.

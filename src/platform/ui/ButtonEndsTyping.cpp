@@ -8,12 +8,20 @@
 // editor unkept); a question raised as the cell is written is answered before the click goes on.
 // A cancel (SetDropsTyping), clicked or by its mnemonic, drops the typing instead, and gives it
 // back should its action keep what it would have dropped (RunDroppingHeldTyping).
+//
+// Enter presses no button by itself: a button in a form is never one a dialog makes its default
+// as it is shown or focused, so only a button the form made its default on purpose is pressed by
+// Enter (TfmForm), and that press ends the typing here as a click does (PressEndingTyping).
 #include "platform/ui/KitForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "platform/ui/ValueKinds.h"
 #include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QShortcutEvent>
@@ -104,6 +112,31 @@ void TakeNoFocusNow(QAbstractButton* button)
     QTimer::singleShot(0, button, [button, policy] { button->setFocusPolicy(policy); });
 }
 
+// The form (TfmForm) a widget stands in, within its window.
+TfmForm* FormOf(QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (auto* form = qobject_cast<TfmForm*>(w))
+            return form;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+// A field of an inspector typed in (not a lookup's or a list's line, whose Enter chooses a row).
+bool InspectorField(QObject* watched)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    return edit && !qobject_cast<QComboBox*>(edit->parentWidget()) && qobject_cast<RowInspector*>(TypingHolder(edit));
+}
+
+bool IsEnter(const QKeyEvent* key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+           && (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier);
+}
+
 class ButtonTypingFilter : public QObject {
 public:
     using QObject::QObject;
@@ -112,6 +145,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::Polish:
+            // A dialog would make a button its default as it is shown or focused, and Enter typed
+            // in a field would then press it (a delete, a submit) without a word.
+            if (auto* push = qobject_cast<QPushButton*>(watched); push && FormOf(push))
+                push->setAutoDefault(false);
+            return false;
+        case QEvent::KeyPress: {
+            // Enter in an inspector's field presses the form's default button through the typing's
+            // end, before the field writes itself on its own and a refusal there would let the
+            // press go on with the value shown again.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!IsEnter(key) || !InspectorField(watched))
+                return false;
+            TfmForm* form = FormOf(static_cast<QWidget*>(watched));
+            QPushButton* button = form ? DefaultButton(*form) : nullptr;
+            if (!button)
+                return false;
+            PressEndingTyping(button);
+            return true;
+        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             // Seen where it reaches the window, before Qt gives a button the focus.
@@ -192,6 +245,34 @@ private:
 };
 
 } // namespace
+
+QPushButton* DefaultButton(const QWidget& form)
+{
+    for (QPushButton* button : form.findChildren<QPushButton*>())
+        if (button->isDefault() && button->isVisible() && button->window() == form.window())
+            return button->isEnabled() ? button : nullptr;
+    return nullptr;
+}
+
+bool PressEndingTyping(QAbstractButton* button)
+{
+    if (!button || !button->isEnabled())
+        return false;
+    const QPointer<QAbstractButton> alive(button);
+    const Typing typing = TypingFor(button);
+    if (DropsTyping(button) && typing.holder) {
+        RunDroppingHeldTyping(typing.holder, [&] {
+            if (alive)
+                alive->click();
+            return false;
+        });
+        return true;
+    }
+    if (!EndTyping(typing) || !alive)
+        return false;
+    button->click();
+    return true;
+}
 
 void InstallButtonEndsTyping()
 {

@@ -10,6 +10,7 @@
 
 namespace tarn { class LogOperator; }
 class QAbstractButton;
+class QPushButton;
 
 namespace tarn::ui {
 
@@ -141,7 +142,13 @@ bool EndHeldTyping(QWidget* holder, Operator* op);
 // stays: its question answered no) and the cell or field is still shown, editable and showing
 // the value it showed then, the text goes back into it.
 bool RunDroppingHeldTyping(QWidget* holder, const std::function<bool()>& action);
-// Once per program (the first kit form does it): a click on any button (or its mnemonic) ends
+// The button a form made its default on purpose (setDefault), shown and in the form's window;
+// null when none, or when it is disabled.
+QPushButton* DefaultButton(const QWidget& form);
+// A press the program makes (Enter on a form's default button): what is being typed ends first as
+// a click ends it (a cancel drops it), and a refused text stops the press. True when it clicked.
+bool PressEndingTyping(QAbstractButton* button);
+// Once per program (the first form does it): a click on any button (or its mnemonic) ends
 // what is being typed in the kit form around the button, or in the button's window outside every
 // kit form, first, and a refused text drops the click; a cancel's click drops it instead.
 void InstallButtonEndsTyping();

@@ -2,6 +2,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/KitForm.h"
+#include "platform/ui/ValueKinds.h"
 #include "platform/ui/Teardown.h"
 #include <QBoxLayout>
 #include <QItemSelectionModel>
@@ -33,8 +35,8 @@ void RecordEditor::showCurrent() const
 
 bool RecordEditor::postPending() const
 {
-    inspector->commitPending();
-    return navigator->PostPending();
+    // A value typed and refused (said) stops the post, as a leaving rule failing on the database.
+    return EndHeldTyping(inspector, ValueMessenger::near(inspector).op) && navigator->PostPending();
 }
 
 RecordEditor NewRecordEditor(QWidget* parent, const char* gridName, DataSetModel* model, NavigatorRows& rows,

@@ -1,4 +1,5 @@
 #include "platform/ui/TfmForm.h"
+#include "platform/ui/KitForm.h"
 #include "platform/ui/Teardown.h"
 #include "platform/ui/UiLog.h"
 
@@ -7,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QVariant>
 #include <algorithm>
@@ -149,7 +151,11 @@ void Apply(const Entry& e, const Factors& f)
 
 TfmForm::TfmForm(QWidget* parent) : TfmForm(parent, Qt::Window) {}
 
-TfmForm::TfmForm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+TfmForm::TfmForm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
+{
+    // Its buttons end the typing before they act, and none is a default Enter presses unasked.
+    ui::InstallButtonEndsTyping();
+}
 
 // At the latest here, before Qt hides the window and deletes its children (Teardown.h).
 TfmForm::~TfmForm()
@@ -218,6 +224,15 @@ void TfmForm::keyPressEvent(QKeyEvent* event)
             close();
         else
             QWidget::keyPressEvent(event);
+        return;
+    }
+    // Enter a field leaves unused presses only a default button the form chose itself, and
+    // through the typing's end as a click (a refused text stops it); never one a dialog picks.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
+        if (QPushButton* button = ui::DefaultButton(*this))
+            ui::PressEndingTyping(button);
+        event->accept();
         return;
     }
     QDialog::keyPressEvent(event);

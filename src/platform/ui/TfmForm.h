@@ -52,7 +52,9 @@ protected:
     void Rescale();
 
     // Escape closes a TfdForm as its close button does (closeEvent: its close rule, else a
-    // dialog's reject); a plain TfmForm window ignores it.
+    // dialog's reject); a plain TfmForm window ignores it. Enter presses only a default button
+    // the form set itself (setDefault), ending the typing first as a click does; none of a
+    // form's buttons becomes the default by being shown or focused.
     void keyPressEvent(QKeyEvent* event) override;
     // A deletion asked for later begins the form's teardown (platform/ui/Teardown.h) before
     // its destructors run.

@@ -1,4 +1,5 @@
 #include "purchasing/orders/TfrmPoNewOrder.h"
+#include "platform/ui/KitForm.h"
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
@@ -196,7 +197,8 @@ void TfrmPoNewOrder::QuantityExit(int row)
 
 bool TfrmPoNewOrder::BitBtn3Click()
 {
-    inspector()->commitPending();
+    if (!ui::EndHeldTyping(inspector(), &op()))
+        return false;
     if (!saveDocument())
         return false; // the message of validate() was said; the dialog stays open
     data_.setInsertAllowed(false);

@@ -1,4 +1,5 @@
 #include "purchasing/returns/TfrmPO_Out_Inv_New.h"
+#include "platform/ui/KitForm.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -135,8 +136,10 @@ void TfrmPO_Out_Inv_New::wwDBLookupCombo9Exit(int row, const QString& location, 
 
 int TfrmPO_Out_Inv_New::btn_OKClick()
 {
-    inspector()->commitPending();
     PoReturn::Result result = PoReturn::Result::Refused;
+    // A header value typed and refused (said) stops the return.
+    if (!ui::EndHeldTyping(inspector(), &op()))
+        return int(result);
     guarded([&] { result = return_->Issue(); });
     if (result == PoReturn::Result::Done) {
         cancelEdit();

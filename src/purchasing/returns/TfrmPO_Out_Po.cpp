@@ -1,4 +1,5 @@
 #include "purchasing/returns/TfrmPO_Out_Po.h"
+#include "platform/ui/KitForm.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridCellWatch.h"
@@ -352,8 +353,10 @@ void TReturnDocPage::EdtInQtyExit(int row)
 
 int TReturnDocPage::btn_OKClick()
 {
-    inspector()->commitPending();
     PoReturn::Result result = PoReturn::Result::Refused;
+    // A header value typed and refused (said) stops the submission.
+    if (!ui::EndHeldTyping(inspector(), &op()))
+        return int(result);
     guarded([&] { result = data_.Submit(); });
     if (result == PoReturn::Result::Done) {
         cancelEdit();

@@ -1,4 +1,5 @@
 #include "quality/characteristics/TfrmSysSETCheckValue.h"
+#include "platform/ui/KitForm.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
@@ -267,7 +268,7 @@ bool TfrmSysSETCheckValue::mayClose()
 
 bool TfrmSysSETCheckValue::holdsClose(QString* why)
 {
-    if (!inspector_->acceptPending())
+    if (!ui::EndHeldTyping(inspector_, &op()))
         return true;
     for (int row = 0; row < defs_.Rows().rowCount(); ++row)
         if (defs_.Rows().rowState(row) != db::DataSet::RowState::Unchanged && !defs_.Refusal(row).isEmpty()) {

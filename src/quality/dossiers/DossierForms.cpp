@@ -585,14 +585,30 @@ bool TRecordInput::BitBtn1Click()
     const QString question = saveQuestion();
     if (!question.isEmpty() && !op().confirm(question))
         return false;
+    if (!storeRecord())
+        return false;
+    close();
+    return true;
+}
+
+bool TRecordInput::storeRecord()
+{
     bool stored = false;
     if (!guarded([&] { stored = store(); }) || !stored)
         return false;
     done_ = true;
     if (saved_)
         saved_();
-    close();
     return true;
+}
+
+void TRecordInput::showEvent(QShowEvent* event)
+{
+    if (!shown_) {
+        shown_ = true;
+        opened_ = values();
+    }
+    ui::KitForm::showEvent(event);
 }
 
 bool TRecordInput::BitBtn2Click()
@@ -606,10 +622,19 @@ bool TRecordInput::BitBtn2Click()
 
 void TRecordInput::closeEvent(QCloseEvent* event)
 {
-    // The record ends in 保存 or 取消 only; quitting the program drops it (nothing is stored yet).
+    // The close button: a record left as it opened closes; one entered is saved as 保存 saves it
+    // once the operator agrees (FormKit MSG01), and a no, a refused text or a refused record keeps
+    // the window with what was entered. Only 取消 drops it; quitting the program does too
+    // (nothing is stored yet).
     if (!done_ && !dropsWorkOnClose()) {
-        event->ignore();
-        return;
+        if (!endTypingToClose()
+            || (values() != opened_
+                && !(op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
+                     && storeRecord()))) {
+            event->ignore();
+            return;
+        }
+        done_ = true;
     }
     ui::KitForm::closeEvent(event);
 }

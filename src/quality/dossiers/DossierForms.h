@@ -178,13 +178,19 @@ protected:
     virtual QString saveQuestion() const { return {}; }
     virtual QString cancelQuestion() const = 0;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     TdmUpdata& dm_;
     DossierService dossiers_;
 
 private:
+    // Stores the record (its refusal or database error said): true when stored.
+    bool storeRecord();
+
     ui::RowInspector* inspector_ = nullptr;
     db::DataSet record_;
     std::function<void()> saved_;
+    QVariantMap opened_;   // the record as it was first shown
+    bool shown_ = false;
     bool done_ = false;
 };
 

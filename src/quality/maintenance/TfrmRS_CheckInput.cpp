@@ -145,7 +145,7 @@ bool TfrmRS_CheckInput::BitBtn4Click()
     if (!sheet_.IsOpen())
         return false;
     // A value refused (said) stops the submission.
-    if (!sheetPage_->inspector()->acceptPending())
+    if (!ui::EndHeldTyping(sheetPage_->inspector(), &op()))
         return false;
     bool submitted = false;
     guarded([&] { submitted = sheet_.Submit(); });

@@ -1,4 +1,5 @@
 #include "quality/maintenance/TfrmRS_Info.h"
+#include "platform/ui/KitForm.h"
 #include "basedata/CategoryNodes.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
@@ -297,7 +298,7 @@ bool TfrmRS_Info::AcceptPending()
     // Every inspector writes what it holds; one value refused (said) stops the post.
     bool accepted = true;
     for (ui::RowInspector* i : Inspectors())
-        accepted = i->acceptPending() && accepted;
+        accepted = ui::EndHeldTyping(i, &op()) && accepted;
     return accepted;
 }
 

@@ -255,7 +255,7 @@ bool TRecordEntry::BitBtn4Click()
     if (!record_.IsOpen())
         return false;
     // A value refused (said) stops the submission.
-    if (!entryPage_->inspector()->acceptPending())
+    if (!ui::EndHeldTyping(entryPage_->inspector(), &op()))
         return false;
     bool submitted = false;
     guarded([&] { submitted = record_.Submit(); });

@@ -1,4 +1,5 @@
 #include "quality/patrol/TfrmQltWipFst_New.h"
+#include "platform/ui/KitForm.h"
 #include "quality/patrol/TfrmQlt_Tech_check.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -199,7 +200,7 @@ bool TfrmQltWipFst_New::btnSendClick()
 {
     const QString section = QString::fromLatin1(FirstArticleService::WipSection);
     // A value typed and refused (said) stops the submission.
-    if (!inspector()->acceptPending())
+    if (!ui::EndHeldTyping(inspector(), &op()))
         return false;
     if (!hasDocument() || !data_.key().isValid()) {
         dm_.ShowMsg(section, QStringLiteral("MSG01"));

@@ -287,7 +287,7 @@ void TfrmQlt_Tech_check_d::characteristicChosen(const QModelIndex& from, const Q
 bool TfrmQlt_Tech_check_d::btnSendClick()
 {
     // A value typed and refused (said) stops the submission.
-    if (!inspector()->acceptPending())
+    if (!ui::EndHeldTyping(inspector(), &op()))
         return false;
     if (!hasDocument())
         return false;

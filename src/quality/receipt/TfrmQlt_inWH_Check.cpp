@@ -1,4 +1,5 @@
 #include "quality/receipt/TfrmQlt_inWH_Check.h"
+#include "platform/ui/KitForm.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/FilterBar.h"
@@ -217,7 +218,7 @@ void TInwhEntryPage::readingChanged(const QModelIndex& from, const QModelIndex& 
 void TInwhEntryPage::submitClicked()
 {
     // What is still being typed is part of the submission; a value refused (said) stops it.
-    if (!inspector()->acceptPending())
+    if (!ui::EndHeldTyping(inspector(), &op()))
         return;
     // The rows that hold nothing leave the grid before the submission asks anything.
     if (data_.DropEmptyReadings() > 0)

@@ -1,4 +1,5 @@
 #include "sales/itemprices/TfrmOM_ItemPrice_Code.h"
+#include "platform/ui/KitForm.h"
 #include "basedata/items/ItemInspectorRows.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
@@ -250,8 +251,8 @@ void TfrmOM_ItemPrice_Code::ShowItem()
 
 bool TfrmOM_ItemPrice_Code::btnSaveClick()
 {
-    dataIp2->commitPending();
-    return DBNavigator1->PostPending();
+    // A price typed and refused (said) stops the save.
+    return ui::EndHeldTyping(dataIp2, &op()) && DBNavigator1->PostPending();
 }
 
 void TfrmOM_ItemPrice_Code::pgCtrlChange(int index)

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 using namespace tarn;
@@ -157,6 +158,48 @@ TEST_F(PurchasePlanForm, HandLineDialogSavesAndCancelGivesTheCodeBack)
     EXPECT_EQ(again.line().planCode.right(4).toInt(), first.trimmed().right(4).toInt() + 1);
     op.answerConfirm(true);
     again.cancel();
+}
+
+// A plan date the field refuses is said and stores nothing, whether Enter ends it (which presses no
+// button of the dialog) or 保存 runs with it still typed; corrected, the line is stored with it.
+TEST_F(PurchasePlanForm, HandLineDialogStopsAtARefusedDate)
+{
+    TARN_REQUIRE_DB();
+    test::OpenedForm<TfrmPlanPRHand> dialog(*dm, planning::PlanKind::Purchase(), 2, QStringLiteral("HAND"));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(dialog.inspector()->setFieldText(QStringLiteral("INV_ITEN_CODE"), QStringLiteral("P-2")));
+    ASSERT_TRUE(dialog.inspector()->setFieldText(QStringLiteral("PLAN_POR"), QStringLiteral("7")));
+    auto* date = qobject_cast<QLineEdit*>(dialog.inspector()->editor(QStringLiteral("PLAN_DATE")));
+    ASSERT_NE(date, nullptr);
+    const auto type = [&](const QString& text) {
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, text);
+    };
+    const auto stored = [&] {
+        return c().scalar(QStringLiteral("SELECT COUNT(*) FROM MRP_PO_Requisition_ALL WHERE MRP_PLAN_CODE LIKE 'MR%'")).toInt();
+    };
+    const QString refusal = QStringLiteral("计划下单日期：") + msg("FormKit", "MSG_NotADay");
+
+    type(QStringLiteral("2026-13-01"));
+    op.clear();
+    QTest::keyClick(date, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(op.texts(), QStringList{refusal});
+    EXPECT_EQ(stored(), 0) << "Enter stored the line";
+    EXPECT_TRUE(dialog.isVisible());
+
+    type(QStringLiteral("2026-13-01"));
+    op.clear();
+    EXPECT_FALSE(dialog.save());
+    EXPECT_EQ(op.texts(), QStringList{refusal});
+    EXPECT_EQ(stored(), 0) << "保存 went on past the refused date";
+
+    type(QStringLiteral("2026-06-01"));
+    EXPECT_TRUE(dialog.save());
+    EXPECT_EQ(rows(QStringLiteral("SELECT INV_ITEN_CODE, PLAN_DATE FROM MRP_PO_Requisition_ALL WHERE MRP_PLAN_CODE LIKE 'MR%'")).value(0).left(14),
+              QStringLiteral("P-2/2026-06-01"));
 }
 
 TEST_F(PurchasePlanForm, ReorderPointLinesAreShownWithEveryLine)

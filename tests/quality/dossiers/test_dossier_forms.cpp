@@ -403,10 +403,23 @@ TEST_F(DossierForms, RepairAndVisitWindowsCloseOnlyWhenSavedOrCancelled)
     repairs.grid()->setCurrentSourceRow(0);
     QPointer<TfrmPDTPPINFO_Input> input = repairs.btnNewClick();
     ASSERT_TRUE(input);
+    // The close button: a record left as it opened closes without a word, nothing stored.
+    op.clear();
     input->close();
     Settle();
+    EXPECT_FALSE(input);
+    EXPECT_TRUE(shown().isEmpty());
+    // One entered asks as a document does (FormKit MSG01); no keeps it with what was entered.
+    input = repairs.btnNewClick();
     ASSERT_TRUE(input);
     input->record().setValue(0, QStringLiteral("TroubleInfo"), QStringLiteral("异响"));
+    op.answerConfirm(false);
+    EXPECT_FALSE(input->close());
+    Settle();
+    ASSERT_TRUE(input);
+    EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG01"))});
+    EXPECT_EQ(input->record().value(0, QStringLiteral("TroubleInfo")).toString(), QStringLiteral("异响"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PdtRepairRec")), 0);
     op.answerConfirm(true);
     EXPECT_TRUE(input->BitBtn1Click());
     Settle();
@@ -428,6 +441,24 @@ TEST_F(DossierForms, RepairAndVisitWindowsCloseOnlyWhenSavedOrCancelled)
     Settle();
     EXPECT_FALSE(visit);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PdtCostomVisitRec")), 0);
+
+    // Entered, the close button answered yes saves it as 保存 does: a refused record keeps the
+    // window with its word.
+    visit = visits.btnNewClick();
+    ASSERT_TRUE(visit);
+    visit->record().setValue(0, QStringLiteral("ContactName"), QStringLiteral("王"));
+    op.clear();
+    op.answerConfirm(true);
+    const bool closed = visit->close();
+    Settle();
+    ASSERT_TRUE(visit);
+    EXPECT_FALSE(closed);
+    const QStringList said = shown();
+    ASSERT_EQ(said.size(), 2) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(said.value(0), msg(QStringLiteral("FormKit"), QStringLiteral("MSG01")));
+    visit->setDropWorkOnClose(true);
+    EXPECT_TRUE(visit->close());
+    Settle();
 
     // Quitting the program drops a record being entered, named in its question: nothing is stored.
     visit = visits.btnNewClick();

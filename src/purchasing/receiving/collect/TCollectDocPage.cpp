@@ -1,4 +1,5 @@
 #include "purchasing/receiving/collect/TCollectDocPage.h"
+#include "platform/ui/KitForm.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -123,8 +124,10 @@ bool TCollectDocPage::wwDBLookupCombo9Exit(const QString& location)
 
 int TCollectDocPage::btn_OKClick()
 {
-    inspector()->commitPending();
     PoCollectReceipt::Submitted result = PoCollectReceipt::Submitted::Refused;
+    // A header value typed and refused (said) stops the submission.
+    if (!ui::EndHeldTyping(inspector(), &op()))
+        return int(result);
     guarded([&] { result = receipt_.Submit(); });
     if (result == PoCollectReceipt::Submitted::Done)
         finish(false);
