@@ -24,4 +24,13 @@ inline QPointer<QLineEdit> TypeIntoCell(ui::GridView* grid, int sourceRow, int c
     return editor;
 }
 
+// Typing over what an editor still open (a refused one, kept) shows.
+inline void RetypeIn(QLineEdit* editor, const QString& text)
+{
+    QApplication::setActiveWindow(editor->window());
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+}
+
 } // namespace tarn::test

@@ -284,10 +284,7 @@ TEST_F(ActionEndsTyping, APlainDialogOverAKitFormEndsItsOwnTyping)
     EXPECT_TRUE(dialog->saved.isEmpty()) << "保存 ran over a refused text";
     ASSERT_TRUE(editor) << "the refused cell keeps its editor";
     EXPECT_EQ(editor->text(), QStringLiteral("abc"));
-    QApplication::setActiveWindow(dialog);
-    editor->setFocus();
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("7"));
+    test::RetypeIn(editor, QStringLiteral("7"));
     dialog->click(dialog->save);
     EXPECT_EQ(dialog->saved, QStringList{QStringLiteral("7/a")}) << "saved with the typed quantity";
 
@@ -353,10 +350,7 @@ TEST_F(ActionEndsTyping, ACancelByItsMnemonicDropsTheTypingAsItsClickDoes)
     auto* note = qobject_cast<QLineEdit*>(dialog->inspector->editor(QStringLiteral("NOTE")));
     ASSERT_NE(note, nullptr);
     const auto typeNote = [&] {
-        QApplication::setActiveWindow(dialog);
-        note->setFocus();
-        QTest::keyClick(note, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(note, QStringLiteral("zz"));
+        test::RetypeIn(note, QStringLiteral("zz"));
         return QPointer<QLineEdit>(note);
     };
     for (const bool inGrid : {true, false}) {

@@ -139,10 +139,7 @@ TEST_F(CloseHolds, AWindowThatSavesAsItClosesIsHeardBeforeAnythingCloses)
     EXPECT_DOUBLE_EQ(storedQuantity(301), 1);
 
     // Corrected, the value is held.
-    QApplication::setActiveWindow(saving);
-    editor->setFocus();
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("5"));
+    test::RetypeIn(editor, QStringLiteral("5"));
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     ASSERT_TRUE(saving->hasHeldEdits());

@@ -114,10 +114,7 @@ TEST_F(EnterPresses, ADefaultButtonSetOnPurposeEndsTheTypingFirst)
     EXPECT_EQ(op.texts(), QStringList{refused});
     ASSERT_TRUE(editor) << "the refused cell keeps its editor";
     EXPECT_EQ(editor->text(), QStringLiteral("abc"));
-    QApplication::setActiveWindow(dialog);
-    editor->setFocus();
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("7"));
+    test::RetypeIn(editor, QStringLiteral("7"));
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(dialog->rows.value(0, QStringLiteral("QTY")).toDouble(), 7);
