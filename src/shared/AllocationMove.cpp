@@ -17,10 +17,10 @@ namespace {
 // a work order's component row, a subcontract line's material row.
 const QString HeldNeed = QStringLiteral("CASE WHEN COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0) AND %1 "
                                         "THEN COALESCE(s.NEED_QTY, 0) - COALESCE(s.QTY_ALLOTED, 0) ELSE 0 END");
-const QString WorkOrderRowHolds = HeldNeed.arg(QStringLiteral(
-    "COALESCE(s.CLOSEFLAG, 'N') <> 'Y' AND EXISTS (SELECT 1 FROM WIP_Main w WHERE w.id = s.WIP_ID AND w.CUR_State IN ('4', '5'))"));
-const QString ScRowHolds =
-    HeldNeed.arg(QStringLiteral("EXISTS (SELECT 1 FROM SC_LINE_ALL l WHERE l.id = s.WIP_ID AND COALESCE(l.CUR_STATE, 'NEW') = 'NEW')"));
+const QString WorkOrderRowHolds = HeldNeed.arg(WipComponentRows("s") + QStringLiteral(
+    " AND COALESCE(s.CLOSEFLAG, 'N') <> 'Y' AND EXISTS (SELECT 1 FROM WIP_Main w WHERE w.id = s.WIP_ID AND w.CUR_State IN ('4', '5'))"));
+const QString ScRowHolds = HeldNeed.arg(ScMaterialRows("s") + QStringLiteral(
+    " AND EXISTS (SELECT 1 FROM SC_LINE_ALL l WHERE l.id = s.WIP_ID AND COALESCE(l.CUR_STATE, 'NEW') = 'NEW')"));
 
 // Within every database's limit of bound values.
 constexpr qsizetype Slice = 400;
