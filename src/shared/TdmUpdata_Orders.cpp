@@ -12,6 +12,7 @@
 #include "platform/db/DayNumber.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/os/Operator.h"
 #include "shared/OrderStatements.h"
 #include "shared/StockStatements.h"
 #include "shared/TdmSchdule.h"
