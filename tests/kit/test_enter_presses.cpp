@@ -135,6 +135,12 @@ TEST_F(EnterPresses, ADefaultButtonSetOnPurposeEndsTheTypingFirst)
     QTest::keyClick(note(dialog), Qt::Key_Return);
     EXPECT_EQ(dialog->saved, QStringList{QStringLiteral("7/b2")});
     EXPECT_TRUE(pressed.isEmpty()) << pressed.join(QLatin1Char('|')).toStdString();
+
+    // On another button with the focus, Enter presses neither it nor the default.
+    remove->setFocus();
+    QTest::keyClick(remove, Qt::Key_Return);
+    EXPECT_TRUE(pressed.isEmpty()) << pressed.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialog->saved, QStringList{QStringLiteral("7/b2")}) << "保存 pressed from another button";
     dialog->dropped = true;
     dialog->close();
     QTest::qWait(0);

@@ -595,24 +595,32 @@ TEST_F(MainQuitTabs, AFormWhoseCloseSavesIsNamedWithWhatHappensByTheTabAndTheQui
     EXPECT_EQ(op.texts().size(), 1) << "nothing more is asked";
 }
 
-// 物料工艺资料 with a description its save refuses and 定单准备 to its right: the close's save runs
-// before anything else closes, and its refusal keeps every tab.
-TEST_F(MainQuitTabs, AnItemWhoseSaveIsRefusedRefusesTheQuitBeforeAnyTabCloses)
+// 物料工艺资料 with a description its save refuses: its close saves, and whether the write goes
+// through is known only then (another client may have deleted the item), so nothing is written
+// before the quit's question; the close says the refusal and asks whether to close anyway (MSG14),
+// and a no keeps the window with what was typed.
+TEST_F(MainQuitTabs, AnItemWhoseSaveIsRefusedAsksAtItsCloseAndANoKeepsIt)
 {
     TARN_REQUIRE_DB();
     c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, UNIT_OF_ISSUE) VALUES (9301, 'QT-01', '螺栓', 'PCS')"));
     auto* items = OpenForm<basedata::TfrmItemTech_2>(QStringLiteral("物料工艺资料"));
     ASSERT_NE(items, nullptr);
+    const QPointer<QWidget> form(items);
     items->edtInput->setText(QStringLiteral("QT-01"));
     items->BitBtn2Click();
     ASSERT_EQ(items->Data().Items().rowCount(), 1);
     items->ChooseRow(0);
     ASSERT_TRUE(items->inspBase->setFieldText(QStringLiteral("DESCRIPTION"), QStringLiteral("M8 \"螺栓\"")));
-    const QPointer<QWidget> right = OpenToTheRight();
 
-    ExpectQuitRefused({msg(QStringLiteral("frmItemTech_2"), QStringLiteral("MSG07")),
-                       msg(QStringLiteral("frmMain"), QStringLiteral("MSG34")).arg(QStringLiteral("物料工艺资料"))},
-                      right);
+    op.clear();
+    op.answerConfirm(true);  // the quit's question
+    op.answerConfirm(false); // close anyway?
+    EXPECT_FALSE(main->close());
+    const QStringList said = op.texts();
+    EXPECT_TRUE(said.contains(msg(QStringLiteral("frmItemTech_2"), QStringLiteral("MSG07")))) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(said.contains(msg(QStringLiteral("frmItemTech_2"), QStringLiteral("MSG14")))) << said.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(form) << "a no keeps the window";
+    EXPECT_FALSE(main->ProgramEnding());
 
     ASSERT_TRUE(items->inspBase->setFieldText(QStringLiteral("DESCRIPTION"), QStringLiteral("M8 螺栓")));
     op.clear();

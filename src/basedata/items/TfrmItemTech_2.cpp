@@ -527,12 +527,6 @@ bool TfrmItemTech_2::WritePending()
     return written && substitutes && characteristics;
 }
 
-bool TfrmItemTech_2::holdsClose(QString* why)
-{
-    (void)why;
-    return !WritePending();
-}
-
 void TfrmItemTech_2::closeEvent(QCloseEvent* event)
 {
     if (!WritePending()

@@ -62,9 +62,6 @@ public:
     ui::RowNavigator* ReplaceNavigator = nullptr;
 
 protected:
-    // The close saves what is pending: before anything else closes (a tab's close, the quit)
-    // that save runs, and a write it refuses (said) holds the close.
-    bool holdsClose(QString* why = nullptr) override;
     // What is pending is written; one that could not be asks (MSG14) whether to close anyway.
     void closeEvent(QCloseEvent* event) override;
 

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPointer>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QScreen>
 #include <QVariant>
@@ -230,7 +231,11 @@ void TfmForm::keyPressEvent(QKeyEvent* event)
     // through the typing's end as a click (a refused text stops it); never one a dialog picks.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
-        if (QPushButton* button = ui::DefaultButton(*this))
+        // On another button that has the focus, Enter presses nothing: never the default
+        // the operator is not on.
+        auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+        QPushButton* button = ui::DefaultButton(*this);
+        if (button && (!focused || focused == button))
             ui::PressEndingTyping(button);
         event->accept();
         return;

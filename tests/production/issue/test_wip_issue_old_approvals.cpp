@@ -102,7 +102,8 @@ TEST_F(OldApprovedOrders, TheUpgradeAllocatesTheirOpenNeedOnceAndTheIssueKeepsWh
 // upgrade sets each item to what its open rows hold. MA: a subcontract line's row, need 10 issued
 // 6, lowered to -4 by the back-flush; MB: a line an older version left without a state, need 5;
 // MC: a closed line's row and a closed component row, still counted; P1: a firmed order's open
-// need 7 of which 2 issued, a closed row beside it; M9: no row holds it.
+// need 7 of which 2 issued, a closed row beside it; MA and MB again in rows that hold nothing (an
+// order whose issue has ended, a row issued beyond its need); M9: no row holds it.
 TEST_F(OldApprovedOrders, TheUpgradeSetsEachAllocationToWhatItsOpenRowsHold)
 {
     item(9, QStringLiteral("P1"), 5, QStringLiteral("WIP"), 1);
@@ -118,6 +119,9 @@ TEST_F(OldApprovedOrders, TheUpgradeSetsEachAllocationToWhatItsOpenRowsHold)
     order(2, 9, 7);
     component(201, 2, 9, 7, 2);
     line(202, 2, 3, 23, 4, 0, "Y");
+    component(203, 2, 22, 2, 3); // issued beyond its need: holds nothing
+    order(3, 9, 2, QStringLiteral("6"));
+    component(301, 3, 21, 5); // its order's issue has ended
     EXPECT_EQ(upgradeFromBefore("allocations_from_rows"), 1);
     const std::pair<int, double> expected[] = {{9, 5}, {21, 4}, {22, 5}, {23, 0}, {24, 0}};
     for (const auto& [id, held] : expected)
