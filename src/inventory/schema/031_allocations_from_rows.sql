@@ -9,7 +9,7 @@
 -- records what older repair issues took).
 UPDATE inv_items SET MRP_ALLOCATED_NUM = COALESCE((
   SELECT SUM(COALESCE(s.NEED_QTY, 0) - COALESCE(s.QTY_ALLOTED, 0))
-  FROM WIP_SubItems_ALL s
+  FROM WIP_SubItems_ALL s -- both kinds, each named below: work-order components, subcontract materials (-9)
   WHERE s.INV_ITEM_ID = inv_items.ID AND COALESCE(s.NEED_QTY, 0) > COALESCE(s.QTY_ALLOTED, 0)
     AND ((COALESCE(s.dept_id, 0) <> -9 AND COALESCE(s.CLOSEFLAG, 'N') <> 'Y'
           AND EXISTS (SELECT 1 FROM WIP_Main w WHERE w.id = s.WIP_ID AND w.CUR_State IN ('4', '5')))

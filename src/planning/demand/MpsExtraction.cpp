@@ -38,11 +38,10 @@ const QString ScMaterialAllows = QStringLiteral(
 // (-9), a repair order's repaired item (-3) and rows an older version stored without a
 // department among them; a rework order gets its materials in preparation ('NEW', '3'), before
 // it is approved straight to '5', and keeps them.
-const QString WipNotOpen = WipComponentRows() + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WIP_Main w "
-    "WHERE w.id = WIP_SubItems_ALL.WIP_ID AND w.CUR_State IN ('NEW', '3', '4', '5', '6'))");
-const QString ScNotOpen = ScMaterialRows() + QStringLiteral(
-    " AND NOT EXISTS (SELECT 1 FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON a.id = b.HEADER_ID "
-    "WHERE b.id = WIP_SubItems_ALL.WIP_ID AND a.STATUS_CODE IN ('5', '6'))");
+const QString WipNotOpen = QStringLiteral("NOT EXISTS (SELECT 1 FROM WIP_Main w WHERE w.CUR_State IN ('NEW', '3', '4', '5', '6') "
+    "AND w.id = WIP_SubItems_ALL.WIP_ID) AND ") + WipComponentRows("WIP_SubItems_ALL");
+const QString ScNotOpen = QStringLiteral("NOT EXISTS (SELECT 1 FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON a.id = b.HEADER_ID "
+    "WHERE a.STATUS_CODE IN ('5', '6') AND b.id = WIP_SubItems_ALL.WIP_ID) AND ") + ScMaterialRows("WIP_SubItems_ALL");
 
 // Work orders with open supply, nothing received and no material issued are planned anew.
 const QString UnstartedOrder = QStringLiteral(
