@@ -120,7 +120,7 @@ void AddDemoItemInquiry(db::Connection& conn)
            {wip});
     const int need = ReserveKeyBlock(c, QStringLiteral("WIP_SubItems_ALL"), QStringLiteral("id"), 1);
     // The firmed order's open need holds the steel's allocation.
-    AllocationMove allocation(c, {wip}, {});
+    AllocationMove allocation(dm, c, {wip}, {});
     c.exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, "
                           "dept_id, NEED_QTY, QTY_ALLOTED, QTY_used, CLOSEFLAG) VALUES (?, ?, ?, ?, ?, ?, 0, 48, 12, 12, 'N')"),
            {need, wip, steel.id, steel.code, steel.name, steel.unit});

@@ -5,6 +5,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/AllocationMove.h"
+#include "shared/TdmUpdata.h"
+#include "platform/os/Operator.h"
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
@@ -76,7 +78,10 @@ void AddDemoPlanQueries(db::Connection& conn)
     QList<int> made;
     for (int k = 0; k < int(std::size(Orders)); ++k)
         made << wip + k;
-    AllocationMove allocation(conn, made, {});
+    // The mover speaks through a module of its own (its refusal names an item gone; none is here).
+    QuietOperator quiet;
+    TdmUpdata dm(quiet, QString());
+    AllocationMove allocation(dm, conn, made, {});
     int salesLine = 0;
     int n = 0;
     for (const Order& o : Orders) {

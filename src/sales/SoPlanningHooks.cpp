@@ -8,7 +8,7 @@
 
 namespace tarn::sales {
 
-void SoPlanningHooks::DeleteOrderLineWip(db::Connection& conn, int lineId)
+void SoPlanningHooks::DeleteOrderLineWip(TdmUpdata& dm, db::Connection& conn, int lineId)
 {
     // Work orders not firmed yet (proposed, being prepared, in approval or firming); firmed
     // ones stay (they are the shop's; a line with issued material is refused before this).
@@ -24,7 +24,7 @@ void SoPlanningHooks::DeleteOrderLineWip(db::Connection& conn, int lineId)
         while (q.next())
             orders << q.integer(QStringLiteral("id"));
     }
-    AllocationMove move(conn, orders, {});
+    AllocationMove move(dm, conn, orders, {});
     // A work order's rows only: a subcontract line's list (-9) may carry the same key.
     conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE ") + WipComponentRows() + QStringLiteral(" AND WIP_ID IN (")
                   + unreleased

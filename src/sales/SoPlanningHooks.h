@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 namespace tarn::db { class Connection; }
+namespace tarn { class TdmUpdata; }
 
 namespace tarn::sales {
 
@@ -16,8 +17,9 @@ public:
     // Deletes the unreleased work orders made from the order line, inside the caller's
     // transaction on `conn`. The default: WIP_Main rows of SOURCE_TYPE 'OM' and this
     // SOURCE_LINE_id not released yet (proposals '00', '01'; 'NEW', '2', '3', '4' or no
-    // state), with their WIP_LINES and WIP_SubItems_ALL rows. Database errors reach the caller.
-    virtual void DeleteOrderLineWip(db::Connection& conn, int lineId);
+    // state), with their WIP_LINES and WIP_SubItems_ALL rows; what they held of their items goes
+    // back through the module's allocation mover. Database errors reach the caller.
+    virtual void DeleteOrderLineWip(TdmUpdata& dm, db::Connection& conn, int lineId);
     // Takes the line's booked process hours off the capacity table and deletes its bookings,
     // inside the caller's transaction. The default books no load, so removes none.
     virtual void ClearOrderLineTechLoad(db::Connection& conn, int lineId);

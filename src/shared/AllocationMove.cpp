@@ -73,14 +73,9 @@ AllocationMove::AllocationMove(TdmUpdata& dm, const QList<int>& workOrders, cons
 {
 }
 
-AllocationMove::AllocationMove(TdmUpdata& dm, db::Connection& conn, const QList<int>& workOrders, const QList<int>& scLines)
-    : AllocationMove(conn, workOrders, scLines)
-{
-    dm_ = &dm;
-}
 
-AllocationMove::AllocationMove(db::Connection& conn, const QList<int>& workOrders, const QList<int>& scLines)
-    : dm_(nullptr), conn_(conn), workOrders_(Distinct(workOrders)), scLines_(Distinct(scLines))
+AllocationMove::AllocationMove(TdmUpdata& dm, db::Connection& conn, const QList<int>& workOrders, const QList<int>& scLines)
+    : dm_(dm), conn_(conn), workOrders_(Distinct(workOrders)), scLines_(Distinct(scLines))
 {
     // Their states and rows cannot change under the read before this change settles.
     if (conn.dialect().isPostgres())
@@ -140,8 +135,7 @@ QString AllocationMove::Settle()
         db::Connection& conn = conn_;
         QList<int> ids = moves.keys();
         std::sort(ids.begin(), ids.end());
-        const QString text = dm_ ? dm_->GetMsg(DmSection(), QStringLiteral("err028"))
-                                 : QStringLiteral("物料 %1（ID %2）已经不存在，不能改变它的已分配量，没有保存。");
+        const QString text = dm_.GetMsg(DmSection(), QStringLiteral("err028"));
         for (int id : ids)
             if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE ID = ?"), {id}).toInt() == 0)
                 return text.arg(codes.value(id), QString::number(id));

@@ -24,10 +24,9 @@ public:
     // lines, read (their orders and lines locked in ID order where rows can be locked) inside
     // the caller's transaction.
     AllocationMove(TdmUpdata& dm, const QList<int>& workOrders, const QList<int>& scLines);
-    // The same on a connection of the caller's own (a run off the window's thread); without the
-    // module the refusal is the shipped Chinese text.
+    // The same on a connection of the caller's own (a run off the window's thread); the refusal
+    // comes from the module's message file either way.
     AllocationMove(TdmUpdata& dm, db::Connection& conn, const QList<int>& workOrders, const QList<int>& scLines);
-    AllocationMove(db::Connection& conn, const QList<int>& workOrders, const QList<int>& scLines);
     static AllocationMove WorkOrders(TdmUpdata& dm, const QList<int>& ids) { return AllocationMove(dm, ids, {}); }
     static AllocationMove ScLines(TdmUpdata& dm, const QList<int>& ids) { return AllocationMove(dm, {}, ids); }
 
@@ -48,7 +47,7 @@ private:
     };
     Held Read() const;
 
-    TdmUpdata* dm_;
+    TdmUpdata& dm_;
     db::Connection& conn_;
     QList<int> workOrders_;
     QList<int> scLines_;

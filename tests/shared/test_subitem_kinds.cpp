@@ -24,6 +24,8 @@ struct Statement {
     int line = 0;
     int function = -1; // the function body it stands in, counted from 0 in the file; -1 for none
     QSet<QString> ids;  // the identifiers of its code
+    QSet<QString> calls; // the identifiers it calls (followed by a parenthesis)
+    bool head = false;   // a function's head: its name and parameters, no call
 };
 
 QSet<QString> Identifiers(const QString& code)
@@ -45,11 +47,63 @@ QSet<QString> Identifiers(const QString& code)
     return out;
 }
 
+QSet<QString> Calls(const QString& code)
+{
+    static const QRegularExpression call(QStringLiteral("\\b([A-Za-z_]\\w*)\\s*\\("));
+    QSet<QString> out;
+    for (auto m = call.globalMatch(code); m.hasNext();)
+        out.insert(m.next().captured(1));
+    return out;
+}
+
 // The statements of a source with the functions they stand in.
 struct Source {
     QList<Statement> statements;
-    QStringList functionNames; // by function number
+    QStringList functionNames;          // by function number
+    QList<QSet<QString>> functionParams; // the identifiers of each function's parameter list
+    QStringList includes;                // the stems of the headers it includes ("shared/TdmUpdata")
 };
+
+// A file's path without its top folder (src/, apps/) and its extension: what an include names.
+QString Stem(const QString& file)
+{
+    QString stem = file;
+    for (const char* top : {"src/", "apps/"})
+        if (stem.startsWith(QLatin1String(top)))
+            stem = stem.mid(qsizetype(qstrlen(top)));
+    const qsizetype dot = stem.lastIndexOf(u'.');
+    return dot > stem.lastIndexOf(u'/') ? stem.left(dot) : stem;
+}
+
+// The stems of the project headers a source includes (a bare name is beside the source).
+QStringList Includes(const QString& file, const QString& src)
+{
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""),
+                                            QRegularExpression::MultilineOption);
+    const QString stem = Stem(file);
+    const QString dir = stem.contains(u'/') ? stem.left(stem.lastIndexOf(u'/') + 1) : QString();
+    QStringList out;
+    for (auto m = include.globalMatch(src); m.hasNext();) {
+        const QString name = m.next().captured(1);
+        out << Stem(name.contains(u'/') ? name : dir + name);
+    }
+    return out;
+}
+
+// The identifiers of a function head's parameter list.
+QSet<QString> Params(const QString& head)
+{
+    int angles = 0;
+    for (qsizetype i = 0; i < head.size(); ++i) {
+        if (head[i] == u'<')
+            ++angles;
+        else if (head[i] == u'>' && angles > 0)
+            --angles;
+        else if (head[i] == u'(' && angles == 0)
+            return Identifiers(head.mid(i));
+    }
+    return {};
+}
 
 // The name a function's head gives it: the identifier before its parameter list (the first
 // parenthesis outside template brackets).
@@ -91,6 +145,7 @@ Source Parse(const QString& src)
         if (!cur.literals.trimmed().isEmpty() || !cur.code.trimmed().isEmpty()) {
             cur.function = function;
             cur.ids = Identifiers(cur.code);
+            cur.calls = Calls(cur.code);
             out.append(cur);
         }
         cur = Statement{};
@@ -146,10 +201,12 @@ Source Parse(const QString& src)
         if (ch == u'{') {
             const QString head = cur.code;
             const bool opens = function < 0 && head.contains(u')') && !head.contains(scopeHead);
+            cur.head = opens;
             flush();
             if (opens) {
                 function = int(source.functionNames.size());
                 source.functionNames << FunctionName(head);
+                source.functionParams << Params(head);
             }
             opened << opens;
             continue;
@@ -206,28 +263,55 @@ QStringList KindFaults(const Statement& s)
 }
 
 // The names that carry a kind: the shared conditions, every function name whose bodies all use
-// one (a name that one body of it lacks carries none), and (per file) every name a file-level
+// one (a name that one body of it lacks carries none), called where its definition is seen (its
+// own file, or one whose header the caller includes), and (per file) every name a file-level
 // statement defines from one.
 struct KindNames {
-    QSet<QString> functions{QStringLiteral("WipComponentRows"), QStringLiteral("ScMaterialRows"),
-                            QStringLiteral("EitherSubItemRows")};
+    QSet<QString> shared{QStringLiteral("WipComponentRows"), QStringLiteral("ScMaterialRows"),
+                         QStringLiteral("EitherSubItemRows")};
+    QHash<QString, QSet<QString>> functions; // a carrying name -> the files that define it
     QHash<QString, QSet<QString>> fileNames;
+    QHash<QString, QStringList> includes; // file -> the stems it includes
 
-    bool carries(const QString& file, const QSet<QString>& ids) const
+    bool sees(const QString& file, const QSet<QString>& definitions) const
     {
-        return ids.intersects(functions) || ids.intersects(fileNames.value(file));
-    }
-    // The same, or a condition of the caller's (a `...Scope`), which its callers give the kind.
-    bool carriesOrTakes(const QString& file, const QSet<QString>& ids) const
-    {
-        if (carries(file, ids))
+        if (definitions.contains(file))
             return true;
-        for (const QString& id : ids)
-            if (id.endsWith(QLatin1String("Scope")))
+        const QStringList& included = includes[file];
+        for (const QString& d : definitions) {
+            const QString stem = Stem(d);
+            for (const QString& inc : included)
+                if (stem.startsWith(inc))
+                    return true;
+        }
+        return false;
+    }
+    bool carries(const QString& file, const QSet<QString>& ids, const QSet<QString>& calls) const
+    {
+        if (calls.intersects(shared) || ids.intersects(fileNames.value(file)))
+            return true;
+        for (const QString& c : calls)
+            if (const auto it = functions.constFind(c); it != functions.cend() && sees(file, *it))
                 return true;
         return false;
     }
 };
+
+// What one function body uses: its identifiers and its calls.
+struct Body {
+    QSet<QString> ids, calls;
+};
+
+QHash<int, Body> Bodies(const Source& source)
+{
+    QHash<int, Body> bodies;
+    for (const Statement& s : source.statements)
+        if (s.function >= 0) {
+            bodies[s.function].ids.unite(s.ids);
+            bodies[s.function].calls.unite(s.calls);
+        }
+    return bodies;
+}
 
 KindNames KindNamesOf(const QHash<QString, Source>& sources)
 {
@@ -235,34 +319,38 @@ KindNames KindNamesOf(const QHash<QString, Source>& sources)
     static const QRegularExpression defined(QStringLiteral("(\\w+)\\s*(\\[\\s*\\])?\\s*=[^=]"));
     struct Named {
         QString file, name;
-        QSet<QString> ids;
+        Body uses;
         bool function;
     };
     QList<Named> candidates;
     for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
-        QHash<int, QSet<QString>> bodies;
-        for (const Statement& s : it->statements) {
-            if (s.function >= 0)
-                bodies[s.function].unite(s.ids);
-            else if (const auto m = defined.match(s.code); m.hasMatch())
-                candidates.append({it.key(), m.captured(1), s.ids, false});
-        }
+        names.includes.insert(it.key(), it->includes);
+        for (const Statement& s : it->statements)
+            if (s.function < 0)
+                if (const auto m = defined.match(s.code); m.hasMatch())
+                    candidates.append({it.key(), m.captured(1), {s.ids, s.calls}, false});
+        const QHash<int, Body> bodies = Bodies(*it);
         for (auto b = bodies.cbegin(); b != bodies.cend(); ++b)
             if (const QString name = it->functionNames.value(b.key()); !name.isEmpty())
                 candidates.append({it.key(), name, b.value(), true});
     }
     for (int round = 0; round < 4; ++round) {
-        QSet<QString> carrying, lacking;
+        QHash<QString, QSet<QString>> carrying;
+        QSet<QString> lacking;
         for (const Named& n : candidates) {
-            const bool carries = names.carries(n.file, n.ids);
+            const bool carries = names.carries(n.file, n.uses.ids, n.uses.calls);
             if (!n.function) {
                 if (carries)
                     names.fileNames[n.file].insert(n.name);
+            } else if (carries) {
+                carrying[n.name].insert(n.file);
             } else {
-                (carries ? carrying : lacking).insert(n.name);
+                lacking.insert(n.name);
             }
         }
-        names.functions.unite(carrying.subtract(lacking));
+        for (auto it = carrying.cbegin(); it != carrying.cend(); ++it)
+            if (!lacking.contains(it.key()))
+                names.functions[it.key()].unite(it.value());
     }
     return names;
 }
@@ -279,11 +367,29 @@ QString SubItemsAlias(const QString& literals)
     return m.hasMatch() && !keywords.contains(m.captured(1).toLower()) ? m.captured(1) : QString();
 }
 
+// Whether a statement reads or writes a table besides WIP_SubItems_ALL (after FROM, JOIN,
+// UPDATE, INTO, or a comma of a FROM list).
+bool NamesAnotherTable(const QString& literals)
+{
+    static const QRegularExpression named(QStringLiteral("\\b(?:FROM|JOIN|UPDATE|INTO)\\s+([A-Za-z_]\\w*)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression listed(
+        QStringLiteral("\\bFROM\\s+\\w+(?:\\s+(?:AS\\s+)?(?!WHERE\\b|JOIN\\b|LEFT\\b|INNER\\b|ON\\b)\\w+)?\\s*,\\s*([A-Za-z_]\\w*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QRegularExpression* re : {&named, &listed})
+        for (auto m = re->globalMatch(literals); m.hasNext();)
+            if (m.next().captured(1).compare(QLatin1String("WIP_SubItems_ALL"), Qt::CaseInsensitive) != 0)
+                return true;
+    return false;
+}
+
+// A statement that picks rows of the table by their own id: `alias.id =` of the table's alias,
+// or a bare `id =` when the statement reads no other table (a subquery's `id =` is its table's).
 bool PicksRowsById(const QString& literals)
 {
     static const QRegularExpression plain(QStringLiteral("(?<![\\w.])id\\s*(=|IN\\b)"),
                                           QRegularExpression::CaseInsensitiveOption);
-    if (literals.contains(plain))
+    if (literals.contains(plain) && !NamesAnotherTable(literals))
         return true;
     const QString alias = SubItemsAlias(literals);
     return !alias.isEmpty()
@@ -307,28 +413,96 @@ bool JoinsParentToOuterRows(const QString& literals)
     return false;
 }
 
-// The faults of the statements whose kind is written in another statement, checked by function.
-QStringList ScopeFaults(const QString& file, const Source& source, const KindNames& names)
+// A function takes its kind from its callers when the statement uses a `...Scope` condition
+// that is one of the function's parameters (`rowScope`) or a field of one (`s.lineScope`).
+// Each such name is returned: the parameter's function, or the field.
+struct Taken {
+    QSet<QString> functions, fields;
+};
+
+bool Takes(const Source& source, const Statement& s, Taken& taken)
+{
+    if (s.function < 0)
+        return false;
+    const QSet<QString>& params = source.functionParams.value(s.function);
+    bool takes = false;
+    for (const QString& id : s.ids)
+        if (id.endsWith(QLatin1String("Scope")) && params.contains(id)) {
+            taken.functions.insert(source.functionNames.value(s.function));
+            takes = true;
+        }
+    static const QRegularExpression field(QStringLiteral("\\b(\\w+)\\s*(?:\\.|->)\\s*(\\w+Scope)\\b"));
+    for (auto m = field.globalMatch(s.code); m.hasNext();) {
+        const auto match = m.next();
+        if (params.contains(match.captured(1))) {
+            taken.fields.insert(match.captured(2));
+            takes = true;
+        }
+    }
+    return takes;
+}
+
+// The faults of the statements whose kind is written in another statement, checked by function:
+// the statement's function names a kind, picks rows by id, or takes its kind from its callers,
+// and then every caller of that function, and every statement that sets that field, names one.
+QStringList ScopeFaults(const QHash<QString, Source>& sources, const KindNames& names)
 {
     static const QRegularExpression sql(QStringLiteral("\\b(SELECT|UPDATE|DELETE|FROM|JOIN)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression insert(QStringLiteral("INSERT\\s+INTO\\s+WIP_SubItems_ALL\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
-    QHash<int, QSet<QString>> bodies;
-    for (const Statement& s : source.statements)
-        if (s.function >= 0)
-            bodies[s.function].unite(s.ids);
     QStringList out;
-    for (const Statement& s : source.statements) {
-        const QSet<QString>& scope = s.function >= 0 ? bodies[s.function] : s.ids;
-        if (Names(s.literals, "WIP_SubItems_ALL")) {
-            if (s.literals.contains(sql) && !s.literals.contains(insert) && !names.carriesOrTakes(file, scope)
-                && !PicksRowsById(s.literals))
-                out << QStringLiteral("%1:%2: reads WIP_SubItems_ALL and its function names no kind").arg(file).arg(s.line);
-        } else if (JoinsParentToOuterRows(s.literals) && !names.carries(file, scope)) {
-            out << QStringLiteral("%1:%2: joins a parent to rows named elsewhere and its function names no kind")
-                       .arg(file)
-                       .arg(s.line);
+    Taken taken;
+    QHash<QString, QHash<int, Body>> bodiesOf;
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it)
+        bodiesOf.insert(it.key(), Bodies(*it));
+    const auto scopeOf = [&](const QString& file, const Statement& s) {
+        return s.function >= 0 ? bodiesOf[file][s.function] : Body{s.ids, s.calls};
+    };
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
+        const QString& file = it.key();
+        for (const Statement& s : it->statements) {
+            const Body scope = scopeOf(file, s);
+            if (Names(s.literals, "WIP_SubItems_ALL")) {
+                if (s.literals.contains(sql) && !s.literals.contains(insert) && !names.carries(file, scope.ids, scope.calls)
+                    && !PicksRowsById(s.literals) && !Takes(*it, s, taken))
+                    out << QStringLiteral("%1:%2: reads WIP_SubItems_ALL and its function names no kind").arg(file).arg(s.line);
+            } else if (JoinsParentToOuterRows(s.literals) && !names.carries(file, scope.ids, scope.calls)) {
+                out << QStringLiteral("%1:%2: joins a parent to rows named elsewhere and its function names no kind")
+                           .arg(file)
+                           .arg(s.line);
+            }
+        }
+    }
+    // Those that take it: their callers and the statements setting their fields (in a function
+    // body) give it.
+    QList<QPair<QString, QRegularExpression>> sets;
+    for (const QString& f : taken.fields)
+        sets.append({f, QRegularExpression(QStringLiteral("(\\.|->)\\s*%1\\s*=[^=]").arg(f))});
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it) {
+        const QString& file = it.key();
+        for (const Statement& s : it->statements) {
+            if (s.function < 0 || s.head)
+                continue;
+            const QString own = it->functionNames.value(s.function);
+            QStringList faults;
+            for (const QString& f : taken.functions)
+                if (f != own && s.calls.contains(f))
+                    faults << QStringLiteral("%1:%2: calls %3, which takes its kind from its caller, and names none")
+                                  .arg(file)
+                                  .arg(s.line)
+                                  .arg(f);
+            for (const auto& [f, re] : sets)
+                if (s.code.contains(f) && s.code.contains(re))
+                    faults << QStringLiteral("%1:%2: sets %3, whose reader takes its kind from it, and names none")
+                                  .arg(file)
+                                  .arg(s.line)
+                                  .arg(f);
+            if (!faults.isEmpty()) {
+                const Body scope = scopeOf(file, s);
+                if (!names.carries(file, scope.ids, scope.calls))
+                    out << faults;
+            }
         }
     }
     return out;
@@ -338,12 +512,13 @@ QStringList ScopeFaults(const QString& file, const Source& source, const KindNam
 QStringList ScopeFaultsOf(const QHash<QString, QString>& files)
 {
     QHash<QString, Source> sources;
-    for (auto it = files.cbegin(); it != files.cend(); ++it)
-        sources.insert(it.key(), Parse(it.value()));
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        Source source = Parse(it.value());
+        source.includes = Includes(it.key(), it.value());
+        sources.insert(it.key(), source);
+    }
     const KindNames names = KindNamesOf(sources);
-    QStringList out;
-    for (auto it = sources.cbegin(); it != sources.cend(); ++it)
-        out << ScopeFaults(it.key(), it.value(), names);
+    QStringList out = ScopeFaults(sources, names);
     out.sort();
     return out;
 }
@@ -356,6 +531,63 @@ QStringList SourceFaults(const QString& file, const QString& src)
         for (const QString& fault : KindFaults(s))
             out << QStringLiteral("%1:%2: %3").arg(file).arg(s.line).arg(fault);
     return out;
+}
+
+// The faults of a schema step: SQL cannot call the shared conditions, so a statement that
+// relates WIP_SubItems_ALL to WIP_Main spells the work order's kind (COALESCE(dept_id, 0) <> -9,
+// or one department that is not the mark) and one that relates it to SC_LINE_ALL spells -9.
+QStringList SqlStepFaults(const QString& file, const QString& text)
+{
+    static const QRegularExpression comment(QStringLiteral("--[^\n]*"));
+    static const QRegularExpression component(
+        QStringLiteral("COALESCE\\(\\s*(\\w+\\.)?dept_id\\s*,\\s*0\\s*\\)\\s*<>\\s*-9\\b|\\bdept_id\\s*=\\s*(?!-9\\b)-?\\d+"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression material(QStringLiteral("\\bdept_id\\s*=\\s*-9\\b"), QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    int line = 1;
+    for (const QString& raw : text.split(u';')) {
+        QString statement = raw;
+        for (auto m = comment.globalMatch(raw); m.hasNext();) {
+            const auto c = m.next();
+            statement.replace(c.capturedStart(), c.capturedLength(), QString(c.capturedLength(), u' '));
+        }
+        qsizetype start = 0;
+        while (start < statement.size() && statement[start].isSpace())
+            ++start;
+        const int first = line + int(raw.left(start).count(u'\n'));
+        if (Names(statement, "WIP_SubItems_ALL")) {
+            if (Names(statement, "WIP_Main") && !statement.contains(component))
+                out << QStringLiteral("%1:%2: relates WIP_SubItems_ALL to WIP_Main without the work order's kind").arg(file).arg(first);
+            if (Names(statement, "SC_LINE_ALL") && !statement.contains(material))
+                out << QStringLiteral("%1:%2: relates WIP_SubItems_ALL to SC_LINE_ALL without -9").arg(file).arg(first);
+        }
+        line += int(raw.count(u'\n'));
+    }
+    return out;
+}
+
+TEST(SubItemKinds, TheCheckReadsTheSchemaSteps)
+{
+    const struct { const char* name; const char* sql; int faults; } cases[] = {
+        {"the work order joined without its kind",
+         "UPDATE inv_items SET X = (SELECT SUM(s.NEED_QTY) FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID);", 1},
+        {"with its kind spelled",
+         "UPDATE inv_items SET X = (SELECT SUM(s.NEED_QTY) FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID "
+         "WHERE COALESCE(s.dept_id, 0) <> -9);", 0},
+        {"a repair order's own department", "UPDATE WIP_SubItems_ALL SET X = 1 WHERE dept_id = -3 AND WIP_ID IN (SELECT id FROM WIP_Main);", 0},
+        {"the subcontract line without the mark", "DELETE FROM WIP_SubItems_ALL WHERE WIP_ID IN (SELECT id FROM SC_LINE_ALL);", 1},
+        {"the subcontract line with it", "DELETE FROM WIP_SubItems_ALL WHERE dept_id = -9 AND WIP_ID IN (SELECT id FROM SC_LINE_ALL);", 0},
+        {"a kind in a comment is no kind",
+         "-- COALESCE(s.dept_id, 0) <> -9\nSELECT 1 FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID;", 1},
+        {"the table's own columns", "ALTER TABLE WIP_SubItems_ALL ADD COLUMN X INTEGER;\nCREATE INDEX I ON WIP_Main (id);", 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QStringList faults = SqlStepFaults(QStringLiteral("t.sql"), QString::fromUtf8(k.sql));
+        EXPECT_EQ(faults.size(), k.faults) << faults.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(SqlStepFaults(QStringLiteral("t.sql"), QStringLiteral("SELECT 1;\n\n-- x\nSELECT 1 FROM WIP_SubItems_ALL, SC_LINE_ALL;")),
+              QStringList{QStringLiteral("t.sql:4: relates WIP_SubItems_ALL to SC_LINE_ALL without -9")});
 }
 
 TEST(SubItemKinds, TheCheckFindsAStatementThatMixesKindsAndPassesOneThatNamesIt)
@@ -415,10 +647,10 @@ TEST(SubItemKinds, TheCheckFollowsAKindWrittenInAnotherStatementOfTheFunction)
          "KitSource A::Of() { KitSource s; s.orders = QStringLiteral(\"JOIN WIP_Main b ON b.id = w.WIP_ID\");\n"
          "  s.lineScope = WipComponentRows(\"w\") + QStringLiteral(\" AND w.NEED_QTY > 0\"); return s; }",
          0},
-        {"the parent joined, the kind left out",
+        {"the parent joined, the kind left out (the join and the condition set without it)",
          "KitSource A::Of() { KitSource s; s.orders = QStringLiteral(\"JOIN WIP_Main b ON b.id = w.WIP_ID\");\n"
          "  s.lineScope = QStringLiteral(\"w.NEED_QTY > 0\"); return s; }",
-         1},
+         2},
         {"the subcontract line joined, the kind left out",
          "KitSource B::Of() { KitSource s; s.orders = QStringLiteral(\"JOIN SC_LINE_ALL b ON b.id = w.WIP_ID\"); return s; }", 1},
         {"a parent joined to rows of its own string", "int f() { return q(QStringLiteral(\"SELECT 1 FROM WIP_LINES l "
@@ -438,9 +670,33 @@ TEST(SubItemKinds, TheCheckFollowsAKindWrittenInAnotherStatementOfTheFunction)
          0},
         {"a parent's id is no row's id",
          "int f(int o) { return q(QStringLiteral(\"SELECT 1 FROM WIP_SubItems_ALL s, WIP_Main w WHERE w.id = ?\"), {o}); }", 1},
-        {"the kind through a helper made of one, in another file",
+        {"the kind through a helper made of one, in another file it includes",
+         "#include \"side.h\"\n"
          "int f(int o) { return q(QStringLiteral(\"SELECT 1 FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND \") + Side(true), {o}); }",
          0},
+        {"a helper of that name in a file it does not include is another function",
+         "int f(int o) { return q(QStringLiteral(\"SELECT 1 FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND \") + Side(true), {o}); }",
+         1},
+        {"a name of the helper that is not called",
+         "#include \"side.h\"\n"
+         "int f(int Side) { return q(QStringLiteral(\"SELECT 1 FROM WIP_SubItems_ALL WHERE WIP_ID = ?\"), {Side}); }",
+         1},
+        {"a ...Scope of the function's own is no kind",
+         "int f(int o) { QString openScope = QStringLiteral(\"CLOSEFLAG = 'N'\");\n"
+         "  return q(QStringLiteral(\"SELECT 1 FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND \") + openScope, {o}); }",
+         1},
+        {"a ...Scope parameter: the caller gives the kind",
+         "int f(const QString& rowScope) { return q(QStringLiteral(\"SELECT 1 FROM WIP_SubItems_ALL WHERE \") + rowScope); }\n"
+         "int g() { return f(WipComponentRows() + QStringLiteral(\" AND CLOSEFLAG = 'N'\")); }",
+         0},
+        {"a ...Scope parameter whose caller names no kind",
+         "int f(const QString& rowScope) { return q(QStringLiteral(\"SELECT 1 FROM WIP_SubItems_ALL WHERE \") + rowScope); }\n"
+         "int g() { return f(QStringLiteral(\"CLOSEFLAG = 'N'\")); }",
+         1},
+        {"a subquery's id is no row's id",
+         "int f(int o) { return q(QStringLiteral(\"SELECT 1 FROM WIP_SubItems_ALL WHERE WIP_ID IN \"\n"
+         "  \"(SELECT id FROM WIP_LINES WHERE id = ?)\"), {o}); }",
+         1},
         {"the kind through a file-level name made of one",
          "const QString Open = WipComponentRows() + QStringLiteral(\" AND CLOSEFLAG = 'N'\");\n"
          "int f() { return e(QStringLiteral(\"DELETE FROM WIP_SubItems_ALL WHERE \") + Open); }",
@@ -484,6 +740,18 @@ TEST(SubItemKinds, EveryStatementInTheSourcesNamesItsKind)
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         faults << SourceFaults(it.key(), it.value());
     faults << ScopeFaultsOf(files);
+    // The schema steps, which join the table in SQL of their own.
+    int steps = 0;
+    QDirIterator sql(QStringLiteral(TARN_SOURCE_DIR "/src"), {QStringLiteral("*.sql")}, QDir::Files,
+                     QDirIterator::Subdirectories);
+    while (sql.hasNext()) {
+        const QString path = sql.next();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        faults << SqlStepFaults(QDir(QStringLiteral(TARN_SOURCE_DIR)).relativeFilePath(path), QString::fromUtf8(f.readAll()));
+        ++steps;
+    }
+    EXPECT_GT(steps, 100);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 

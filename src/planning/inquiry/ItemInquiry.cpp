@@ -128,17 +128,15 @@ BoundQuery TItemInquiry::ForecastDemand(const QString& itemCode, const QDate& to
 BoundQuery TItemInquiry::ComponentDemand(const QString& itemCode)
 {
     ui::BoundConditions c;
+    // Work orders' component rows only: the page lists what production still needs, under
+    // the work order's code; a subcontract line's material list is the subcontractor's.
     c.equals(QStringLiteral("s.INV_ITEM_CODE"), itemCode)
         .add(QStringLiteral("s.NEED_QTY > COALESCE(s.QTY_ALLOTED, 0)"))
         .equals(QStringLiteral("s.CLOSEFLAG"), QStringLiteral("N"));
-    // Work orders' and subcontract lines' rows, each with its own parent: their ids may be equal.
-    return Of(QStringLiteral("SELECT s.id, COALESCE(w.WIP_CODE, h.PO_CODE) AS WIP_CODE, "
-                             "COALESCE(w.INV_ITEN_CODE, l.ITEM_CODE) AS PRODUCT_CODE, s.INV_ITEM_CODE, s.INV_ITEM_NAME, "
-                             "s.UNIT_CODE, s.NEED_QTY, s.QTY_ALLOTED FROM WIP_SubItems_ALL s "
-                             "LEFT JOIN WIP_Main w ON w.id = s.WIP_ID AND ")
-                  + WipComponentRows("s") + QStringLiteral(" LEFT JOIN SC_LINE_ALL l ON l.id = s.WIP_ID AND ")
-                  + ScMaterialRows("s") + QStringLiteral(" LEFT JOIN SC_HEADERS_ALL h ON h.id = l.HEADER_ID"),
-              c, QStringLiteral(" ORDER BY s.id"));
+    return Of(QStringLiteral("SELECT s.id, w.WIP_CODE, w.INV_ITEN_CODE AS PRODUCT_CODE, s.INV_ITEM_CODE, "
+                             "s.INV_ITEM_NAME, s.UNIT_CODE, s.NEED_QTY, s.QTY_ALLOTED FROM WIP_SubItems_ALL s "
+                             "LEFT JOIN WIP_Main w ON w.id = s.WIP_ID"),
+              c.add(WipComponentRows("s")), QStringLiteral(" ORDER BY s.id"));
 }
 
 BoundQuery TItemInquiry::ItemSettings(const QString& itemCode)

@@ -4,7 +4,7 @@
 
 namespace tarn::planning {
 
-void PlanningSoHooks::DeleteOrderLineWip(db::Connection& conn, int lineId)
+void PlanningSoHooks::DeleteOrderLineWip(TdmUpdata&, db::Connection& conn, int lineId)
 {
     aps_.DeleteOrderLineWip(conn, lineId);
 }

@@ -10,7 +10,7 @@ class Tdm_APS;
 class PlanningSoHooks : public sales::SoPlanningHooks {
 public:
     explicit PlanningSoHooks(Tdm_APS& aps) : aps_(aps) {}
-    void DeleteOrderLineWip(db::Connection& conn, int lineId) override;
+    void DeleteOrderLineWip(TdmUpdata& dm, db::Connection& conn, int lineId) override;
     void ClearOrderLineTechLoad(db::Connection& conn, int lineId) override;
     bool LoadStdDayHours() override;
     void LoadTechCapacity() override;

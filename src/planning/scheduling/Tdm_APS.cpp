@@ -320,7 +320,7 @@ void Tdm_APS::SaveOrderLineTechLoad(db::Connection& conn, int lineId)
 void Tdm_APS::DeleteOrderLineWip(db::Connection& conn, int lineId)
 {
     sales::SoPlanningHooks base;
-    base.sales::SoPlanningHooks::DeleteOrderLineWip(conn, lineId);
+    base.sales::SoPlanningHooks::DeleteOrderLineWip(dm_, conn, lineId);
 }
 
 bool Tdm_APS::CalcEquipWorkSpan(int equipId, double hours, const QDateTime& from, QDateTime& start, QDateTime& end)

@@ -304,7 +304,7 @@ void TSoOrderDocs::WriteOrder(db::Connection& c)
         const QString refusal = DeleteRefusal(c, lineId, shipped);
         if (!refusal.isEmpty())
             throw db::DbError(refusal);
-        planning_.DeleteOrderLineWip(c, lineId);
+        planning_.DeleteOrderLineWip(dm_, c, lineId);
         planning_.ClearOrderLineTechLoad(c, lineId);
         LogLineDeleted(c, orderCode, itemCode);
     }
@@ -474,7 +474,7 @@ void TSoOrderDocs::DeleteOrder(db::Connection& c)
         saved.append({q.value(0).toInt(), q.value(1).toString()});
     QVariantList savedIds;
     for (const auto& [lineId, itemCode] : saved) {
-        planning_.DeleteOrderLineWip(c, lineId);
+        planning_.DeleteOrderLineWip(dm_, c, lineId);
         planning_.ClearOrderLineTechLoad(c, lineId);
         LogLineDeleted(c, orderCode, itemCode);
         savedIds << lineId;

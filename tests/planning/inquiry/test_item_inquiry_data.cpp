@@ -126,7 +126,8 @@ TEST_F(ItemInquiryData, DemandOfOrdersForecastsAndComponents)
     EXPECT_EQ(read(TItemInquiry::ComponentDemand(QStringLiteral("P1")), {QStringLiteral("id")}),
               (QStringList{QStringLiteral("1"), QStringLiteral("4")}));
 
-    // Work order 7 and subcontract line 7 (ids from two counters) each name their own row.
+    // Work order 7's row is listed under its code; subcontract line 7's material row (its id
+    // from another counter) is the subcontractor's and is not production's demand.
     c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL"));
     c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, INV_ITEN_CODE) VALUES (7, 'W7', 'A-1')"));
     c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, PO_CODE, STATUS_CODE) VALUES (1, 'SC-1', '5')"));
@@ -136,7 +137,7 @@ TEST_F(ItemInquiryData, DemandOfOrdersForecastsAndComponents)
     DeclareAllocationBaseline(); // bare rows of no item: the check keeps their offset
     EXPECT_EQ(read(TItemInquiry::ComponentDemand(QStringLiteral("P1")),
                    {QStringLiteral("id"), QStringLiteral("WIP_CODE"), QStringLiteral("PRODUCT_CODE")}),
-              (QStringList{QStringLiteral("5/W7/A-1"), QStringLiteral("6/SC-1/S-7")}));
+              QStringList{QStringLiteral("5/W7/A-1")});
 }
 
 TEST_F(ItemInquiryData, QuotasComeLargestShareFirstWithTheirPrices)

@@ -213,6 +213,33 @@ TEST_F(ExtraMaterialTest, FinalApprovalRaisesExtraQuantitiesReopensTheOrderAndAd
     }
 }
 
+// A component row an older version stored without a department is the order's row as any
+// other: the approved extra lands on it, and the order reopened holds its need again.
+TEST_F(ExtraMaterialTest, FinalApprovalAddsToAComponentRowStoredWithoutADepartment)
+{
+    const struct { const char* name; QVariant dept; } cases[] = {{"no department", QVariant()}, {"a department", 3}};
+    ExtraMaterial em(*dm);
+    int wip = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        firmedOrder(++wip);
+        c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET dept_id = ? WHERE WIP_ID = ?"), {k.dept, wip});
+        DeclareAllocationBaseline();
+        ExtraRequest r;
+        ASSERT_TRUE(em.ChooseOrder(r, wip));
+        r.comment = QStringLiteral("补");
+        r.items.append({2, {}, {}, {}, 4});
+        ASSERT_TRUE(em.SaveRequest(r));
+        em.Submit(r.id);
+        em.Audit1(r.id);
+        em.Audit2(r.id);
+        EXPECT_EQ(em.Approve(r.id), ExtraMaterial::Approval::Approved);
+        EXPECT_DOUBLE_EQ(qtyAdd(wip, 2), 4);
+        EXPECT_DOUBLE_EQ(qtyAdd(wip, 3), 0);
+        EXPECT_EQ(state(wip), QStringLiteral("5"));
+    }
+}
+
 TEST_F(ExtraMaterialTest, FinalApprovalWithoutOrderOrForeignItemChangesNothing)
 {
     firmedOrder();

@@ -4,6 +4,7 @@
 #include "AllocationCheck.h"
 #include "DmTest.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "sales/SoPlanningHooks.h"
 
@@ -29,7 +30,7 @@ TEST_F(OrderLineWipPurge, AWorkOrdersRowsGoAndASubcontractListWithItsKeyStays)
     DeclareAllocationBaseline();
 
     sales::SoPlanningHooks hooks;
-    hooks.DeleteOrderLineWip(c(), 50);
+    hooks.DeleteOrderLineWip(*dm, c(), 50);
 
     QStringList rows;
     db::Query q = c().query(QStringLiteral("SELECT id FROM WIP_SubItems_ALL ORDER BY id"));
@@ -59,13 +60,39 @@ TEST_F(OrderLineWipPurge, AnApprovedOrderGoesWithWhatItHeld)
     test::ExpectAllocationsMatchRows(c());
 
     sales::SoPlanningHooks hooks;
-    hooks.DeleteOrderLineWip(c(), 50);
+    hooks.DeleteOrderLineWip(*dm, c(), 50);
 
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = 7")).toInt(), 0);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE id IN (4, 5)")).toInt(), 2);
     EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")).toDouble(), 2);
     EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 2")).toDouble(), 6);
     test::ExpectAllocationsMatchRows(c());
+}
+
+// An approved order holding an item that was deleted meanwhile: the purge is refused with the
+// module's word naming the item, and nothing is deleted.
+TEST_F(OrderLineWipPurge, AnItemGoneIsRefusedWithTheModulesWord)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, MRP_ALLOCATED_NUM) VALUES (1, 'M1', 'm1', 5)"));
+    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, SOURCE_TYPE, SOURCE_LINE_id, CUR_State, PLAN_POR) VALUES (7, 'OM', 50, '4', 5)"));
+    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY, QTY_ALLOTED, "
+                            "CLOSEFLAG) VALUES (1, 7, 3, 1, 'M1', 5, 0, 'N')"));
+    test::ExpectAllocationsMatchRows(c());
+    c().exec(QStringLiteral("DELETE FROM inv_items WHERE ID = 1"));
+
+    sales::SoPlanningHooks hooks;
+    try {
+        hooks.DeleteOrderLineWip(*dm, c(), 50);
+        ADD_FAILURE() << "the purge went through";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  dm->GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err028")).arg(QStringLiteral("M1"), QStringLiteral("1")));
+    }
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = 7")).toInt(), 1);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = 7")).toInt(), 1);
+    // The item back, as it stood, for the check every test ends with.
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, MRP_ALLOCATED_NUM) VALUES (1, 'M1', 'm1', 5)"));
 }
 
 } // namespace
