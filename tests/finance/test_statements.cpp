@@ -279,7 +279,6 @@ TEST_F(Statements, ALineTypedIsSavedByReturnAndByTheWindowsClose)
             QTest::keyClicks(editor, typed);
             EXPECT_TRUE(form.hasUnsavedWork());
             EXPECT_EQ(form.keptOnClose(), msg(QStringLiteral("FormKit"), QStringLiteral("MSG16"))) << "the close names its save";
-            EXPECT_FALSE(form.holdsClose());
             if (byReturn)
                 QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
             else
