@@ -170,6 +170,11 @@ void TDeclDocPage::codeChosen(bool header, int row, const CodeTriple& triple, co
     (header ? codesModel_ : linesModel())->refreshRow(row);
 }
 
+bool TDeclDocPage::asksOnClose()
+{
+    return (data_.HasDeclaration() && !dropsWorkOnClose()) || ui::DocumentForm::asksOnClose();
+}
+
 bool TDeclDocPage::mayClose()
 {
     if (data_.HasDeclaration()) {

@@ -44,6 +44,8 @@ public:
     // A declaration not yet submitted: closing asks whether to drop it (a no keeps it); only
     // "提交报关处理" stores it.
     bool mayClose() override;
+    // A declaration generated and not yet submitted: the close asks whether to drop it.
+    bool asksOnClose() override;
 
 protected:
     bool actionAllowed(ui::DocumentAction action) const override;

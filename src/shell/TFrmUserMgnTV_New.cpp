@@ -385,13 +385,12 @@ void TFrmUserMgnTV_New::ApplyEditRight()
     BitBtn1->setVisible(canEdit_);
 }
 
-void TFrmUserMgnTV_New::closeEvent(QCloseEvent* event)
+void TFrmUserMgnTV_New::whenClosing()
 {
-    inspDept->commitPending(); // saved through its edited signal
-    inspDetail->commitPending();
+    // The close rule wrote the inspectors' fields first (saved through their edited signal; a
+    // refused one kept the window open, said).
     WriteOperators();
     guarded([this] { admin_->SaveRights(); });
-    ui::TreeGridForm::closeEvent(event);
 }
 
 // --- Department tree -------------------------------------------------------------------------

@@ -116,8 +116,9 @@ public:
     QAction* Ddelete = nullptr;
 
 protected:
-    // FormClose: what is still being typed is written before the window goes.
-    void closeEvent(QCloseEvent* event) override;
+    // FormClose, once the close rule wrote what is still typed (a refused field keeps the
+    // window open): the operators and the rights are saved.
+    void whenClosing() override;
     void currentNodeChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void reloadRows() override;
 

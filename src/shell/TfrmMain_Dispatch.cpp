@@ -376,6 +376,9 @@ bool TfrmMain::pgcMDocClose(int index)
     QStringList kept = ui::WindowsKeepingWork(*form);
     if (QString keeps; kit && kit->hasUnsavedWork() && !(keeps = kit->keptOnClose()).isEmpty())
         kept.prepend(pgcMDoc->tabText(index) + QStringLiteral("：") + keeps);
+    // A form whose close asks about its work itself is asked once, by its own question.
+    if (kept.isEmpty() && kit && kit->asksOnClose())
+        return RunTabFormClose(form);
     const QString section = QString::fromLatin1(ui::KitForm::MessageSection);
     if (!kept.isEmpty())
         question = dm_.GetMsg(section, QStringLiteral("MSG18")) + QLatin1Char('\n') + kept.join(QLatin1Char('\n'))

@@ -45,7 +45,8 @@ protected:
     }
     QStringList DropQuestions() const
     {
-        return {QString::fromUtf8(TDispatcher::CloseQuestion), msg(QStringLiteral("FormKit"), QStringLiteral("MSG13"))};
+        // One question, the form's own: the tab's would say there is nothing to save.
+        return {msg(QStringLiteral("FormKit"), QStringLiteral("MSG13"))};
     }
     int Count(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values).toInt(); }
     // The row of a resource in an entry form's list, made current.
@@ -84,14 +85,14 @@ TEST_F(GeneratedDocuments, AGeneratedImportDeclarationClosedThroughItsTabIsDropp
     ASSERT_TRUE(form->declaration().HasDeclaration());
     ASSERT_EQ(form->currentPage(), form->declarationPage());
 
-    // The main window's question, then whether to drop the declaration: no keeps it.
-    EXPECT_EQ(CloseActiveTab({true, false}), DropQuestions());
+    // The form's one question, whether to drop the declaration: no keeps it.
+    EXPECT_EQ(CloseActiveTab({false}), DropQuestions());
     ASSERT_FALSE(form.isNull());
     EXPECT_TRUE(form->declaration().HasDeclaration());
     EXPECT_EQ(form->currentPage(), form->declarationPage());
 
     // Yes drops it: the tab goes, no declaration is stored, the order is as it was.
-    EXPECT_EQ(CloseActiveTab({true, true}), DropQuestions());
+    EXPECT_EQ(CloseActiveTab({true}), DropQuestions());
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CustomDeclMAIN")), declarations);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CustomDeclDetail WHERE Main_id NOT IN (SELECT ID FROM CustomDeclMAIN)")), 0);
@@ -136,10 +137,10 @@ TEST_F(GeneratedDocuments, ZhaoliusCheckSheetIsPostedAndAGeneratedOneClosedIsDro
     Settle();
     ASSERT_EQ(form->currentPage(), form->SheetPage());
     ASSERT_TRUE(form->SheetPage()->inspector()->setFieldText(QStringLiteral("CHECK_RESULT"), QStringLiteral("OK")));
-    EXPECT_EQ(CloseActiveTab({true, false}), DropQuestions());
+    EXPECT_EQ(CloseActiveTab({false}), DropQuestions());
     ASSERT_FALSE(form.isNull());
     EXPECT_TRUE(form->Sheet().IsOpen());
-    EXPECT_EQ(CloseActiveTab({true, true}), DropQuestions());
+    EXPECT_EQ(CloseActiveTab({true}), DropQuestions());
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM RESOURCECheck")), sheets + 1);
 }
@@ -181,10 +182,10 @@ TEST_F(GeneratedDocuments, ZhaoliusFaultReportIsPostedAndAGeneratedOneClosedIsDr
     Settle();
     ASSERT_EQ(form->currentPage(), form->EntryPage());
     ASSERT_TRUE(fill());
-    EXPECT_EQ(CloseActiveTab({true, false}), DropQuestions());
+    EXPECT_EQ(CloseActiveTab({false}), DropQuestions());
     ASSERT_FALSE(form.isNull());
     EXPECT_TRUE(form->Record().IsOpen());
-    EXPECT_EQ(CloseActiveTab({true, true}), DropQuestions());
+    EXPECT_EQ(CloseActiveTab({true}), DropQuestions());
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM ResourceTrouble")), faults + 1);
 }

@@ -9,15 +9,19 @@
 #include "finance/statements/TemplateReport.h"
 #include "platform/sheet/WorkbookReader.h"
 #include "platform/sheet/WorkbookWriter.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/FolderPicker.h"
+#include "platform/ui/GridView.h"
 #include "platform/ui/RowNavigator.h"
 #include "shared/FormRegistry.h"
 #include "shared/TdmUpdataMedia.h"
+#include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace statements_test {
 
@@ -253,6 +257,38 @@ TEST_F(Statements, TheFormInsertsLinesAndProduces)
     ASSERT_TRUE(book.open(dir.filePath(QStringLiteral("a.xlsx"))));
     EXPECT_EQ(book.sheet(0).cell(3, 2).toDouble(), 150.5);
     EXPECT_EQ(book.sheet(0).rowCount(), 7); // three rows of titles, three lines, the closing row
+}
+
+// A line's cell typed over and left open, then 返回 clicked or the window closed: the close saves
+// the line (the questions before it say so), and the form opened again shows what was typed.
+TEST_F(Statements, ALineTypedIsSavedByReturnAndByTheWindowsClose)
+{
+    line(120, QStringLiteral("<1002>JY"));
+    for (const bool byReturn : {true, false}) {
+        const QString typed = byReturn ? QStringLiteral("<1002>QM") : QStringLiteral("<1403>QM");
+        {
+            test::OpenedForm<finance::TfrmFNRT01OUT> form(*dm);
+            form.show();
+            QApplication::setActiveWindow(&form);
+            form.Grid1->setFocus();
+            form.Grid1->setCurrentSourceRow(0, form.model->columnOf(QStringLiteral("zcYearStartNum")));
+            QTest::keyClick(form.Grid1, Qt::Key_F2);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, typed);
+            EXPECT_TRUE(form.hasUnsavedWork());
+            EXPECT_EQ(form.keptOnClose(), msg(QStringLiteral("FormKit"), QStringLiteral("MSG16"))) << "the close names its save";
+            if (byReturn)
+                QTest::mouseClick(form.BitBtn2, Qt::LeftButton);
+            else
+                EXPECT_TRUE(form.close());
+            EXPECT_FALSE(form.isVisible());
+        }
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT zcYearStartNum FROM FnRT01OUT WHERE ID = 120")).toString(), typed);
+        test::OpenedForm<finance::TfrmFNRT01OUT> again(*dm);
+        EXPECT_EQ(again.lines().Rows().value(0, QStringLiteral("zcYearStartNum")).toString(), typed);
+    }
 }
 
 // A template: control cells in Q to Z, receiving cells left of them.

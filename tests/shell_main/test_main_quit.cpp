@@ -5,6 +5,7 @@
 // its close refuses the quit before the question, and one whose close says no keeps the program
 // and its session.
 #include "ClientForms.h"
+#include "basedata/codes/TfrmBaseUnit.h"
 #include "basedata/items/TfrmItemTech_2.h"
 #include "basedata/routings/TfrmTechnics.h"
 #include "basedata/routings/TfrnTechTieAdd.h"
@@ -20,6 +21,7 @@
 #include "purchasing/receiving/TInPoOrdersPage.h"
 #include "purchasing/receiving/TfrmInv_In_Po.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
 #include "platform/ui/RowInspector.h"
 #include "platform/ui/RowNavigator.h"
 #include "platform/ui/DataSetModel.h"
@@ -595,11 +597,10 @@ TEST_F(MainQuitTabs, AFormWhoseCloseSavesIsNamedWithWhatHappensByTheTabAndTheQui
     EXPECT_EQ(op.texts().size(), 1) << "nothing more is asked";
 }
 
-// 物料工艺资料 with a description its save refuses: its close saves, and whether the write goes
-// through is known only then (another client may have deleted the item), so nothing is written
-// before the quit's question; the close says the refusal and asks whether to close anyway (MSG14),
-// and a no keeps the window with what was typed.
-TEST_F(MainQuitTabs, AnItemWhoseSaveIsRefusedAsksAtItsCloseAndANoKeepsIt)
+// 物料工艺资料 with a description its save refuses (a quote) and 定单准备 to its right: its close
+// saves the item, and its text check runs without writing, so the quit says the refusal before its
+// question and closes no tab; the tab's × says it too. Corrected, the quit saves the item.
+TEST_F(MainQuitTabs, AnItemWhoseSaveIsRefusedRefusesTheQuitBeforeAnyTabCloses)
 {
     TARN_REQUIRE_DB();
     c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, UNIT_OF_ISSUE) VALUES (9301, 'QT-01', '螺栓', 'PCS')"));
@@ -611,22 +612,66 @@ TEST_F(MainQuitTabs, AnItemWhoseSaveIsRefusedAsksAtItsCloseAndANoKeepsIt)
     ASSERT_EQ(items->Data().Items().rowCount(), 1);
     items->ChooseRow(0);
     ASSERT_TRUE(items->inspBase->setFieldText(QStringLiteral("DESCRIPTION"), QStringLiteral("M8 \"螺栓\"")));
+    const QPointer<QWidget> right = OpenToTheRight();
+    const QString word = msg(QStringLiteral("frmItemTech_2"), QStringLiteral("MSG07"));
+
+    ExpectQuitRefused({word}, right);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(main->pgcMDoc->currentIndex(), 1) << "物料工艺资料 is shown";
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT DESCRIPTION FROM inv_items WHERE ID = 9301")).isNull()) << "nothing written";
 
     op.clear();
-    op.answerConfirm(true);  // the quit's question
-    op.answerConfirm(false); // close anyway?
-    EXPECT_FALSE(main->close());
-    const QStringList said = op.texts();
-    EXPECT_TRUE(said.contains(msg(QStringLiteral("frmItemTech_2"), QStringLiteral("MSG07")))) << said.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(said.contains(msg(QStringLiteral("frmItemTech_2"), QStringLiteral("MSG14")))) << said.join(QLatin1Char('|')).toStdString();
-    ASSERT_TRUE(form) << "a no keeps the window";
-    EXPECT_FALSE(main->ProgramEnding());
+    main->CloseTab(1);
+    EXPECT_EQ(op.texts(), QStringList{word});
+    EXPECT_EQ(main->pgcMDoc->count(), 3);
 
     ASSERT_TRUE(items->inspBase->setFieldText(QStringLiteral("DESCRIPTION"), QStringLiteral("M8 螺栓")));
     op.clear();
     op.answerConfirm(true);
     EXPECT_TRUE(main->close()) << op.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT DESCRIPTION FROM inv_items WHERE ID = 9301")).toString(), QStringLiteral("M8 螺栓"));
+}
+
+// 计量单位 with a unit added whose name its type has already, and 定单准备 to its right: the close
+// saves the unit and would refuse it, so the quit and the tab's × say that refusal before any
+// question and nothing closes, the unit kept as typed. Cancelled, the quit goes on.
+TEST_F(MainQuitTabs, AUnitNameItsTypeHasRefusesTheTabAndTheQuitBeforeAnyQuestion)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("INSERT INTO BAS_UNIT_TYPE (ID, NAME) VALUES (9501, '重量Q')"));
+    c().exec(QStringLiteral("INSERT INTO BAS_UNIT_DETAIL (Main_ID, TYPE_NAME, NAME, CHANGE_NUM) VALUES (9501, '重量Q', 'KGQ', 1)"));
+    auto* units = OpenForm<basedata::TfrmBaseUnit>(QStringLiteral("计量单位"));
+    ASSERT_NE(units, nullptr);
+    db::DataSet& types = units->Data().UnitTypes();
+    int type = 0;
+    while (type < types.rowCount() && types.value(type, QStringLiteral("ID")).toInt() != 9501)
+        ++type;
+    ASSERT_LT(type, types.rowCount());
+    units->Grid1->setCurrentSourceRow(type);
+    ASSERT_EQ(units->Data().Units().rowCount(), 1);
+    units->DBNavigator2->Insert();
+    auto* editor = units->Grid2->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "insert opens the name's editor";
+    test::TypeText(editor, QStringLiteral("KGQ"));
+    const QPointer<QWidget> right = OpenToTheRight();
+    const QString word = msg(QStringLiteral("frmBaseUnit"), QStringLiteral("MSG12"));
+
+    ExpectQuitRefused({word}, right);
+    EXPECT_EQ(main->pgcMDoc->currentIndex(), 1) << "计量单位 is shown";
+    ASSERT_EQ(units->Data().Units().rowCount(), 2);
+    EXPECT_EQ(units->Data().Units().value(1, QStringLiteral("NAME")).toString(), QStringLiteral("KGQ")) << "what was typed stays";
+
+    op.clear();
+    main->CloseTab(1);
+    EXPECT_EQ(op.texts(), QStringList{word}) << "said before any question";
+    EXPECT_EQ(main->pgcMDoc->count(), 3);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM BAS_UNIT_DETAIL WHERE Main_ID = 9501")).toInt(), 1);
+
+    units->DBNavigator2->Cancel();
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(main->close()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(main->pgcMDoc->count(), 1);
 }
 
 // 工序定义 after a used process was changed without 自动更新: the quit's question says the copies

@@ -306,6 +306,36 @@ void TBaseUnitData::CancelUnitEdits()
     units_.cancelUpdates();
 }
 
+QString TBaseUnitData::TypeRefusal(int row) const
+{
+    if (!canEdit_ || !IsPending(types_, row) || IsTypeNameReadOnly(row) || !TypeName(row).trimmed().isEmpty())
+        return {};
+    return dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG09"));
+}
+
+QString TBaseUnitData::UnitRefusal(int row) const
+{
+    if (!canEdit_ || !IsPending(units_, row))
+        return {};
+    const auto msg = [&](const char* key) { return dm_.GetMsg(QString::fromLatin1(Section), QString::fromLatin1(key)); };
+    if (units_.value(row, Name).toString().trimmed().isEmpty())
+        return msg("MSG10");
+    if (const QVariant value = units_.value(row, ChangeNum); value.typeId() == QMetaType::QString) {
+        bool ok = value.toString().trimmed().isEmpty();
+        if (!ok)
+            os::ReadFiniteNumber(value.toString().trimmed(), &ok);
+        if (!ok)
+            return msg("MSG13");
+    }
+    try {
+        if (UnitNameTaken(row))
+            return msg("MSG12");
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    return {};
+}
+
 void TBaseUnitData::CloseForm()
 {
     if (canEdit_) {
@@ -314,6 +344,11 @@ void TBaseUnitData::CloseForm()
         if (const int pending = PendingRow(units_); pending >= 0 && !PostUnit(pending))
             units_.cancelUpdates();
     }
+    DeleteEmptyTypes();
+}
+
+void TBaseUnitData::DeleteEmptyTypes()
+{
     try {
         dm_.Data_01().exec(QStringLiteral("DELETE FROM BAS_UNIT_TYPE WHERE NOT EXISTS "
                                           "(SELECT 1 FROM BAS_UNIT_DETAIL d WHERE d.Main_ID = BAS_UNIT_TYPE.ID)"));

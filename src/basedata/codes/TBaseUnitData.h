@@ -47,14 +47,21 @@ public:
     int InsertUnit();
     bool PostUnit(int row);
     bool DeleteUnit(int row);
+    // What PostType / PostUnit would refuse the row with (a blank name, a unit name its type
+    // has already, a relative quantity that is no number), said by nobody; empty when none.
+    QString TypeRefusal(int row) const;
+    QString UnitRefusal(int row) const;
 
     // Back to the saved rows.
     void CancelTypeEdits();
     void CancelUnitEdits();
 
-    // Closing: saves what is pending (a refused row is dropped after its message), then deletes
-    // every unit type without units. A failure of the delete is logged, not shown.
+    // Closing without the form: saves what is pending (a refused row is dropped after its
+    // message), then DeleteEmptyTypes.
     void CloseForm();
+    // Deletes every unit type without units (the form's close, once it saved what was pending).
+    // A failure of the delete is logged, not shown.
+    void DeleteEmptyTypes();
 
 private:
     QString TypeName(int row) const;

@@ -64,6 +64,7 @@ void TfrmBaseUnit::FormCreate()
     auto types = std::make_unique<ui::DataSetRows>(&data_.UnitTypes());
     types->onInsert = [this] { return data_.InsertType(); };
     types->onPost = [this](int row) { return data_.PostType(row); };
+    types->onCheck = [this](int row) { return data_.TypeRefusal(row); };
     types->onDelete = [this](int row) { return data_.DeleteType(row); };
     types->onCancel = [this] { data_.CancelTypeEdits(); };
     types->onEnter = [this](int row) { return cdsUnitTypeAfterScroll(row); };
@@ -77,6 +78,7 @@ void TfrmBaseUnit::FormCreate()
         return row;
     };
     units->onPost = [this](int row) { return data_.PostUnit(row); };
+    units->onCheck = [this](int row) { return data_.UnitRefusal(row); };
     units->onDelete = [this](int row) { return data_.DeleteUnit(row); };
     units->onCancel = [this] { data_.CancelUnitEdits(); };
     const ui::RowEditor unitEditor = ui::NewRowEditor(this, "Grid2", unitModel, std::move(units), "DBNavigator2");
@@ -114,10 +116,9 @@ bool TfrmBaseUnit::cdsUnitTypeAfterScroll(int row)
     return data_.ScrollType(row);
 }
 
-void TfrmBaseUnit::closeEvent(QCloseEvent* event)
+void TfrmBaseUnit::whenClosing()
 {
-    data_.CloseForm();
-    event->accept();
+    data_.DeleteEmptyTypes();
 }
 
 } // namespace tarn::basedata

@@ -37,8 +37,9 @@ public:
     ui::DataSetModel* unitModel = nullptr;
 
 protected:
-    // FormClose: what is pending is saved, the unit types without units are deleted.
-    void closeEvent(QCloseEvent* event) override;
+    // FormClose: what is pending was saved by the close (a row it would refuse holds it, said),
+    // the unit types without units are deleted.
+    void whenClosing() override;
 
 private:
     void FormCreate();

@@ -88,10 +88,9 @@ void TfrmStandard::FormCreate()
     Rescale();
 }
 
-void TfrmStandard::closeEvent(QCloseEvent* event)
+void TfrmStandard::whenClosing()
 {
     data_.CloseForm();
-    event->accept();
 }
 
 } // namespace tarn::basedata

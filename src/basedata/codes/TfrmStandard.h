@@ -44,9 +44,9 @@ public:
     ui::RowNavigator* DBNavigator1 = nullptr;
 
 protected:
-    // FormClose: the pending item is saved, then the items without a code or whose category
-    // name is gone are deleted.
-    void closeEvent(QCloseEvent* event) override;
+    // FormClose, once the close saved the pending item (a save it refuses keeps the form open):
+    // the items without a code or whose category name is gone are deleted.
+    void whenClosing() override;
 
 private:
     void FormCreate();

@@ -1,6 +1,7 @@
 #include "basedata/equipment/TDeptOpData.h"
 #include "basedata/MasterRows.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -141,6 +142,30 @@ bool TDeptOpData::Post(int row)
     else
         ShowWriteFailed(dm_, QString::fromLatin1(Table), error);
     return false;
+}
+
+QString TDeptOpData::postRefusal(int row) const
+{
+    if (!IsPending(rows_, row))
+        return {};
+    if (mode_ == Mode::Department
+        && HasQuote(rows_, row, {QStringLiteral("CODE"), QStringLiteral("NAME"), QStringLiteral("Use_State"),
+                                 QStringLiteral("DESCRIPTION")}))
+        return dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err024"));
+    const QString code = rows_.value(row, QStringLiteral("CODE")).toString().trimmed();
+    if (code.isEmpty())
+        return dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG01"));
+    try {
+        if (dm_.Data_01()
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT_OPERATOR WHERE CODE = ? AND id <> ?"),
+                        {code, rows_.value(row, QStringLiteral("id"))})
+                .toInt()
+            > 0)
+            return DuplicateText();
+    } catch (const db::DbError& e) {
+        return e.message();
+    }
+    return {};
 }
 
 bool TDeptOpData::Delete(int row)

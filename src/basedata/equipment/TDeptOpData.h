@@ -56,6 +56,8 @@ public:
     void Cancel();
     int insertRow() override { return Insert(); }
     bool postRow(int row) override { return Post(row); }
+    // What Post would refuse the row with, said by nobody (a close holds on it before asking).
+    QString postRefusal(int row) const override;
     bool deleteRow(int row) override { return Delete(row); }
     void cancelChanges() override { Cancel(); }
     // The first pending row is saved; false when refused.

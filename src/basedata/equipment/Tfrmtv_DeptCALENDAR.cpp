@@ -202,14 +202,11 @@ void Tfrmtv_DeptCALENDAR::tvDeptChange(const QModelIndex& node)
         nav->Reload(0);
 }
 
-void Tfrmtv_DeptCALENDAR::FormClose(QCloseEvent* event)
+void Tfrmtv_DeptCALENDAR::FormClose()
 {
-    Tfrmtv_DeptOnly::FormClose(event);
-    if (!wwDBNavigator1)
-        return;
-    for (ui::RowNavigator* nav : {wwDBNavigator1, wwDBNavigator2, wwDBNavigator3})
-        nav->PostPending();
-    guarded([this] { data_.FormClose(); });
+    // The rows were saved by the close (a refusal kept the window open, said).
+    if (wwDBNavigator1)
+        guarded([this] { data_.FormClose(); });
 }
 
 } // namespace tarn::basedata

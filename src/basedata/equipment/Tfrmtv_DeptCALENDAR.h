@@ -35,7 +35,7 @@ public:
 
 protected:
     void tvDeptChange(const QModelIndex& node) override;
-    void FormClose(QCloseEvent* event) override;
+    void FormClose() override;
 
 private:
     // A time of the current shift was edited.

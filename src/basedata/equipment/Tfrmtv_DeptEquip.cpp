@@ -379,11 +379,9 @@ void Tfrmtv_DeptEquip::N1Click()
     ShowTech();
 }
 
-void Tfrmtv_DeptEquip::FormClose(QCloseEvent* event)
+void Tfrmtv_DeptEquip::FormClose()
 {
-    Tfrmtv_DeptOnly::FormClose(event);
-    DBNavigator2->PostPending();
-    DBNavigator1->PostPending();
+    // The rows were saved by the close (a refusal kept the window open, said).
     if (opPage)
         opPage->writePending();
     guarded([this] { data_.CloseForm(); });

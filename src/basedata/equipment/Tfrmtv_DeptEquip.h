@@ -69,7 +69,7 @@ public:
 
 protected:
     void tvDeptChange(const QModelIndex& node) override;
-    void FormClose(QCloseEvent* event) override;
+    void FormClose() override;
 
 private:
     void FormCreate();

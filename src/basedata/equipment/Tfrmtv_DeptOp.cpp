@@ -128,13 +128,5 @@ void Tfrmtv_DeptOp::tvDeptDragDrop(int deptId)
         DBNavigator1->Reload(0);
 }
 
-void Tfrmtv_DeptOp::FormClose(QCloseEvent* event)
-{
-    Tfrmtv_DeptOnly::FormClose(event);
-    if (!DBNavigator1)
-        return;
-    DBNavigator1->PostPending();
-    guarded([this] { data_.FormClose(); });
-}
 
 } // namespace tarn::basedata

@@ -40,7 +40,6 @@ public:
 
 protected:
     void tvDeptChange(const QModelIndex& node) override;
-    void FormClose(QCloseEvent* event) override;
 
 private:
     TDeptOpData data_;

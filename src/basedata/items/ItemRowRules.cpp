@@ -27,20 +27,25 @@ bool HasQuote(const db::DataSet& rows, int row, const char* column)
 
 } // namespace
 
+QString ItemQuoteRefusal(const TdmUpdata& dm, const db::DataSet& rows, int row, const QString& section,
+                         std::span<const ItemQuoteRule> own)
+{
+    for (const ItemQuoteRule& rule : own)
+        if (HasQuote(rows, row, rule.column))
+            return dm.GetMsg(section, QString::fromLatin1(rule.key));
+    for (const char* column : SharedQuoteColumns)
+        if (HasQuote(rows, row, column))
+            return dm.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err024"));
+    return {};
+}
+
 bool CheckItemQuotes(TdmUpdata& dm, const db::DataSet& rows, int row, const QString& section,
                      std::span<const ItemQuoteRule> own)
 {
-    for (const ItemQuoteRule& rule : own)
-        if (HasQuote(rows, row, rule.column)) {
-            dm.ShowMsg(section, QString::fromLatin1(rule.key));
-            return false;
-        }
-    for (const char* column : SharedQuoteColumns)
-        if (HasQuote(rows, row, column)) {
-            dm.ShowNoQuoteMsg();
-            return false;
-        }
-    return true;
+    const QString refusal = ItemQuoteRefusal(dm, rows, row, section, own);
+    if (!refusal.isEmpty())
+        dm.Op().showMessage(refusal, TdmUpdata::ProgramTitle());
+    return refusal.isEmpty();
 }
 
 void NormaliseItemNumbers(TdmUpdata& dm, db::DataSet& rows, int row)

@@ -22,6 +22,9 @@ struct ItemQuoteRule {
 // share (dmUpdata, err024).
 bool CheckItemQuotes(TdmUpdata& dm, const db::DataSet& rows, int row, const QString& section,
                      std::span<const ItemQuoteRule> own);
+// What CheckItemQuotes would say of the row, said by nobody; empty when no column holds a quote.
+QString ItemQuoteRefusal(const TdmUpdata& dm, const db::DataSet& rows, int row, const QString& section,
+                         std::span<const ItemQuoteRule> own);
 
 // The editors hand over texts; the numeric and date columns of inv_items get numbers (a blank
 // or unreadable text: no value).

@@ -138,6 +138,13 @@ void TItemTechData::SourceChanged(int row)
                                 + items_.value(row, QStringLiteral("ITEM_SOURCE_TYPE")).toString().trimmed());
 }
 
+QString TItemTechData::ItemRefusal(int row) const
+{
+    if (!IsPending(items_, row))
+        return {};
+    return ItemQuoteRefusal(dm_, items_, row, QString::fromLatin1(Section), TechQuoteRules);
+}
+
 bool TItemTechData::PostItem(int row)
 {
     if (!IsPending(items_, row))

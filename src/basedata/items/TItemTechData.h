@@ -50,6 +50,8 @@ public:
     // dmUpdata), the update stamp, at once. False after the message when refused or when the
     // write failed; the row keeps the operator's values.
     bool PostItem(int row);
+    // What PostItem would refuse the row with (a quote in a text), said by nobody; empty when none.
+    QString ItemRefusal(int row) const;
 
     // --- Substitute items ------------------------------------------------------------------
     db::DataSet& Substitutes() { return substitutes_; }

@@ -270,10 +270,9 @@ void TfrmElevBaseInfo::ParameterChosen(int row, const ui::LookupRow& parameter)
     ShowRow(*componentModel, row);
 }
 
-void TfrmElevBaseInfo::closeEvent(QCloseEvent* event)
+void TfrmElevBaseInfo::whenClosing()
 {
     data_.CloseForm();
-    event->accept();
 }
 
 } // namespace tarn::basedata

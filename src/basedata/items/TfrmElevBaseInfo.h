@@ -59,8 +59,9 @@ public:
     ui::DataSetModel* parameterModel = nullptr;
 
 protected:
-    // FormClose: the pending rows are written, nameless parameters and empty boxes deleted.
-    void closeEvent(QCloseEvent* event) override;
+    // FormClose, once the close saved the pending rows (a refusal keeps the form open):
+    // nameless parameters and empty boxes are deleted.
+    void whenClosing() override;
 
 private:
     void FormCreate();

@@ -186,6 +186,8 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
         Guarded([&] { saved = data_.PostItem(row); });
         return saved;
     };
+    // The close saves the row: a text its save refuses holds the close before any question.
+    items->onCheck = [this](int row) { return data_.ItemRefusal(row); };
     items->onEnter = [this](int row) { return RowEntered(row); };
     items->onShown = [this] { ShowRow(CurrentRow()); };
     const ui::RowEditor itemEditor = ui::NewRowEditor(this, "Grid1", ItemModel, std::move(items), "ItemNavigator");

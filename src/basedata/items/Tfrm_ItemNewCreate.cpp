@@ -782,11 +782,14 @@ bool Tfrm_ItemNewCreate::PostPending()
     return DBNavigator1->PostPending();
 }
 
-void Tfrm_ItemNewCreate::closeEvent(QCloseEvent* event)
+bool Tfrm_ItemNewCreate::mayClose()
 {
-    PostPending();
+    return ui::KitForm::mayClose() && PostPending();
+}
+
+void Tfrm_ItemNewCreate::whenClosing()
+{
     sideItem_(0); // the side pages write what they hold
-    event->accept();
 }
 
 } // namespace tarn::basedata

@@ -85,7 +85,9 @@ public:
 protected:
     void currentNodeChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void reloadRows() override;
-    void closeEvent(QCloseEvent* event) override;
+    // The close rule, and the item's pending row: a refusal keeps the form open.
+    bool mayClose() override;
+    void whenClosing() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

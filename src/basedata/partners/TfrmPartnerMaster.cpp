@@ -385,10 +385,9 @@ void TfrmPartnerMaster::ShowPartner(qint64 id)
     ShowPartners(0);
 }
 
-void TfrmPartnerMaster::closeEvent(QCloseEvent* event)
+bool TfrmPartnerMaster::mayClose()
 {
-    PostPending();
-    event->accept();
+    return ui::KitForm::mayClose() && PostPending();
 }
 
 int TfrmPartnerMaster::CurrentRow() const

@@ -112,7 +112,8 @@ protected:
     void ShowPartner(qint64 id);
     // Writes the pending row and what the pages hold; false when something was refused.
     bool PostPending();
-    void closeEvent(QCloseEvent* event) override;
+    // The close rule, and what the pages hold: a refusal keeps the form open.
+    bool mayClose() override;
 
     // --- What each side gives --------------------------------------------------------------
     virtual int NewPartnerRow() = 0;

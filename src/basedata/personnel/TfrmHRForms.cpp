@@ -83,12 +83,6 @@ TfrmHR_dept::TfrmHR_dept(TdmUpdata& dm, QWidget* parent) : ui::KitForm(FormConte
 
 TfrmHR_dept::~TfrmHR_dept() = default;
 
-void TfrmHR_dept::closeEvent(QCloseEvent* event)
-{
-    guarded([this] { data_.CloseForm(); });
-    event->accept();
-}
-
 // --- 人事代码维护 -------------------------------------------------------------------------------
 
 TfrmHROTHINF::TfrmHROTHINF(TdmUpdata& dm, QWidget* parent) : ui::KitForm(FormContextOf(dm), parent), data_(dm)
@@ -184,12 +178,6 @@ void TfrmHROTHINF::PageControl1Change(int index)
     auto* layout = static_cast<QBoxLayout*>(PageControl1->widget(index)->layout());
     layout->insertWidget(0, listPanel_, 1);
     navigator_->Reload(0);
-}
-
-void TfrmHROTHINF::closeEvent(QCloseEvent* event)
-{
-    guarded([this] { data_.CloseForm(); });
-    event->accept();
 }
 
 // --- 人员信息查询 -------------------------------------------------------------------------------

@@ -37,10 +37,6 @@ public:
     ui::RowNavigator* DBNavigator1 = nullptr;
     QPushButton* btnClose = nullptr;
 
-protected:
-    // The pending row is written (or dropped when refused).
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     THRDeptData data_;
 };
@@ -73,9 +69,6 @@ public:
     QPushButton* btnSave = nullptr;
     QPushButton* btnDel = nullptr;
     QPushButton* btnExit = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     THRCodesData data_;

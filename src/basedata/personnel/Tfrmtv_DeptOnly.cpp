@@ -95,16 +95,6 @@ void Tfrmtv_DeptOnly::tvDeptChange(const QModelIndex& node)
         LoadDeptLevel(false);
 }
 
-void Tfrmtv_DeptOnly::FormClose(QCloseEvent* event)
-{
-    event->accept();
-}
-
-void Tfrmtv_DeptOnly::closeEvent(QCloseEvent* event)
-{
-    FormClose(event);
-}
-
 int Tfrmtv_DeptOnly::DeptOf(const QModelIndex& node) const
 {
     const QVariant key = treeModel()->keyOf(node);

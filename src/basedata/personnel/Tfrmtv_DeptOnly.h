@@ -12,7 +12,8 @@
 // - it overrides tvDeptChange, calls Tfrmtv_DeptOnly::tvDeptChange first (the node's children
 //   are read then), and takes the department from SelectedDeptID() (the node's key, in the
 //   tree key role TdmUpdata::TreeKeyRole);
-// - it overrides FormClose, calls Tfrmtv_DeptOnly::FormClose first, then closes its lists;
+// - its lists are saved by the close rule every form has (what is typed, the rows its
+//   navigators hold; a refused save keeps the window open); FormClose is its clean-up after;
 // - for drag and drop onto the tree it calls AcceptDrops with its mime types and handles
 //   deptDropped, which names the department of the node under the drop.
 #pragma once
@@ -76,10 +77,11 @@ protected:
     void LoadDeptLevel(bool topLevel);
     // Another node was selected: the first selection of a node reads its sub-departments.
     virtual void tvDeptChange(const QModelIndex& node);
-    // The window closes (and is freed by its host). Nothing to write here.
-    virtual void FormClose(QCloseEvent* event);
+    // The window closes (and is freed by its host), its rows saved by the close rule: what a
+    // derived window cleans up then. Nothing here.
+    virtual void FormClose() {}
 
-    void closeEvent(QCloseEvent* event) override;
+    void whenClosing() override { FormClose(); }
     void currentNodeChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:

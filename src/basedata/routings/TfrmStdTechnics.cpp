@@ -220,10 +220,4 @@ void TfrmStdTechnics::OperationEdited(int row, const QString& field)
                                          operationModel->index(row, operationModel->columnCount() - 1));
 }
 
-void TfrmStdTechnics::closeEvent(QCloseEvent* event)
-{
-    data_.CloseForm();
-    event->accept();
-}
-
 } // namespace tarn::basedata

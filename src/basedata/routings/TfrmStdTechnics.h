@@ -45,10 +45,6 @@ public:
     ui::DataSetModel* routingModel = nullptr;
     ui::DataSetModel* operationModel = nullptr;
 
-protected:
-    // FormClose: the pending operation is written.
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void FormCreate();
     void OperationEdited(int row, const QString& field);

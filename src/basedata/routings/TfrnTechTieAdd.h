@@ -46,6 +46,9 @@ public:
 protected:
     // Edits not yet written (or a cell being typed): the quit names them as work it drops.
     bool hasUnsavedWork() override;
+    // Its close asks whether to save the edits (its own question, the only one).
+    bool asksOnClose() override { return hasUnsavedWork() && !dropsWorkOnClose(); }
+    QString keptOnClose() override { return {}; }
     // FormClose: pending edits are asked for (MSG06); a failed write keeps the window open. As
     // the program ends (its question named them) they are dropped without a word.
     void closeEvent(QCloseEvent* event) override;

@@ -352,10 +352,13 @@ void TFSetupWarehouse::btnFromTypesClick()
     Reload();
 }
 
-void TFSetupWarehouse::closeEvent(QCloseEvent* event)
+bool TFSetupWarehouse::mayClose()
 {
+    if (!ui::KitForm::mayClose())
+        return false;
+    saved_ = false;
     btnSaveClick();
-    event->accept();
+    return saved_;
 }
 
 } // namespace tarn::basedata

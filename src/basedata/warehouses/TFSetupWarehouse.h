@@ -67,7 +67,8 @@ public:
     std::function<void(TfrmWareHouse_CreateLoc&)> runDialog;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The close saves as 保存 does: a save it refuses (said) keeps the form open.
+    bool mayClose() override;
 
 private:
     // The grids read their rows again: the locations and operators always.

@@ -445,11 +445,6 @@ void TCostEstimateForm::followOperation()
         }
 }
 
-bool TCostEstimateForm::mayClose()
-{
-    return gridCost->save() && ListForm::mayClose();
-}
-
 Tfrm_FCOPO::Tfrm_FCOPO(TdmUpdata& dm, QWidget* parent) : TCostEstimateForm(dm, Kind::Purchase, parent)
 {
     setObjectName(QString::fromLatin1(ClassName).mid(1));

@@ -48,8 +48,6 @@ public:
     ui::EditableGrid* gridCost = nullptr; // the estimate (own part, operations) being edited
     ui::GridView* gridOps = nullptr;       // work orders: the operations, estimated or not
 
-    bool mayClose() override;
-
 private:
     bool submitted(int sourceRow) const;
     void showEstimate(int sourceRow);

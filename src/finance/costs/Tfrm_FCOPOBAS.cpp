@@ -139,9 +139,4 @@ bool Tfrm_FCOPOBAS::SaveRates()
     return true;
 }
 
-bool Tfrm_FCOPOBAS::mayClose()
-{
-    return SaveRates() && ListForm::mayClose();
-}
-
 } // namespace tarn::finance

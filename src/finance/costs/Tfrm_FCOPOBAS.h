@@ -45,8 +45,6 @@ public:
     QWidget* tsVendor = nullptr;
     QWidget* tsTemplate = nullptr;
 
-    bool mayClose() override;
-
 private:
     void showVendor(int sourceRow);
     void readTemplate();

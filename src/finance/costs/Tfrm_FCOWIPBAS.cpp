@@ -166,9 +166,4 @@ bool Tfrm_FCOWIPBAS::SaveRates()
     return true;
 }
 
-bool Tfrm_FCOWIPBAS::mayClose()
-{
-    return SaveRates() && ListForm::mayClose();
-}
-
 } // namespace tarn::finance

@@ -41,8 +41,6 @@ public:
     ui::EditableGrid* gridRates1 = nullptr;
     ui::EditableGrid* gridRates2 = nullptr;
 
-    bool mayClose() override;
-
 private:
     void showEquipment(int sourceRow);
     void showProcess();

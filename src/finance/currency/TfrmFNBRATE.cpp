@@ -148,11 +148,11 @@ TfrmFNBRATE::TfrmFNBRATE(TdmUpdata& dm, QWidget* parent) : ui::KitForm(FormConte
 
 TfrmFNBRATE::~TfrmFNBRATE() = default;
 
-void TfrmFNBRATE::closeEvent(QCloseEvent* event)
+void TfrmFNBRATE::whenClosing()
 {
-    // What is still typed is saved as a move would save it; a refused row stays unsaved.
+    // What the close rule did not write (a row the navigators do not walk) is saved as a move
+    // would save it.
     data_.ScrollCurrency(data_.CurrentCurrencyRow());
-    event->accept();
 }
 
 // ---- counter-account roles

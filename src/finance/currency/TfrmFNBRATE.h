@@ -45,7 +45,8 @@ public:
     QLabel* lblStart = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // After the close rule saved the rows its navigators hold (a refusal keeps the form open).
+    void whenClosing() override;
 
 private:
     TRatesData data_;

@@ -126,17 +126,10 @@ void TfrmStatementLines::build()
     connect(BitBtn2, &QPushButton::clicked, this, [this] { close(); });
 }
 
-bool TfrmStatementLines::mayClose()
-{
-    // A line typed and not posted is posted first; a refused post keeps the form open.
-    const int row = ui::PendingRow(lines_.Rows());
-    return row < 0 || guarded([&] { lines_.Post(row); });
-}
-
 QString TfrmStatementLines::BitBtn1Click()
 {
     // The lines on screen are the ones produced: an edit not yet posted is posted first.
-    if (ui::PendingRow(lines_.Rows()) >= 0 && !mayClose())
+    if (!endTyping() || !wwDBNavigator1->PostPending())
         return {};
     QString path;
     guarded([&] { path = FormulaStatement(dm_, kind_).Produce(DateTimePicker1->date()); });

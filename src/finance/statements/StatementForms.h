@@ -35,7 +35,6 @@ public:
 
 protected:
     TfrmStatementLines(TdmUpdata& dm, StatementKind kind, QWidget* parent);
-    bool mayClose() override;
 
 private:
     void build();

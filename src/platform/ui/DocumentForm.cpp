@@ -83,6 +83,7 @@ DocumentForm::DocumentForm(FormContext ctx, DocumentData& data, QWidget* parent)
     navigator_ = new RowNavigator(*documents_, this,
                                   {Nav::Insert, Nav::Post, Nav::Cancel, Nav::Delete, Nav::First, Nav::Prior, Nav::Next, Nav::Last});
     navigator_->layout()->setSpacing(2);
+    KeepsOwnCloseRule(navigator_);   // its rows are the documents, which mayClose serves
     const auto take = [&](DocumentAction a, Nav b, const QString& text, const QString& hint) {
         navigator_->setCaption(b, text, hint);
         buttons_.insert(int(a), navigator_->button(b));
@@ -124,6 +125,7 @@ DocumentForm::DocumentForm(FormContext ctx, DocumentData& data, QWidget* parent)
     headerArea_->setFrameShape(QFrame::NoFrame);
     inspector_ = new RowInspector;
     inspector_->setObjectName(QStringLiteral("inspHeader"));
+    KeepsOwnCloseRule(inspector_);
     headerArea_->setWidget(inspector_);
 
     auto* linesPane = new QWidget(split_);
@@ -326,7 +328,7 @@ bool DocumentForm::leaveDocument()
     if (!editing_)
         return true;
     // A value typed and refused (said) keeps the document: it is neither saved nor dropped.
-    if (!inspector_->acceptPending())
+    if (!EndHeldTyping(inspector_, &op()))
         return false;
     if (!data_.hasChanges()) {
         cancelEdit();
@@ -575,7 +577,7 @@ bool DocumentForm::saveDocument()
     if (!editing_)
         return true;
     // A value typed and refused (said) stops the save: nothing is written.
-    if (!inspector_->acceptPending())
+    if (!EndHeldTyping(inspector_, &op()))
         return false;
     // SQLite has one writer: a long run of some form is writing now.
     if (LongRun::WriterBusy() && context().conn && context().conn->params().kind == db::Kind::SQLite) {
@@ -721,17 +723,12 @@ void DocumentForm::last()
 
 // --- Closing ---------------------------------------------------------------------------------
 
-void DocumentForm::closeEvent(QCloseEvent* event)
+void DocumentForm::whenClosing()
 {
-    if (!mayClose()) {
-        event->ignore();
-        return;
-    }
     // A cancel may have emptied the data sets behind the grids' backs (a document dropped, its
     // code given back): the grids let go of the rows they hold, and of an editor still open on
     // one, before hiding lays them out again.
     linesModel_->reload();
-    KitForm::closeEvent(event);
 }
 
 bool DocumentForm::mayClose()
@@ -755,21 +752,21 @@ bool DocumentForm::mayClose()
         inspector_->refresh();
         if (data_.hasChanges())
             data_.cancelChanges();
-        return true;
+        return KitForm::mayClose();   // the parts beside the document keep the base rule
     }
     // What is still typed, in a cell of the lines or a field of the header, is written first;
     // a value refused (said) keeps the form open with its editor.
-    const bool refused = !endTypingToClose() || !inspector_->acceptPending();
+    const bool refused = !endTypingToClose() || !EndHeldTyping(inspector_, &op());
     if (!refused && !data_.hasChanges())
-        return true;
+        return KitForm::mayClose();
     if (closeAction_ == CloseAction::Save)
-        return !refused && saveDocument();
+        return !refused && saveDocument() && KitForm::mayClose();
     if (refused)
         return false;
     // Ask or Refuse (Drop went above): no keeps the form open with its changes; yes saves them,
     // or shows why not.
     return op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
-           && saveDocument();
+           && saveDocument() && KitForm::mayClose();
 }
 
 } // namespace tarn::ui

@@ -236,6 +236,8 @@ public:
     bool holdsClose(QString* why = nullptr) override;
     // A close that saves (CloseAction::Save) keeps what was entered.
     QString keptOnClose() override;
+    // Changes being edited that the close asks about (CloseAction::Ask, or Refuse once allowed).
+    bool asksOnClose() override;
 
     // --- Actions (the buttons call them; tests too) ----------------------------------------------
     bool newDocument();
@@ -295,7 +297,7 @@ protected:
     // words): kept, the row is shown anew; refused (false), the value is put back and the cell
     // keeps its editor for what the operator types next.
     void applyLineRule(int row, const QString& field, const std::function<bool()>& rule);
-    void closeEvent(QCloseEvent* event) override;
+    void whenClosing() override;
 
 private:
     class DocumentRows;

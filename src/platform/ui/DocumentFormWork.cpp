@@ -1,6 +1,7 @@
 // What a document form holds that closing would lose, and a tool bar of the form's own actions.
 #include "platform/ui/DocumentData.h"
 #include "platform/ui/DocumentForm.h"
+#include "platform/ui/KitForm.h"
 #include "platform/ui/LongRun.h"
 #include "platform/ui/RowInspector.h"
 
@@ -15,8 +16,21 @@ bool DocumentForm::hasUnsavedWork()
         return true;
     // A close that saves has work too: the questions before a close name it with keptOnClose.
     if (!editing_)
+        return KitForm::hasUnsavedWork();
+    // A header field typed and refused (said) is work still on screen.
+    if (!EndHeldTyping(inspector_, &op()))
+        return true;
+    return data_.hasChanges() || hasTypedCell() || KitForm::hasUnsavedWork();
+}
+
+bool DocumentForm::asksOnClose()
+{
+    if (closeAction_ == CloseAction::Save || closeAction_ == CloseAction::Drop || dropsWorkOnClose() || !editing_)
         return false;
-    inspector_->commitPending();
+    if (closeAction_ == CloseAction::Refuse && !closeAllowed_)
+        return false;
+    if (!EndHeldTyping(inspector_, &op()))
+        return true;
     return data_.hasChanges() || hasTypedCell();
 }
 
@@ -32,21 +46,21 @@ bool DocumentForm::holdsClose(QString* why)
     // A close that saves would refuse a value typed wrongly (said now, its editor kept) or a
     // document its checks refuse: the form says so before anything else closes.
     if (closeAction_ != CloseAction::Save || !editing_)
-        return false;
-    if (!endTypingToClose() || !inspector_->acceptPending())
+        return KitForm::holdsClose(why);
+    if (!endTypingToClose() || !EndHeldTyping(inspector_, &op()))
         return true;
     if (!data_.hasChanges())
-        return false;
+        return KitForm::holdsClose(why);
     const QString problem = data_.validate();
     if (why)
         *why = problem;
-    return !problem.isEmpty();
+    return !problem.isEmpty() || KitForm::holdsClose(why);
 }
 
 QString DocumentForm::keptOnClose()
 {
     if (closeAction_ != CloseAction::Save || !hasUnsavedWork())
-        return {};
+        return KitForm::keptOnClose();
     return kitMessage(QStringLiteral("MSG16"), QStringLiteral("已输入的内容将保存。"));
 }
 

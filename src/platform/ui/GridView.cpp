@@ -299,16 +299,28 @@ void GridView::holdWhile(QWidget* editor, EditorStep step, const std::function<v
 {
     auto* hold = static_cast<GridEditorHold*>(editorHold_);
     const QPointer<QWidget> alive(editor);
-    editor_.pass(step, editor);
-    editor->installEventFilter(hold);
-    body();
-    editor_.passed(step);
-    if (alive)
-        editor->removeEventFilter(hold);
-    // The view let it go meanwhile: its deletion, swallowed then, is posted again (the object
-    // counts as deleted later already, so deleteLater alone may not post it twice).
-    if (hold->held.remove(editor))
-        QCoreApplication::postEvent(editor, new QDeferredDeleteEvent);
+    const auto letGo = [&] {
+        if (alive)
+            editor->removeEventFilter(hold);
+        // The view let it go meanwhile: its deletion, swallowed then, is posted again (the object
+        // counts as deleted later already, so deleteLater alone may not post it twice).
+        if (hold->held.remove(editor))
+            QCoreApplication::postEvent(editor, new QDeferredDeleteEvent);
+    };
+    {
+        // The pass ends however the body ends: a rule that throws leaves no write standing, which
+        // would drop every later write of the editor and hold its close for good.
+        auto passing = editor_.scoped(step, editor);
+        editor->installEventFilter(hold);
+        try {
+            body();
+        } catch (...) {
+            passing.end();
+            letGo();
+            throw;
+        }
+    }
+    letGo();
     // Asked to close meanwhile (its focus left for the question): whoever wrote it closes it now;
     // should nobody, it is closed once the events of the moment are done.
     if (closeAsked_ == editor && !writing())
@@ -454,13 +466,27 @@ bool GridView::endTyping()
         return true;
     const QPointer<QWidget> alive(editor);
     const QPersistentModelIndex ended(cell);
-    commitData(editor);
+    try {
+        commitData(editor);
+    } catch (...) {
+        if (alive && alive->isVisible())
+            keepTypedAfterFailure(alive, ended);
+        throw;
+    }
     if (!alive || !alive->isVisible())
         return true;   // the rows were read again as it was written
     // Ended by an action, the cell counts as left: the owner's rules of leaving it run before
     // the action, as they would on a move, and a refusal of theirs stops it.
     if (!refused(editor) && ended.isValid()) {
-        holdWhile(editor, EditorStep::Leaving, [&] { emit typingEnded(ended); });
+        try {
+            holdWhile(editor, EditorStep::Leaving, [&] { emit typingEnded(ended); });
+        } catch (...) {
+            // A rule of leaving that failed (its caller says why): the cell is refused as for a
+            // refused text, its editor kept for the operator to correct, and the action stops.
+            if (alive && alive->isVisible())
+                keepTypedAfterFailure(alive, ended);
+            throw;
+        }
         if (!alive || !alive->isVisible())
             return true;
     }
@@ -474,6 +500,14 @@ bool GridView::endTyping()
     }
     closeEditor(editor, QAbstractItemDelegate::NoHint);
     return true;
+}
+
+void GridView::keepTypedAfterFailure(QWidget* editor, const QModelIndex& cell)
+{
+    editor_.moveTo(EditorStep::Open);
+    closeAsked_ = nullptr;
+    keepRefused(editor, false);
+    emit editorOpened(cell.isValid() ? cell : currentIndex());   // typed in again, left again
 }
 
 GridView::DroppedTyping GridView::dropTyping()

@@ -272,6 +272,8 @@ private:
     }
     // A refused editor kept open, with the value the owner put back shown in it.
     void keepRefused(QWidget* editor, bool putBack);
+    // A rule of leaving the cell threw: the editor is kept with its text, as for a refusal.
+    void keepTypedAfterFailure(QWidget* editor, const QModelIndex& cell);
 
     ValueMessenger messenger_;
     QMetaObject::Connection refusals_;

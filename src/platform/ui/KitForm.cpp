@@ -194,9 +194,7 @@ bool EndHeldTyping(QWidget* holder, Operator* op)
     try {
         return grid ? grid->endTyping() : static_cast<RowInspector*>(holder)->acceptPending();
     } catch (const db::DbError& e) {
-        // A rule of leaving the cell failed: its editor is kept and the action waits.
-        if (grid && grid->endingTyping())
-            grid->refuseTyped();
+        // A rule of leaving the cell failed: the grid kept its editor, and the action waits.
         if (op)
             op->showError(e.message());
         else

@@ -10,6 +10,7 @@
 
 namespace tarn { class LogOperator; }
 class QAbstractButton;
+class QCloseEvent;
 class QPushButton;
 
 namespace tarn::ui {
@@ -64,27 +65,36 @@ public:
     // refuses) it as its focus leaves. When the action returns false (the changes stay: the
     // question answered no) and the cell or field is still there, the text goes back into it.
     bool runDroppingTyping(const std::function<bool()>& action);
-    // Whether the form may close now; a form with a close rule of its own (the document form's
-    // unsaved changes) asks here. A window holding kit forms as pages asks each of them.
-    virtual bool mayClose() { return true; }
-    // Work the operator would lose by closing the form: unsaved changes, held values, a
-    // generated document not yet submitted. The main window names such forms in its one
-    // question when the program ends. A form with work of its own kind overrides it.
-    virtual bool hasUnsavedWork() { return false; }
+    // The close rule every form has. Whatever closes the form (its own exit, the tab's close, the
+    // quit, a list closing over it) asks it here, through closeEvent: what is still typed in a
+    // grid's cell or an inspector's field is written (a refused text keeps the form open with its
+    // word), then the rows its navigators hold unsaved are saved as leaving them saves them, and
+    // the values its editable grids hold are saved; a refused save keeps the form open. A form
+    // with a rule of its own (the document form's question, a list's held values) adds it and
+    // asks this too; a grid, navigator or inspector the form's own rule already serves is marked
+    // with KeepsOwnCloseRule.
+    virtual bool mayClose();
+    // Work the operator would lose or the close would save: unsaved rows of the form's
+    // navigators, values held in its editable grids, a cell being typed; a form with work of
+    // its own kind (a document's changes, a generated sheet) adds it. The main window names such
+    // forms in its one question when the program ends.
+    virtual bool hasUnsavedWork();
     // Closing would be refused even with the work dropped: the function must be ended in the
     // form first (a document held until it is submitted or cancelled, a run waiting for its
-    // plans). `why` gets what the refusal says (empty: the form says nothing). The main window
-    // asks every window this before its one question when the program ends.
-    virtual bool holdsClose(QString* why = nullptr)
-    {
-        (void)why;
-        return false;
-    }
+    // plans), or the save the close makes would refuse (a text typed wrongly, said now; a row its
+    // rows' check refuses, `NavigatorRows::postRefusal`). `why` gets what the refusal says (empty:
+    // the form said it, or says nothing). The main window asks every window this before any
+    // question and before any tab closes.
+    virtual bool holdsClose(QString* why = nullptr);
     // "Save or cancel in the window `title` first" (FormKit MSG17).
     QString waitFor(const QString& title) const;
     // What closing does with the form's unsaved work when it keeps it (a close that saves):
     // the questions before a close say it. Empty: closing drops the work, or asks about it.
-    virtual QString keptOnClose() { return {}; }
+    virtual QString keptOnClose();
+    // The form's close asks the operator about its work itself (a document's unsaved changes, a
+    // generated document it would drop): the tab's close asks nothing before it, so that the
+    // operator hears one question, the form's.
+    virtual bool asksOnClose() { return false; }
     // The operator agreed to lose that work (the program ends): while set, the form and its
     // pages close without asking about it; a function that refuses closing still refuses.
     void setDropWorkOnClose(bool drop) { dropWork_ = drop; }
@@ -98,6 +108,11 @@ public:
 
 protected:
     KitForm(FormContext ctx, QWidget* parent);
+    // The close rule (mayClose); when it lets the form go, whenClosing() runs, then the dialog's own
+    // close. A form that overrides it calls it and reads event->isAccepted().
+    void closeEvent(QCloseEvent* event) override;
+    // After mayClose agreed, before the form goes: what the form does as it closes (its clean-up).
+    virtual void whenClosing() {}
     // A form whose function is opened again (the dispatcher's afterOpen) takes the rights
     // loaded for it then; between openings it keeps those it has.
     void setRights(const FormRights& rights) { ctx_.rights = rights; }
@@ -121,6 +136,9 @@ private:
     bool dropWork_ = false;
 };
 
+// The grid, navigator or inspector is served by its form's own close rule (the document form's
+// navigator over its documents and its header): the base rule leaves it alone.
+void KeepsOwnCloseRule(QWidget* part);
 // Marks a button whose action drops what the form holds (取消, 取消入库): a click on it closes
 // the cell or field being typed unwritten instead of ending it, and gives the text back should
 // the action keep what it would have dropped (its question answered no).

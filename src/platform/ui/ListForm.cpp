@@ -782,37 +782,39 @@ bool ListForm::mayClose()
     if (!CloseListOwnedWindows(*this))
         return false;
     // Held values go unwritten when the operator agreed to lose them (the program ends), with
-    // what is still typed.
+    // what is still typed; the parts beside the list keep the base rule.
     if (dropsWorkOnClose())
-        return true;
+        return KitForm::mayClose();
     // A cell still being typed is written (held, or at once) first; a refused text keeps the
     // list open with its word.
     if (!endTypingToClose())
         return false;
-    return !hasHeldEdits()
-           || (op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
-               && saveEdits());
+    return (!hasHeldEdits()
+            || (op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
+                && saveEdits()))
+           && KitForm::mayClose();
+}
+
+bool ListForm::hasUnsavedWork()
+{
+    return hasHeldEdits() || hasTypedCell() || KitForm::hasUnsavedWork();
 }
 
 QString ListForm::keptOnClose()
 {
-    return closeSaves_ && hasUnsavedWork() ? kitMessage(QStringLiteral("MSG16"), QStringLiteral("已输入的内容将保存。")) : QString();
+    return closeSaves_ && (hasHeldEdits() || hasTypedCell()) ? kitMessage(QStringLiteral("MSG16"), QStringLiteral("已输入的内容将保存。"))
+                                                             : KitForm::keptOnClose();
+}
+
+bool ListForm::asksOnClose()
+{
+    return !closeSaves_ && !dropsWorkOnClose() && hasHeldEdits();
 }
 
 bool ListForm::holdsClose(QString* why)
 {
-    (void)why;
     // The cell being typed is written as the close would write it: a refused text is said now.
-    return closeSaves_ && !endTypingToClose();
-}
-
-void ListForm::closeEvent(QCloseEvent* event)
-{
-    if (!mayClose()) {
-        event->ignore();
-        return;
-    }
-    KitForm::closeEvent(event);
+    return (closeSaves_ && !endTypingToClose()) || KitForm::holdsClose(why);
 }
 
 } // namespace tarn::ui

@@ -194,7 +194,9 @@ public:
     // Held values are asked about as on closing (FormKit MSG01), also when the list is a page
     // of a window that closes: yes saves them, no keeps the window open.
     bool mayClose() override;
-    bool hasUnsavedWork() override { return hasHeldEdits() || hasTypedCell(); }
+    bool hasUnsavedWork() override;
+    // Held values the close asks about (not a close that saves them).
+    bool asksOnClose() override;
     // A list whose close writes its held values without asking (a monitor's): the questions
     // before a close say so, and a text typed and refused holds the close before them (said).
     void setCloseSaves(bool saves) { closeSaves_ = saves; }
@@ -356,7 +358,6 @@ protected:
     virtual QVariantList queryValues(const BoundConditions& conditions) const;
     void updateActions();
     // Held values are asked about (FormKit MSG01): yes saves them, no keeps the form open.
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The stretch of the list and the detail grid, by where the detail stands.

@@ -72,11 +72,19 @@ std::optional<bool> ListForm::askLeave()
 {
     QPointer<ListForm> alive(this);
     const std::function<bool()> mayLeave = rowLeave_;   // the form may change it while asking
-    leave_.pass(RowLeave::Asking);
-    const bool left = mayLeave();
-    if (!alive)
+    auto asking = leave_.scoped(RowLeave::Asking);
+    bool left = false;
+    try {
+        left = mayLeave();
+    } catch (...) {
+        if (!alive)
+            asking.release();
+        throw;
+    }
+    if (!alive) {
+        asking.release();   // the list went while it asked
         return std::nullopt;
-    leave_.passed(RowLeave::Asking);
+    }
     return left;
 }
 
@@ -118,14 +126,15 @@ bool ListForm::mayFollow(int& row)
 
 void ListForm::placeFollowedRow(int row)
 {
-    leave_.pass(RowLeave::PuttingBack);
-    if (row >= 0) {
-        grid_->setCurrentSourceRow(row);   // current, and the only row selected
-    } else {
-        grid_->selectionModel()->clearCurrentIndex();
-        grid_->selectionModel()->clearSelection();
+    {
+        auto puttingBack = leave_.scoped(RowLeave::PuttingBack);
+        if (row >= 0) {
+            grid_->setCurrentSourceRow(row);   // current, and the only row selected
+        } else {
+            grid_->selectionModel()->clearCurrentIndex();
+            grid_->selectionModel()->clearSelection();
+        }
     }
-    leave_.passed(RowLeave::PuttingBack);
     // Rows read anew on the way (re-anchored at the row shown): the detail and the inspector are
     // bound to its new place.
     if (row >= 0 && rowsStale_)
@@ -173,12 +182,11 @@ void ListForm::placeLater(const QVariant& key)
             row = -1;
             bool read = true;
             if (!key.isNull()) {
-                leave_.pass(RowLeave::PuttingBack);   // rows read anew on the way ask nothing
+                auto puttingBack = leave_.scoped(RowLeave::PuttingBack);   // rows read anew on the way ask nothing
                 if (paged_ && grid_->sourceModel() == paged_)
                     read = guarded([&] { row = paged_->locateKey(key); });
                 else
                     row = rowOfKey(key);
-                leave_.passed(RowLeave::PuttingBack);
             }
             if (row < 0 && !key.isNull()) {
                 if (read)

@@ -39,6 +39,11 @@ bool DataSetRows::postRow(int row)
     return !onPost || onPost(row);
 }
 
+QString DataSetRows::postRefusal(int row) const
+{
+    return onCheck && rowChanged(row) ? onCheck(row) : QString();
+}
+
 bool DataSetRows::deleteRow(int row)
 {
     return onDelete && onDelete(row);

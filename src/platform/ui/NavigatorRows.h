@@ -3,6 +3,7 @@
 // object implements it (the document form over its documents, a master-data object over its
 // rows), or a DataSetRows does over one data set of the object, with the object's actions.
 #pragma once
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,13 @@ public:
     virtual int insertRow() = 0;
     // Saves the row's change; false when refused (the change stays to be corrected).
     virtual bool postRow(int row) = 0;
+    // What the save of the row would refuse it with, said by nobody and writing nothing (a close
+    // that saves says it before anything closes); empty when the rows know of no refusal.
+    virtual QString postRefusal(int row) const
+    {
+        (void)row;
+        return {};
+    }
     // Deletes the row; true when it went.
     virtual bool deleteRow(int row) = 0;
     // Drops every change not yet saved.
@@ -66,6 +74,7 @@ public:
     void cursorPlaced(int row) override { current_ = row; }
     int insertRow() override;
     bool postRow(int row) override;
+    QString postRefusal(int row) const override;
     bool deleteRow(int row) override;
     void cancelChanges() override;
     bool rowChanged(int row) const override;
@@ -75,6 +84,8 @@ public:
     // The owner's actions, for a form that keeps several data sets of one data object.
     std::function<int()> onInsert;
     std::function<bool(int row)> onPost;
+    // What onPost would refuse the row with, without saying or writing it (postRefusal).
+    std::function<QString(int row)> onCheck;
     std::function<bool(int row)> onDelete;
     std::function<void()> onCancel;
     std::function<bool(int row)> onEnter;

@@ -91,7 +91,7 @@ bool PageHolder::mayClose()
             showPage(page);
             return false;
         }
-    return true;
+    return KitForm::mayClose();
 }
 
 bool PageHolder::hasUnsavedWork()
@@ -99,7 +99,7 @@ bool PageHolder::hasUnsavedWork()
     for (KitForm* page : std::as_const(pages_))
         if (page->hasUnsavedWork())
             return true;
-    return false;
+    return KitForm::hasUnsavedWork();
 }
 
 bool PageHolder::holdsClose(QString* why)
@@ -109,21 +109,36 @@ bool PageHolder::holdsClose(QString* why)
             showPage(page);
             return true;
         }
+    return KitForm::holdsClose(why);
+}
+
+QString PageHolder::keptOnClose()
+{
+    QStringList kept;
+    for (KitForm* page : std::as_const(pages_))
+        if (page->hasUnsavedWork())
+            if (const QString text = page->keptOnClose(); !text.isEmpty() && !kept.contains(text))
+                kept << text;
+    if (const QString own = KitForm::keptOnClose(); !own.isEmpty() && !kept.contains(own))
+        kept << own;
+    return kept.join(QString());
+}
+
+bool PageHolder::asksOnClose()
+{
+    for (KitForm* page : std::as_const(pages_))
+        if (page->asksOnClose())
+            return true;
     return false;
 }
 
-void PageHolder::closeEvent(QCloseEvent* event)
+void PageHolder::whenClosing()
 {
-    if (!mayClose()) {
-        event->ignore();
-        return;
-    }
     if (closeWork_) {
         const std::function<void()> work = std::move(closeWork_);
         closeWork_ = nullptr;
         guarded(work);
     }
-    KitForm::closeEvent(event);
 }
 
 } // namespace tarn::ui

@@ -61,12 +61,16 @@ public:
     // A page refuses closing whatever is dropped (a generated document to submit first): the
     // window holds its close for it, that page shown, with the page's reason.
     bool holdsClose(QString* why = nullptr) override;
+    // What the pages' closes keep of their work (a page whose close saves).
+    QString keptOnClose() override;
+    // A page's close asks about its work itself.
+    bool asksOnClose() override;
     // Work of the window when it closes, after every page agreed (a clean-up of what the
     // pages left behind); it runs once, a database error is shown and the window still closes.
     void setCloseWork(std::function<void()> work) { closeWork_ = std::move(work); }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void whenClosing() override;
 
 private:
     QTabWidget* tabs_ = nullptr;

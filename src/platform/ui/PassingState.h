@@ -1,7 +1,8 @@
 // A named state that moves in one place: a standing state, which stays from one event to the
 // next, and passing states, which a call enters and leaves (they may nest, since a question
 // runs an event loop) and which hand the standing state back as they end. Each may name what it
-// is about (the editor a grid writes); the list's row leave names nothing.
+// is about (the editor a grid writes); the list's row leave names nothing. A pass that lasts one
+// call is entered with `scoped`: it ends as the call ends, also when the call throws.
 #pragma once
 #include <algorithm>
 #include <cstddef>
@@ -32,6 +33,33 @@ public:
         const auto last = std::find_if(passes_.rbegin(), passes_.rend(), [state](const Step& step) { return step.state == state; });
         if (last != passes_.rend())
             passes_.erase(std::next(last).base());
+    }
+
+    // A pass of `state` for as long as the returned object lives: it ends on every way out of the
+    // scope, a throw included. `release()` ends nothing (the owner of the state went meanwhile).
+    class Pass {
+    public:
+        Pass(PassingState& owner, State state) : owner_(&owner), state_(state) {}
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+        ~Pass() { end(); }
+        // Ends the pass now (nothing more at the end of the scope).
+        void end()
+        {
+            if (owner_)
+                owner_->passed(state_);
+            owner_ = nullptr;
+        }
+        void release() { owner_ = nullptr; }
+
+    private:
+        PassingState* owner_;
+        State state_;
+    };
+    [[nodiscard]] Pass scoped(State state, Subject subject = Subject{})
+    {
+        pass(state, subject);
+        return Pass(*this, state);
     }
 
 private:

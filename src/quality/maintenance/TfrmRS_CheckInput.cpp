@@ -66,6 +66,11 @@ bool TCheckSheetPage::hasUnsavedWork()
     return sheet_.IsOpen();
 }
 
+bool TCheckSheetPage::asksOnClose()
+{
+    return (sheet_.IsOpen() && !dropsWorkOnClose()) || DocumentForm::asksOnClose();
+}
+
 bool TCheckSheetPage::mayClose()
 {
     // A sheet not yet submitted goes only when the operator agrees to drop it.

@@ -24,6 +24,8 @@ public:
     // a yes drops it, a no keeps it; only "提交" stores it.
     bool hasUnsavedWork() override;
     bool mayClose() override;
+    // A sheet not yet submitted: the close asks whether to drop it.
+    bool asksOnClose() override;
 
 protected:
     bool actionAllowed(ui::DocumentAction action) const override;

@@ -377,10 +377,9 @@ void TfrmRS_Info::BitBtn2Click()
     close();
 }
 
-void TfrmRS_Info::closeEvent(QCloseEvent* event)
+bool TfrmRS_Info::mayClose()
 {
-    PostPending();
-    event->accept();
+    return ui::KitForm::mayClose() && PostPending();
 }
 
 } // namespace tarn::quality

@@ -53,7 +53,8 @@ public:
 protected:
     void currentNodeChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void reloadRows() override;
-    void closeEvent(QCloseEvent* event) override;
+    // The close rule, and what PostPending writes beside it: a refusal keeps the form open.
+    bool mayClose() override;
 
 private:
     void BuildPages();

@@ -141,7 +141,12 @@ bool TRecordEntryPage::hasUnsavedWork()
 bool TRecordEntryPage::mayClose()
 {
     // The window's close work drops the record once every page agreed.
-    return !hasUnsavedWork() || ui::MayDropGenerated(*this);
+    return hasUnsavedWork() ? ui::MayDropGenerated(*this) : ui::KitForm::mayClose();
+}
+
+bool TRecordEntryPage::asksOnClose()
+{
+    return hasUnsavedWork() && !dropsWorkOnClose();
 }
 
 void TRecordEntryPage::AddButton(QPushButton* button)

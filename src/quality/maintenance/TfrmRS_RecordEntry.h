@@ -41,6 +41,8 @@ public:
     // it; only "提交" stores it.
     bool hasUnsavedWork() override;
     bool mayClose() override;
+    // A generated record not yet submitted: the close asks whether to drop it.
+    bool asksOnClose() override;
 
     QPushButton* BitBtn4 = nullptr;
     QPushButton* BitBtn5 = nullptr;

@@ -137,9 +137,8 @@ void TfrmQlt_All::tvDeptChange(const QModelIndex& node)
         guarded([&] { page->SetOwner(deptId, text); });
 }
 
-void TfrmQlt_All::FormClose(QCloseEvent* event)
+void TfrmQlt_All::FormClose()
 {
-    basedata::Tfrmtv_DeptOnly::FormClose(event);
     for (TRecordPage* page : pages_)
         page->PostPending();
 }
@@ -230,11 +229,11 @@ void Tfrmtv_DeptEquip_qlt::tvDeptChange(const QModelIndex& node)
     FollowOwners();
 }
 
-void Tfrmtv_DeptEquip_qlt::FormClose(QCloseEvent* event)
+void Tfrmtv_DeptEquip_qlt::FormClose()
 {
     for (TRecordPage* page : pages_)
         page->PostPending();
-    basedata::Tfrmtv_DeptEquip::FormClose(event);
+    basedata::Tfrmtv_DeptEquip::FormClose();
 }
 
 // --- Items ----------------------------------------------------------------------------------------

@@ -44,7 +44,7 @@ public:
 
 protected:
     void tvDeptChange(const QModelIndex& node) override;
-    void FormClose(QCloseEvent* event) override;
+    void FormClose() override;
 
 private:
     QList<TRecordPage*> pages_;
@@ -67,7 +67,7 @@ public:
 
 protected:
     void tvDeptChange(const QModelIndex& node) override;
-    void FormClose(QCloseEvent* event) override;
+    void FormClose() override;
 
 private:
     // After the base read the processes again: the process current before, when it is still

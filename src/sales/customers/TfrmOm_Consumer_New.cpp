@@ -222,13 +222,11 @@ void TfrmOm_Consumer_New::CstChangeClick()
     ShowFormWithRights(dm_, context(), QString::fromLatin1(HandoverClass), QStringLiteral("客户转移"));
 }
 
-void TfrmOm_Consumer_New::closeEvent(QCloseEvent* event)
+void TfrmOm_Consumer_New::whenClosing()
 {
-    PostPending();
     // Finished to-dos whose date has passed go, except over the Internet (a slow line).
     if (!dm_.GlobalParams().GetViaInternet())
         guarded([this] { DeleteFinishedToDos(dm_); });
-    event->accept();
 }
 
 } // namespace tarn::sales

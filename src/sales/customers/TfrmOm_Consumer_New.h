@@ -59,7 +59,8 @@ public:
     TCustomerVendorsPage* tsVendors = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // After the partner's rows were saved by the close.
+    void whenClosing() override;
 
 private:
     void FormCreate();

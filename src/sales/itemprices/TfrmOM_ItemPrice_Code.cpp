@@ -229,8 +229,8 @@ bool TfrmOM_ItemPrice_Code::cdsItemAfterScroll(int row)
 {
     if (scrolling_ || row == data_.CurrentItemRow())
         return true;
-    dataIp2->commitPending();
-    if (!data_.ScrollItem(row)) {
+    // A price field typed and refused (said) keeps the item, as a refused save of its prices does.
+    if (!ui::EndHeldTyping(dataIp2, &op()) || !data_.ScrollItem(row)) {
         // The prices being left keep the item current.
         const QScopedValueRollback<bool> guard(scrolling_, true);
         Grid1->keepCurrentSourceRow(data_.CurrentItemRow());
@@ -267,13 +267,6 @@ void TfrmOM_ItemPrice_Code::dataIp1AfterSelectCell(const QString& field)
     for (const ItemPriceHint& hint : ItemPriceHints)
         if (field.compare(QLatin1String(hint.field), Qt::CaseInsensitive) == 0)
             lblHint->setText(dm_.GetMsg(QStringLiteral("frmtv_ItemBase"), QString::fromLatin1(hint.key)));
-}
-
-void TfrmOM_ItemPrice_Code::closeEvent(QCloseEvent* event)
-{
-    dataIp2->commitPending();
-    data_.CloseForm();
-    event->accept();
 }
 
 } // namespace tarn::sales

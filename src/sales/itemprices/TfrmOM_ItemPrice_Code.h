@@ -52,9 +52,6 @@ public:
     ui::DataSetModel* itemModel = nullptr;
     ui::DataSetModel* priceModel = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void FormCreate();
     QWidget* ItemPage();

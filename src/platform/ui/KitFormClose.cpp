@@ -1,0 +1,129 @@
+// The close rule every kit form inherits: what its grids, navigators, inspectors and editable
+// grids hold that is not yet in the database is written by the close, and a save that would
+// refuse holds the close before anything is asked.
+#include "platform/ui/EditableGrid.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/KitForm.h"
+#include "platform/ui/NavigatorRows.h"
+#include "platform/ui/RowInspector.h"
+#include "platform/ui/RowNavigator.h"
+#include <QCloseEvent>
+#include <QPointer>
+
+namespace tarn::ui {
+
+namespace {
+
+const char* const OwnCloseRuleProperty = "tarnOwnCloseRule";
+
+// The kit form a widget belongs to: the nearest one around it.
+const KitForm* KitFormAround(const QWidget* w)
+{
+    for (const QWidget* up = w->parentWidget(); up; up = up->parentWidget())
+        if (const auto* form = qobject_cast<const KitForm*>(up))
+            return form;
+    return nullptr;
+}
+
+// The parts of kind T that `form` holds itself: in its window, not in a kit form it hosts (a page,
+// which answers for its own), nor served by the form's own rule.
+template <class T>
+QList<T*> OwnParts(const KitForm& form)
+{
+    QList<T*> parts;
+    for (T* part : form.findChildren<T*>())
+        if (KitFormAround(part) == &form && part->window() == form.window() && !part->property(OwnCloseRuleProperty).toBool())
+            parts << part;
+    return parts;
+}
+
+bool HoldsRows(const RowNavigator& navigator)
+{
+    return navigator.rows().changedRow() >= 0;
+}
+
+} // namespace
+
+void KeepsOwnCloseRule(QWidget* part)
+{
+    if (part)
+        part->setProperty(OwnCloseRuleProperty, true);
+}
+
+void KitForm::closeEvent(QCloseEvent* event)
+{
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
+    whenClosing();
+    TfmForm::closeEvent(event);
+}
+
+bool KitForm::mayClose()
+{
+    // What is still typed goes into its row first: a refused text keeps the form open (said).
+    if (!endTypingToClose())
+        return false;
+    for (RowInspector* inspector : OwnParts<RowInspector>(*this))
+        if (!inspector->isReadOnly() && !inspector->acceptPending())
+            return false;
+    // Leaving a row saves it, and so does closing: a refused save (said) keeps the form open on it.
+    for (const QPointer<RowNavigator> navigator : OwnParts<RowNavigator>(*this))
+        if (navigator && HoldsRows(*navigator) && !navigator->PostPending())
+            return false;
+    for (const QPointer<EditableGrid> grid : OwnParts<EditableGrid>(*this))
+        if (grid && grid->hasHeldEdits() && !grid->save())
+            return false;
+    return true;
+}
+
+bool KitForm::hasUnsavedWork()
+{
+    const QList<RowNavigator*> navigators = OwnParts<RowNavigator>(*this);
+    const QList<EditableGrid*> grids = OwnParts<EditableGrid>(*this);
+    // A cell being typed is work the close saves where the form saves rows.
+    if ((!navigators.isEmpty() || !grids.isEmpty()) && hasTypedCell())
+        return true;
+    for (RowNavigator* navigator : navigators)
+        if (HoldsRows(*navigator))
+            return true;
+    for (EditableGrid* grid : grids)
+        if (grid->hasHeldEdits())
+            return true;
+    return false;
+}
+
+bool KitForm::holdsClose(QString* why)
+{
+    const QList<RowNavigator*> navigators = OwnParts<RowNavigator>(*this);
+    const QList<EditableGrid*> grids = OwnParts<EditableGrid>(*this);
+    if (navigators.isEmpty() && grids.isEmpty())
+        return false;
+    // The close saves: a text it would refuse is said now, its editor kept, before any question.
+    if (!endTypingToClose())
+        return true;
+    for (RowInspector* inspector : OwnParts<RowInspector>(*this))
+        if (!inspector->isReadOnly() && !inspector->acceptPending())
+            return true;
+    // A row whose save would be refused: the refusal is said before anything closes.
+    for (RowNavigator* navigator : navigators) {
+        const int row = navigator->rows().changedRow();
+        if (row < 0)
+            continue;
+        if (const QString refusal = navigator->rows().postRefusal(row); !refusal.isEmpty()) {
+            if (why)
+                *why = refusal;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString KitForm::keptOnClose()
+{
+    // The base rule's close saves what its parts hold.
+    return KitForm::hasUnsavedWork() ? kitMessage(QStringLiteral("MSG16"), QStringLiteral("已输入的内容将保存。")) : QString();
+}
+
+} // namespace tarn::ui
