@@ -204,7 +204,7 @@ TEST_F(TechnicsForms, TheNavigatorsCancelDropsTheCodeBeingTypedForGood)
     EXPECT_EQ(grid->indexWidget(grid->currentIndex()), nullptr) << "the cell reopened with the dropped code";
     EXPECT_EQ(rowOf(*form, "X9"), -1);
     EXPECT_EQ(form->Data().cdsTech().value(rowOf(*form, "P1"), QStringLiteral("CODE")).toString(), QStringLiteral("P1"));
-    EXPECT_FALSE(form->hasUnsavedWork());
+    EXPECT_FALSE(static_cast<ui::KitForm&>(*form).hasUnsavedWork());
     EXPECT_TRUE(form->close());
     form.reset();
     EXPECT_EQ(codes(QStringLiteral("BAS_Technics")), QStringLiteral("P1,P3,P4"));
