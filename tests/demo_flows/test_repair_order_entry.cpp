@@ -1,8 +1,8 @@
 // The README's login admin enters a repair order on the demo company as an operator does, with
 // real keys and clicks: WIP准备 → 新建(维修)任务令, an item chosen, a 计划开始 typed that names
 // no day and 保存 clicked (said, nothing stored, the text kept in its cell); corrected and
-// Escape pressed (stored as 保存 stores it); then the quit with the window open again and a
-// function to its right (refused before any tab closes).
+// Escape pressed in the cell (asked first; agreed, stored as 保存 stores it); then the quit
+// with the window open again and a function to its right (refused before any tab closes).
 #include "DemoFlowFixture.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
@@ -81,15 +81,30 @@ TEST_F(RepairEntry, AdminEntersARepairOrderWithARefusedDayThenEscapeThenQuits)
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->text(), QStringLiteral("2026-13-01"));
 
-    // Corrected, then Escape: the window's close is its save.
+    // Corrected, then Escape as the keyboard sends it (to the cell's editor): asked whether to
+    // save first; no keeps the window and the text in its cell, nothing stored; yes saves as
+    // the window's close does.
     QApplication::setActiveWindow(dialog);
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral("2024-05-20"));
+    const QString saveFirst = msg(QStringLiteral("frmWip_Input"), QStringLiteral("MSG06"));
     op.clear();
-    QTest::keyClick(dialog, Qt::Key_Escape);
+    op.answerConfirm(false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     Settle();
-    EXPECT_TRUE(op.texts().isEmpty()) << Shown();
+    EXPECT_EQ(op.texts(), QStringList{saveFirst}) << Shown();
+    EXPECT_EQ(handOrders(), before);
+    ASSERT_TRUE(alive && dialog->isVisible());
+    ASSERT_TRUE(editor) << "the cell reverted";
+    EXPECT_EQ(editor->text(), QStringLiteral("2024-05-20"));
+    QApplication::setActiveWindow(dialog);
+    editor->setFocus();
+    op.clear();
+    op.answerConfirm(true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(op.texts(), QStringList{saveFirst}) << Shown();
     EXPECT_EQ(handOrders(), before + 1);
     EXPECT_TRUE(!alive || !dialog->isVisible());
     EXPECT_EQ(Scalar(QStringLiteral("SELECT MIN(l.DATE_PLAN_START) FROM WIP_LINES l JOIN WIP_Main m ON m.ID = l.MAIN_ID "

@@ -64,6 +64,8 @@ public:
         dialog->show();
         return dialog;
     }
+    // Escape goes to the close rule, which keeps everything until 取消.
+    bool escapeAgreed() override { return true; }
     // The close rule of such a dialog: only 取消 (or a save) lets it go.
     void closeEvent(QCloseEvent* event) override
     {

@@ -6,8 +6,12 @@
 // a form opens ends its own typing, never its opener's). The press takes no focus while something
 // is typed (a button that takes it would write the cell as the focus left, and close a refused
 // editor unkept); a question raised as the cell is written is answered before the click goes on.
-// A cancel (SetDropsTyping), clicked or by its mnemonic, drops the typing instead, and gives it
-// back should its action keep what it would have dropped (RunDroppingHeldTyping).
+// A cancel (SetDropsTyping), clicked or by its mnemonic, drops the typing instead; whether its
+// action was refused is told by the cancel's own drop, else read from the rows afterwards
+// (DropTypingWhile gives the text back only to the record it was typed into).
+//
+// Escape typed in a cell or field of a dialog holding typed work goes to the dialog
+// (TfdForm::escape), which asks before its close saves or drops anything.
 //
 // Enter presses no button by itself: a button in a form is never one a dialog makes its default
 // as it is shown or focused, so only a button the form made its default on purpose is pressed by
@@ -15,6 +19,7 @@
 #include "platform/ui/KitForm.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
+#include "platform/ui/TypingKept.h"
 #include "platform/ui/ValueKinds.h"
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -131,6 +136,22 @@ bool InspectorField(QObject* watched)
     return edit && !qobject_cast<QComboBox*>(edit->parentWidget()) && qobject_cast<RowInspector*>(TypingHolder(edit));
 }
 
+// The dialog whose grid or inspector `watched` holds a text typed and not written (a cell's
+// editor, a field): Escape there would drop it by itself. An editor opened and left as it was
+// closes on its own Escape, nothing lost.
+TfdForm* DialogTypedIn(QObject* watched)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* holder = widget && !widget->isWindow() ? TypingHolder(widget) : nullptr;
+    if (!holder)
+        return nullptr;
+    auto* grid = qobject_cast<GridView*>(holder);
+    if (grid ? !grid->hasTypedText() : !static_cast<RowInspector*>(holder)->hasTypedText())
+        return nullptr;
+    auto* dialog = qobject_cast<TfdForm*>(widget->window());
+    return dialog && dialog->windowType() == Qt::Dialog ? dialog : nullptr;
+}
+
 bool IsEnter(const QKeyEvent* key)
 {
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
@@ -152,10 +173,18 @@ protected:
                 push->setAutoDefault(false);
             return false;
         case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            // Escape typed in a cell or field of a dialog holding typed work is the dialog's, which
+            // asks before its close saves or drops anything; the cell's editor would revert the
+            // cell by itself first, and the next Escape close over what was lost.
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
+                if (TfdForm* dialog = DialogTypedIn(watched)) {
+                    dialog->escape();
+                    return true;
+                }
             // Enter in an inspector's field presses the form's default button through the typing's
             // end, before the field writes itself on its own and a refusal there would let the
             // press go on with the value shown again.
-            auto* key = static_cast<QKeyEvent*>(event);
             if (!IsEnter(key) || !InspectorField(watched))
                 return false;
             TfmForm* form = FormOf(static_cast<QWidget*>(watched));
@@ -209,18 +238,19 @@ protected:
 
 private:
     // A cancel's release: the typing is dropped, the release clicks the button, and the text
-    // goes back should the cancel have kept what it would have dropped.
+    // goes back should the cancel have been refused (the click says nothing of how it ended:
+    // the rows and the record do).
     bool dropThenClick(QAbstractButton* button, QEvent* release)
     {
         const Typing typing = TypingFor(button);
         if (!typing.holder)
             return false;
-        RunDroppingHeldTyping(typing.holder, [&] {
+        DropTypingWhile(typing.holder, [&] {
             QEvent* outer = resent_;
             resent_ = release;
             QCoreApplication::sendEvent(button, release);
             resent_ = outer;
-            return false;
+            return CancelEnd::Untold;
         });
         return true;
     }
@@ -233,10 +263,10 @@ private:
         if (!typing.holder || shortcut->isAmbiguous() || shortcut->key() != button->shortcut())
             return false;
         const QPointer<QAbstractButton> alive(button);
-        RunDroppingHeldTyping(typing.holder, [&] {
+        DropTypingWhile(typing.holder, [&] {
             if (alive)
                 alive->click();
-            return false;
+            return CancelEnd::Untold;
         });
         return true;
     }
@@ -261,10 +291,10 @@ bool PressEndingTyping(QAbstractButton* button)
     const QPointer<QAbstractButton> alive(button);
     const Typing typing = TypingFor(button);
     if (DropsTyping(button) && typing.holder) {
-        RunDroppingHeldTyping(typing.holder, [&] {
+        DropTypingWhile(typing.holder, [&] {
             if (alive)
                 alive->click();
-            return false;
+            return CancelEnd::Untold;
         });
         return true;
     }

@@ -1,4 +1,5 @@
 #include "platform/ui/DialogOperator.h"
+#include "platform/ui/TypingKept.h"
 
 #include <QBoxLayout>
 #include <QFileDialog>
@@ -33,6 +34,8 @@ void DialogOperator::SetDialogHook(DialogHook hook)
 
 int DialogOperator::Run(QDialog& dialog) const
 {
+    // The box takes the focus; what is being typed stays typed, unwritten, whatever it asks.
+    const TypingKeptWhileAsked kept;
     if (Hook())
         Hook()(dialog);
     return dialog.exec();

@@ -177,9 +177,9 @@ QToolButton* DocumentForm::addButton(DocumentAction action, const QString& text,
             runDroppingTyping([&] {
                 const QVariant shown = data_.key();
                 runAction(action);
-                // Dropped unless the same document is still shown (its question answered no, a
-                // refusal): then the text goes back into its cell, should the cell take typing still.
-                return data_.key() != shown;
+                // Dropped unless the same document is still shown and edited (its question answered
+                // no, a refusal): then the text goes back into its cell, should the cell take typing still.
+                return data_.key() != shown || !editing_;
             });
         else if (endTyping())
             runAction(action);

@@ -166,6 +166,14 @@ GridView::GridView(QWidget* parent) : QTableView(parent)
     QTableView::setModel(proxy_);
     setItemDelegate(new DataSetDelegate(this));   // text editors held to their columns' sizes
     editorHold_ = new GridEditorHold(this);
+    // Any change of the rows shown: a cancel that read them again, reverted or moved them acted.
+    const auto shown = [this] { ++rowsShown_; };
+    connect(proxy_, &QAbstractItemModel::modelReset, this, shown);
+    connect(proxy_, &QAbstractItemModel::layoutChanged, this, shown);
+    connect(proxy_, &QAbstractItemModel::rowsInserted, this, shown);
+    connect(proxy_, &QAbstractItemModel::rowsRemoved, this, shown);
+    connect(proxy_, &QAbstractItemModel::rowsMoved, this, shown);
+    connect(proxy_, &QAbstractItemModel::dataChanged, this, shown);
     header_->setSectionsMovable(true);
     header_->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(true);
@@ -508,48 +516,6 @@ void GridView::keepTypedAfterFailure(QWidget* editor, const QModelIndex& cell)
     closeAsked_ = nullptr;
     keepRefused(editor, false);
     emit editorOpened(cell.isValid() ? cell : currentIndex());   // typed in again, left again
-}
-
-GridView::DroppedTyping GridView::dropTyping()
-{
-    DroppedTyping dropped;
-    const QModelIndex cell = currentIndex();
-    QWidget* editor = typingEditor();
-    if (!editor)
-        return dropped;
-    dropped.sourceRow = sourceRow(cell.row());
-    dropped.sourceColumn = proxy_->mapToSource(cell).column();
-    auto* line = qobject_cast<QLineEdit*>(editor);
-    if (!line)
-        line = editor->findChild<QLineEdit*>();
-    dropped.text = line ? line->text() : QString();
-    if (refused(editor))
-        editor_.moveTo(EditorStep::Open);
-    if (editor == closeAsked_)
-        closeAsked_ = nullptr;
-    // Closed as Escape closes it: nothing written.
-    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    return dropped;
-}
-
-void GridView::resumeTyping(const DroppedTyping& dropped)
-{
-    if (dropped.sourceRow < 0 || InTeardown(this) || !isVisible() || state() == EditingState)
-        return;
-    const QModelIndex cell = currentIndex();
-    if (!cell.isValid() || sourceRow(cell.row()) != dropped.sourceRow || proxy_->mapToSource(cell).column() != dropped.sourceColumn
-        || !(cell.flags() & Qt::ItemIsEditable))
-        return;
-    edit(cell);
-    QWidget* editor = indexWidget(model()->buddy(cell));
-    if (!editor)
-        return;
-    auto* line = qobject_cast<QLineEdit*>(editor);
-    if (!line)
-        line = editor->findChild<QLineEdit*>();
-    if (line)
-        line->setText(dropped.text);
-    editor->setFocus();
 }
 
 void GridView::setSourceModel(QAbstractItemModel* model)

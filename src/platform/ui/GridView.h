@@ -36,6 +36,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QTableView>
+#include <QVariant>
 #include <functional>
 
 class QLineEdit;
@@ -192,12 +193,17 @@ public:
     void refuseTyped(QWidget* editor = nullptr);
     // What an action that drops the document's changes (a cancel) took out of the cell being
     // typed: the editor is closed unwritten (a question of the action would otherwise write it
-    // as its focus leaves); should the changes stay after all (the question answered no), the
-    // text goes back into the cell's editor, the cursor being in it still.
+    // as its focus leaves). Should the cancel have been refused (told so, or, told nothing, the
+    // rows shown as they were, not one of them read again, reverted, added or removed), and the
+    // same record (all its values) be under the cursor, the text goes back into the cell's
+    // editor. A cancel that acted keeps nothing of it, on any row.
     struct DroppedTyping {
-        int sourceRow = -1;      // the cell, by source row and column (the rows may be shown again)
+        int sourceRow = -1;      // the cell, by source row and column
         int sourceColumn = -1;
         QString text;
+        QVariantList record;     // the row's values: the record the text was typed into
+        int rowsShown = 0;       // rowsShown_ when it was dropped
+        bool refused = false;    // the cancel told it was refused: the rows may have been shown again
     };
     DroppedTyping dropTyping();
     void resumeTyping(const DroppedTyping& dropped);
@@ -286,6 +292,8 @@ private:
     QPointer<QWidget> closeAsked_;
     // The cursor is moving (a click, the form): the cursor's own, nesting, with or without an editor.
     bool movingCurrent_ = false;
+    // Counts every change of the rows shown (reset, layout, rows added or removed, values).
+    int rowsShown_ = 0;
     GridProxyModel* proxy_ = nullptr;
     GridHeader* header_ = nullptr;
     QList<QMetaObject::Connection> sourceConnections_;

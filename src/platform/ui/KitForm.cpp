@@ -6,6 +6,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
 #include "platform/ui/RowInspector.h"
+#include "platform/ui/TypingKept.h"
 #include "platform/ui/UiLog.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -205,16 +206,7 @@ bool EndHeldTyping(QWidget* holder, Operator* op)
 
 bool RunDroppingHeldTyping(QWidget* holder, const std::function<bool()>& action)
 {
-    const QPointer<GridView> grid(qobject_cast<GridView*>(holder));
-    const QPointer<RowInspector> inspector(qobject_cast<RowInspector*>(holder));
-    const GridView::DroppedTyping cell = grid ? grid->dropTyping() : GridView::DroppedTyping{};
-    const RowInspector::DroppedField field = inspector ? inspector->dropTyping() : RowInspector::DroppedField{};
-    const bool done = action();
-    if (!done && grid)
-        grid->resumeTyping(cell);
-    if (!done && inspector)
-        inspector->resumeTyping(field);
-    return done;
+    return DropTypingWhile(holder, [&] { return action() ? CancelEnd::Dropped : CancelEnd::Refused; });
 }
 
 QString KitForm::kitMessage(const QString& key, const QString& fallback) const

@@ -156,9 +156,9 @@ QStringList WindowsKeepingWork(const QWidget& form);
 // `op` and refuses as a refused text does. False when refused: the action does not run.
 bool EndHeldTyping(QWidget* holder, Operator* op);
 // The one way a cancel drops what is being typed (`holder` as above): the cell or field is
-// closed unwritten, then the action runs; when it returns false (what it would have dropped
-// stays: its question answered no) and the cell or field is still shown, editable and showing
-// the value it showed then, the text goes back into it.
+// closed unwritten, then the action runs. True from the action: it dropped the work; false: it
+// was refused (its question answered no), and the text goes back into the record it was typed
+// into, should the cell or field still be shown and editable (DropTypingWhile, TypingKept.h).
 bool RunDroppingHeldTyping(QWidget* holder, const std::function<bool()>& action);
 // The button a form made its default on purpose (setDefault), shown and in the form's window;
 // null when none, or when it is disabled.

@@ -17,6 +17,16 @@ namespace tarn::ui {
 
 namespace {
 
+// The line a field's text is typed into (a combo's or a lookup's own line).
+QLineEdit* TypedLine(QWidget* editor)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        return line;
+    if (auto* box = qobject_cast<QComboBox*>(editor))
+        return box->lineEdit();
+    return editor ? editor->findChild<QLineEdit*>() : nullptr;
+}
+
 constexpr int AnyLength = 32767; // what a line edit takes unless limited
 
 // A stored value shown in the one form; a text that names no day as it stands.
@@ -222,6 +232,7 @@ void RowInspector::bindValues(int row, std::function<QVariant(const QString& fie
 
 void RowInspector::refresh()
 {
+    ++shownTimes_;
     if (dataSet_ && row_ >= dataSet_->rowCount())
         row_ = -1;
     showing_ = true;
@@ -329,8 +340,10 @@ bool RowInspector::commit(const Entry& e)
     };
     const bool parsed = e.row.kind == InspectorRow::Kind::Date || e.row.kind == InspectorRow::Kind::DateTime
                         || e.row.kind == InspectorRow::Kind::Integer || e.row.kind == InspectorRow::Kind::Number;
-    if (parsed && static_cast<QLineEdit*>(e.editor)->text() == ShownText(e.row.kind, old))
+    if (parsed && static_cast<QLineEdit*>(e.editor)->text() == ShownText(e.row.kind, old)) {
+        static_cast<QLineEdit*>(e.editor)->setModified(false);
         return true;
+    }
     QVariant now;
     bool changed = false;
     switch (e.row.kind) {
@@ -386,6 +399,9 @@ bool RowInspector::commit(const Entry& e)
     }
     // A day or time read from what was typed is shown again in the one form it is stored in.
     const bool reshow = e.row.kind == InspectorRow::Kind::DateTime || e.row.kind == InspectorRow::Kind::Date;
+    // Written (or left as stored): the text counts as typed no longer.
+    if (QLineEdit* line = TypedLine(e.editor))
+        line->setModified(false);
     if (!changed) {
         if (reshow)
             show(e);
@@ -447,12 +463,42 @@ bool RowInspector::commitPending()
     return writes_ != before;
 }
 
+bool RowInspector::hasTypedText() const
+{
+    if (readOnly_ || row_ < 0)
+        return false;
+    for (const Entry& e : entries_) {
+        if (e.row.readOnly || e.row.kind == InspectorRow::Kind::Choice)
+            continue;
+        // (setText, as a row is shown, clears the mark typing sets.)
+        const QLineEdit* line = TypedLine(e.editor);
+        if (line && line->isModified())
+            return true;
+    }
+    return false;
+}
+
 bool RowInspector::acceptPending()
 {
     const int before = refusals_;
     commitPending();
     return refusals_ == before;
 }
+
+namespace {
+
+// The bound row's values: what tells its record from another.
+QVariantList RecordOf(const db::DataSet* rows, int row)
+{
+    QVariantList values;
+    if (!rows || row < 0 || row >= rows->rowCount())
+        return values;
+    for (int c = 0; c < rows->columnCount(); ++c)
+        values << rows->value(row, c);
+    return values;
+}
+
+} // namespace
 
 RowInspector::DroppedField RowInspector::dropTyping()
 {
@@ -464,11 +510,12 @@ RowInspector::DroppedField RowInspector::dropTyping()
         if (e.row.readOnly || e.row.kind == InspectorRow::Kind::Choice
             || (focus != e.editor && (focus == this || !focus->isAncestorOf(e.editor))))
             continue;
-        DroppedField dropped{e.row.field, fieldText(e.row.field), {}};
+        DroppedField dropped{e.row.field, fieldText(e.row.field), {}, dataSet_, row_, RecordOf(dataSet_, row_), 0};
         showing_ = true;
         show(e);
         showing_ = false;
         dropped.shown = fieldText(e.row.field);
+        dropped.shownTimes = shownTimes_;
         if (dropped.text == dropped.shown)
             return {};
         return dropped;
@@ -482,10 +529,17 @@ void RowInspector::resumeTyping(const DroppedField& dropped)
     if (!e || InTeardown(this) || !isVisible() || readOnly_ || row_ < 0 || e->row.readOnly || !e->editor->isEnabled()
         || fieldText(dropped.field) != dropped.shown)
         return;
+    // Not told it was refused, the cancel acted (the row shown again); or another record is bound,
+    // or its values changed: what it dropped stays dropped, on this record and on any other.
+    if ((!dropped.refused && shownTimes_ != dropped.shownTimes) || dataSet_ != dropped.dataSet || row_ != dropped.row
+        || RecordOf(dataSet_, row_) != dropped.record)
+        return;
     if (auto* box = qobject_cast<QComboBox*>(e->editor))
         box->setEditText(dropped.text);
     else
         static_cast<QLineEdit*>(e->editor)->setText(dropped.text);
+    if (QLineEdit* line = TypedLine(e->editor))
+        line->setModified(true);   // typed, as before the cancel
     e->editor->setFocus();
 }
 

@@ -18,6 +18,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 #include "platform/ui/LookupSource.h"
 #include "platform/ui/ValueKinds.h"
@@ -102,18 +103,26 @@ public:
     // Writes what the editors show but was not yet written (an editor still being typed
     // in when its window closes); true when a value changed.
     bool commitPending();
+    // A field was typed in and its text not written yet (nor shown again since).
+    bool hasTypedText() const;
     // The same before an action that goes on with the values written (a save, a submission):
     // false when a value typed there was refused (said once, the old value shown again), and
     // the action stops.
     bool acceptPending();
     // A cancel drops what is being typed in the field holding the focus: the field shows its
-    // stored value again, nothing written or refused. Should the cancel keep the row after all
-    // (its question answered no), resumeTyping gives the text back to the field, still showing
-    // that value and editable, with the focus.
+    // stored value again, nothing written or refused. Should the cancel have been refused (told
+    // so, or, told nothing, the row not shown again meanwhile: bound, refreshed, read again) and
+    // the same record be bound with its values as they were, resumeTyping gives the text back to
+    // the field, still editable, with the focus. A cancel that acted keeps nothing of it.
     struct DroppedField {
         QString field;
         QString text;    // what was typed
         QString shown;   // what the field showed once the text was dropped
+        const db::DataSet* dataSet = nullptr;   // the record typed into: its set, row and values
+        int row = -1;
+        QVariantList record;
+        int shownTimes = 0;   // shownTimes_ when it was dropped
+        bool refused = false; // the cancel told it was refused: the row may have been shown again
     };
     DroppedField dropTyping();
     void resumeTyping(const DroppedField& dropped);
@@ -148,6 +157,7 @@ private:
     bool readOnly_ = false;
     bool showing_ = false;
     int writes_ = 0;
+    int shownTimes_ = 0; // the bound row shown again (bound, refreshed, its model reset)
     int refusals_ = 0; // values typed and refused with a message
 };
 

@@ -1,7 +1,10 @@
 #include "platform/ui/TfmForm.h"
 #include "platform/ui/KitForm.h"
 #include "platform/ui/Teardown.h"
+#include "platform/ui/TypingKept.h"
 #include "platform/ui/UiLog.h"
+#include "platform/ui/ValueKinds.h"
+#include "platform/os/Operator.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -219,10 +222,11 @@ void TfmForm::Rescale()
 void TfmForm::keyPressEvent(QKeyEvent* event)
 {
     // Escape closes a dialog, not a plain window; as its close button does, through its close
-    // rule (a dialog whose close saves, asks or refuses does so), never past it.
+    // rule (a dialog whose close saves, asks or refuses does so), never past it, and never past
+    // typed work without a question (TfdForm::escape).
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (windowType() == Qt::Dialog)
-            close();
+        if (auto* dialog = qobject_cast<TfdForm*>(this); dialog && windowType() == Qt::Dialog)
+            dialog->escape();
         else
             QWidget::keyPressEvent(event);
         return;
@@ -253,5 +257,37 @@ bool TfmForm::event(QEvent* event)
 TfdForm::TfdForm(QWidget* parent) : TfmForm(parent, Qt::Dialog) {}
 
 TfdForm::~TfdForm() = default;
+
+void TfdForm::escape()
+{
+    const QPointer<TfdForm> alive(this);
+    if (holdsTypedWork() && (!escapeAgreed() || !alive))
+        return;
+    close();
+}
+
+bool TfdForm::holdsTypedWork() const
+{
+    return ui::TypedInWindow(*this) || typedWork();
+}
+
+bool TfdForm::escapeAgreed()
+{
+    const ui::ValueMessenger said = ui::ValueMessenger::near(parentWidget());
+    if (!said.op) {
+        qCInfo(lcUi) << "Escape over typed work in" << metaObject()->className() << "with nobody to ask: the window stays";
+        return false;
+    }
+    const QString key = QStringLiteral("MSG_EscapeDrops");
+    const QString text = said.message ? said.message(QString::fromLatin1(ui::KitForm::MessageSection), key) : QString();
+    const QPointer<TfdForm> alive(this);
+    if (!said.op->confirm(text.isEmpty() ? QStringLiteral("窗口中输入的内容尚未保存，关闭将放弃它。放弃并关闭吗？") : text))
+        return false;
+    // Dropped as said, before the close: a cell's editor or a field would write itself as the
+    // window hides.
+    if (alive)
+        ui::DropTypingIn(*this);
+    return !alive.isNull();
+}
 
 } // namespace tarn

@@ -51,8 +51,8 @@ protected:
     // A failure part-way leaves the rest of the form as built and Rescaled() false.
     void Rescale();
 
-    // Escape closes a TfdForm as its close button does (closeEvent: its close rule, else a
-    // dialog's reject); a plain TfmForm window ignores it. Enter presses only a default button
+    // Escape closes a TfdForm through TfdForm::escape (its close rule, asked first when it holds
+    // typed work); a plain TfmForm window ignores it. Enter presses only a default button
     // the form set itself (setDefault), ending the typing first as a click does; none of a
     // form's buttons becomes the default by being shown or focused.
     void keyPressEvent(QKeyEvent* event) override;
@@ -68,12 +68,31 @@ private:
     bool rescaleRun_ = false;
 };
 
-// The base of dialogs; adds nothing to TfmForm but the dialog window type.
+// The base of dialogs (the entry windows): the dialog window type, and what Escape does there.
 class TfdForm : public TfmForm {
     Q_OBJECT
 public:
     explicit TfdForm(QWidget* parent = nullptr);
     ~TfdForm() override;
+
+    // Escape, wherever in the window it is typed (in a cell's editor too, which would revert the
+    // cell by itself): the window closes as its close button does, its close rule saving, asking
+    // or refusing; but with typed work (holdsTypedWork) escapeAgreed asks first, and not agreed
+    // nothing is saved or dropped, the cell or field typed in keeping its text.
+    void escape();
+    // A cell or field of the window typed in and not written yet, or the window's own work not
+    // stored (typedWork).
+    bool holdsTypedWork() const;
+
+protected:
+    // What was entered in the window and not stored yet (an order entered), beside the typing.
+    virtual bool typedWork() const { return false; }
+    // Escape over typed work, asked before the close: true to close. By default the close drops
+    // the work (a dialog's reject): the operator of the kit form that opened the window is asked
+    // so (FormKit MSG_EscapeDrops) and, agreed, the typing is dropped; with no operator to ask,
+    // the window stays. A window whose close asks about its work itself answers true; one whose
+    // close saves asks that.
+    virtual bool escapeAgreed();
 };
 
 } // namespace tarn

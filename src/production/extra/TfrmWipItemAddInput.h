@@ -71,6 +71,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool typedWork() const override { return hasTypedWork(); }
+    // Escape closes as the close button does: the close asks about the work itself.
+    bool escapeAgreed() override { return true; }
 
 private:
     // Checks and stores (and submits); false when refused (said why) or not stored.

@@ -90,6 +90,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool typedWork() const override { return hasTypedWork(); }
+    // Escape closes as the close button does: the close asks about the work itself.
+    bool escapeAgreed() override { return true; }
 
 private:
     void showRequest();

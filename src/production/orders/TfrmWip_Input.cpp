@@ -156,6 +156,8 @@ TfrmWip_Input::TfrmWip_Input(TdmUpdata& dm, bool canAdd, QWidget* parent) : TfdF
     layout->addLayout(buttons);
     resize(760, 620);
     showHeader();
+    for (int c = 0; c < header_.columnCount(); ++c)
+        openedHeader_ << header_.value(0, c);
     Rescale();
 }
 
@@ -302,6 +304,21 @@ void TfrmWip_Input::cancel()
 {
     finished_ = true;
     reject();
+}
+
+bool TfrmWip_Input::typedWork() const
+{
+    if (lines_.rowCount() > 0)
+        return true;
+    for (int c = 0; c < header_.columnCount(); ++c)
+        if (header_.value(0, c) != openedHeader_.value(c))
+            return true;
+    return false;
+}
+
+bool TfrmWip_Input::escapeAgreed()
+{
+    return dm_.Op().confirm(dm_.GetMsg(QString::fromLatin1(WipPrepare::InputSection), QStringLiteral("MSG06")));
 }
 
 void TfrmWip_Input::closeEvent(QCloseEvent* event)

@@ -2,7 +2,8 @@
 // operations), the quantity, dates and remark, and the operations with their hours. Ticked
 // "返修任务令(选)" the order repairs the item (HAND); cleared before the item is chosen it is
 // an additional order (ADD). "保存" checks and stores it, ticked and ready to submit; closing
-// the window (its close button, Escape) saves as "保存" does, and only "取消" drops the order.
+// the window (its close button) saves as "保存" does, and only "取消" drops the order. Escape
+// over an order entered asks first (MSG06) whether to save it so.
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/TfmForm.h"
@@ -56,6 +57,10 @@ signals:
 protected:
     // The window's close is its save: refused by its checks, the dialog stays with their word.
     void closeEvent(QCloseEvent* event) override;
+    // An item chosen, a line or a header value entered.
+    bool typedWork() const override;
+    // Escape saves as the close does once the operator agreed (MSG06).
+    bool escapeAgreed() override;
 
 private:
     bool store();
@@ -72,6 +77,7 @@ private:
     std::unique_ptr<ui::DataSetModel> headerModel_;
     ui::DataSetModel* linesModel_ = nullptr;
     ui::RowInspector* inspector_ = nullptr;
+    QVariantList openedHeader_;   // the header as shown when the dialog opened
     int savedId_ = 0;
     bool finished_ = false;   // saved or cancelled: the dialog may go
 };

@@ -13,6 +13,7 @@
 #include "platform/ui/RowInspector.h"
 #include "shared/FormRegistry.h"
 #include "shared/TGlobalParams.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QWindow>
 
 using namespace tarn;
 using basedata::TfrmHR_dept;
@@ -113,6 +116,41 @@ TEST_F(HRForms, TheEmployeeFormSearchesEditsAndSaves)
     ASSERT_TRUE(form.inspBase->setFieldText(QStringLiteral("NAME"), QStringLiteral("改过")));
     form.btnCancelClick();
     EXPECT_EQ(employees(QStringLiteral("NAME = '改过'")), QString());
+    EXPECT_TRUE(shown().isEmpty());
+}
+
+// On the third employee a mail typed into its empty field and 放弃 clicked: the form shows the
+// first employee, whose mail is empty too, and neither the field nor any employee holds the
+// text; 保存 then stores none.
+TEST_F(HRForms, TheEmployeeFormsCancelDropsTheFieldBeingTypedOnEveryEmployee)
+{
+    TARN_REQUIRE_DB();
+    test::OpenedForm<TfrmHRPSNINF> form(*dm);
+    form.resize(900, 600);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_EQ(form.listModel->rowCount(), 3);
+    form.Grid1->setCurrentSourceRow(2);
+    ASSERT_EQ(Cell(*form.listModel, 2, "CODE"), QStringLiteral("E004"));
+    form.PageControl1->setCurrentIndex(2);
+    auto* mail = qobject_cast<QLineEdit*>(form.inspContact->editor(QStringLiteral("EMAIL")));
+    ASSERT_NE(mail, nullptr);
+    ASSERT_TRUE(mail->text().isEmpty());
+    QApplication::setActiveWindow(&form);
+    mail->setFocus();
+    QTest::keyClicks(mail, QStringLiteral("e4@mail"));
+    op.clear();
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, form.btnCancel->mapTo(&form, form.btnCancel->rect().center()));
+    QApplication::processEvents();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(form.CurrentRow(), 0);
+    EXPECT_EQ(form.inspContact->fieldText(QStringLiteral("EMAIL")), QString())
+        << "the typed mail is shown on the first employee";
+    const db::DataSet& people = form.Data().List();
+    for (int r = 0; r < people.rowCount(); ++r)
+        EXPECT_NE(people.value(r, QStringLiteral("EMAIL")).toString(), QStringLiteral("e4@mail")) << r;
+    EXPECT_TRUE(form.btnSaveClick());
+    EXPECT_EQ(employees(QStringLiteral("EMAIL = 'e4@mail'")), QString());
     EXPECT_TRUE(shown().isEmpty());
 }
 

@@ -14,6 +14,11 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -171,6 +176,38 @@ TEST_F(TechnicsForms, AutoUpdateLocksTheListKeepsARowEditedBeforeItAndACancelWri
     EXPECT_TRUE(form.DBNavigator1->isEnabled() && form.BitBtn1->isEnabled() && form.BitBtn2->isEnabled());
     EXPECT_EQ(form.Data().cdsTech().value(rowOf(form, "P1"), QStringLiteral("NAME")).toString(), QStringLiteral("粗车"));
     EXPECT_EQ(copied(), QStringLiteral("粗车"));
+}
+
+// "X9" typed over P1's 编码 and the navigator's 取消 clicked: the rows read again and no
+// editor, no row and, once the window is closed, no table holds it.
+TEST_F(TechnicsForms, TheNavigatorsCancelDropsTheCodeBeingTypedForGood)
+{
+    auto form = std::make_unique<test::OpenedForm<TfrmTechnics>>(*dm);
+    form->resize(900, 600);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ui::GridView* grid = form->Grid1;
+    const int p1 = rowOf(*form, "P1");
+    QApplication::setActiveWindow(form.get());
+    grid->setFocus();
+    grid->setCurrentSourceRow(p1, form->techModel->columnOf(QStringLiteral("CODE")));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QPointer<QLineEdit> cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr);
+    QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cell, QStringLiteral("X9"));
+    op.clear();
+    QToolButton* cancel = form->DBNavigator1->nbCancel;
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, cancel->mapTo(form.get(), cancel->rect().center()));
+    QApplication::processEvents();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(grid->indexWidget(grid->currentIndex()), nullptr) << "the cell reopened with the dropped code";
+    EXPECT_EQ(rowOf(*form, "X9"), -1);
+    EXPECT_EQ(form->Data().cdsTech().value(rowOf(*form, "P1"), QStringLiteral("CODE")).toString(), QStringLiteral("P1"));
+    EXPECT_FALSE(static_cast<ui::KitForm&>(*form).hasUnsavedWork());
+    EXPECT_TRUE(form->close());
+    form.reset();
+    EXPECT_EQ(codes(QStringLiteral("BAS_Technics")), QStringLiteral("P1,P3,P4"));
 }
 
 // Existing: P1 车削, P3 称重包装, P4 新工序. Columns C to G all ticked, time in minutes.

@@ -180,9 +180,12 @@ TEST_F(ExtraForms, TheEntryDialogsCloseAsksToSaveAndHoldsTheListsClose)
     EXPECT_EQ(editor->text(), QStringLiteral("5")) << "the typing stays as it was";
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_item_change_main")), 0);
 
+    // Escape as the keyboard sends it: to the cell's editor, which has the focus.
     const QString question = msg("FormKit", "MSG01");
     op.answerConfirm(false);
-    QTest::keyClick(dialog, Qt::Key_Escape);
+    QApplication::setActiveWindow(dialog);
+    ASSERT_EQ(QApplication::focusWidget(), editor.data());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(shown(), QStringList{question});
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(editor->text(), QStringLiteral("5"));

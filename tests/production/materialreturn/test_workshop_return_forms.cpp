@@ -7,8 +7,11 @@
 #include "platform/ui/ListForm.h"
 #include "production/ProductionForms.h"
 #include "production/materialreturn/WorkshopReturnForms.h"
+#include "DialogAnswers.h"
+#include "platform/ui/DialogOperator.h"
 #include "shared/FormRegistry.h"
 #include <QApplication>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -159,14 +162,37 @@ TEST_F(WorkshopReturnForms, TheEntryDialogsCloseKeepsTheRequestOnceAgreedAndHold
     EXPECT_EQ(editor->text(), QStringLiteral("0.5")) << "the typing stays as it was";
     EXPECT_DOUBLE_EQ(materialScrap(), before) << "nothing written";
 
-    op.clear();
-    op.answerConfirm(false);
-    QTest::keyClick(dialog, Qt::Key_Escape);
-    EXPECT_EQ(op.texts(), QStringList{msg("frmWipSubItemBkInput", "MSG12")});
-    EXPECT_TRUE(dialog->isVisible());
-    ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->text(), QStringLiteral("0.5"));
-    EXPECT_DOUBLE_EQ(materialScrap(), before);
+    // Each question also shows in a real modal box, which takes the focus as on a desktop while
+    // the script answers: the typing it asks about stays unwritten until the answer.
+    int boxesShown = 0;
+    ui::DialogOperator boxes;
+    boxes.SetParent(dialog);
+    test::AnswerDialogsWithTheirFirstButton(boxesShown);
+    op.alsoShow = [&boxes](const test::ScriptedOperator::Shown& shown) { boxes.showMessage(shown.text); };
+    const auto quit = qScopeGuard([this] {
+        op.alsoShow = nullptr;
+        ui::DialogOperator::SetDialogHook({});
+    });
+    // Escape as the keyboard sends it (to the cell's editor, which has the focus), then the
+    // close button: each asks, and no keeps everything as it was.
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "the close button");
+        QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(editor);
+        editor->setFocus();
+        op.clear();
+        op.answerConfirm(false);
+        if (escape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            EXPECT_FALSE(dialog->close());
+        EXPECT_EQ(op.texts(), QStringList{msg("frmWipSubItemBkInput", "MSG12")});
+        EXPECT_TRUE(dialog->isVisible());
+        ASSERT_TRUE(editor) << "the cell's editor went";
+        EXPECT_EQ(editor->text(), QStringLiteral("0.5"));
+        EXPECT_DOUBLE_EQ(materialScrap(), before) << "written before the answer";
+    }
+    EXPECT_EQ(boxesShown, 2);
 
     dialog->edtComment->setText(QStringLiteral("余料"));
     op.clear();

@@ -2,7 +2,8 @@
 // operation cell's picker lists the processes and takes a typed code, Enter after an item code
 // adds no operation of its own, and the order is saved with the operation chosen. What is still
 // typed when a button is clicked is the dialog's own to end: a refused date stops 保存, 取消
-// drops it; the window's close and Escape save as 保存 does, or stay with the checks' word.
+// drops it; the window's close and Escape save as 保存 does, or stay with the checks' word
+// (Escape over an order entered asks first).
 #include "OpenedForm.h"
 #include "WipFixture.h"
 #include "platform/ui/DataSetModel.h"
@@ -199,9 +200,12 @@ TEST_F(WipInputProcess, TheCloseButtonAndEscapeSaveAsSaveDoesOrStayWithItsWord)
     form.show();
     for (const bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "Escape" : "the close button");
+        // Escape as the keyboard sends it: to the widget with the focus.
         const auto closeIt = [escape](TfrmWip_Input& dialog) {
+            QApplication::setActiveWindow(&dialog);
+            QWidget* focus = QApplication::focusWidget();
             if (escape)
-                QTest::keyClick(&dialog, Qt::Key_Escape);
+                QTest::keyClick(focus && dialog.isAncestorOf(focus) ? focus : &dialog, Qt::Key_Escape);
             else
                 dialog.close();
         };
@@ -222,9 +226,22 @@ TEST_F(WipInputProcess, TheCloseButtonAndEscapeSaveAsSaveDoesOrStayWithItsWord)
         QApplication::setActiveWindow(dialog);
         quantity->setFocus();
         QTest::keyClicks(quantity, QStringLiteral("3"));
+        // Escape over the order asks first (the close button saves as its rule says): no keeps
+        // everything as it was, the quantity still typed in its field.
+        const QStringList asked = escape ? QStringList{msg("frmWip_Input", "MSG06")} : QStringList();
+        if (escape) {
+            op.clear();
+            op.answerConfirm(false);
+            closeIt(*dialog);
+            EXPECT_EQ(op.texts(), asked);
+            ASSERT_TRUE(alive && dialog->isVisible());
+            EXPECT_EQ(quantity->text(), QStringLiteral("3"));
+            EXPECT_TRUE(quantity->hasFocus());
+        }
         op.clear();
+        op.answerConfirm(true);
         closeIt(*dialog);
-        EXPECT_TRUE(op.texts().isEmpty()) << op.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(op.texts(), asked) << op.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(!alive || !dialog->isVisible());
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT SOURCE_TYPE, PLAN_POR FROM WIP_Main")),
