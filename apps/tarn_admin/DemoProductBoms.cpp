@@ -21,6 +21,24 @@ void Reserve(db::Connection& conn, const QString& table, int lastKey)
     conn.exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES (?, ?)"), {table, lastKey});
 }
 
+// A node `id` of the item of that code, under a category (product, ptype 0) or a node
+// (component, ptype 1); an active one becomes its item's product BOM unless it has one.
+void AddNode(db::Connection& conn, int id, const char* code, int parent, int ptype, double qty, bool active,
+             const QDateTime& created)
+{
+    conn.exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, NAME, INV_ITEM_ID, INV_ITEM_CODE, "
+                             "SPECIFICATION, MAP_NO, ASSEMBLY_TYPE, COMPONENT_QUANTITY, PRODUCT_QTY, COMPONENT_YIELD_FACTOR, "
+                             "PLANNING_FACTOR, QUANTITY_RELATED, OPTIONAL, MUTUALLY_EXCLUSIVE_OPTIONS, BOM_ITEM_TYPE, "
+                             "INCLUDE_IN_COST_ROLLUP, CHECK_ATP, START_USE_DATE, START_USE_BY, COMMENT, CREATION_DATE, CREATED_BY) "
+                             "SELECT ?, ?, ?, NAME, ID, CODE, SPECIFICATION, MAP_NO, 'M', ?, 1, 1, 1, 0, 'N', 'N', '1', 'Y', 'N', "
+                             "?, ?, ?, ?, 1 FROM inv_items WHERE CODE = ?"),
+              {id, parent, ptype, qty, active ? QVariant(created) : QVariant(), active ? QVariant(1) : QVariant(),
+               ptype == 0 ? QVariant(QString::fromUtf8("演示产品")) : QVariant(), created, QString::fromLatin1(code)});
+    if (active) // an item keeps the breakdown standard it has
+        conn.exec(QStringLiteral("UPDATE inv_items SET BOM_ID = ? WHERE CODE = ? AND COALESCE(BOM_ID, 0) <= 0"),
+                  {id, QString::fromLatin1(code)});
+}
+
 } // namespace
 
 void AddDemoProductBoms(db::Connection& conn)
@@ -52,20 +70,8 @@ void AddDemoProductBoms(db::Connection& conn)
     // Nodes: each by item code, under a category (product) or a node (component).
     int node = NextKey(conn, nodeTable);
     const auto addNode = [&](const char* code, int parent, int ptype, double qty, bool active) {
-        const int id = node++;
-        conn.exec(QStringLiteral(
-                      "INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, NAME, INV_ITEM_ID, INV_ITEM_CODE, SPECIFICATION, "
-                      "MAP_NO, ASSEMBLY_TYPE, COMPONENT_QUANTITY, PRODUCT_QTY, COMPONENT_YIELD_FACTOR, PLANNING_FACTOR, "
-                      "QUANTITY_RELATED, OPTIONAL, MUTUALLY_EXCLUSIVE_OPTIONS, BOM_ITEM_TYPE, INCLUDE_IN_COST_ROLLUP, CHECK_ATP, "
-                      "START_USE_DATE, START_USE_BY, COMMENT, CREATION_DATE, CREATED_BY) "
-                      "SELECT ?, ?, ?, NAME, ID, CODE, SPECIFICATION, MAP_NO, 'M', ?, 1, 1, 1, 0, 'N', 'N', '1', 'Y', 'N', ?, ?, ?, ?, 1 "
-                      "FROM inv_items WHERE CODE = ?"),
-                  {id, parent, ptype, qty, active ? QVariant(created) : QVariant(), active ? QVariant(1) : QVariant(),
-                   ptype == 0 ? QVariant(QString::fromUtf8("演示产品")) : QVariant(), created, QString::fromLatin1(code)});
-        if (active) // an item keeps the breakdown standard it has
-            conn.exec(QStringLiteral("UPDATE inv_items SET BOM_ID = ? WHERE CODE = ? AND COALESCE(BOM_ID, 0) <= 0"),
-                      {id, QString::fromLatin1(code)});
-        return id;
+        AddNode(conn, node, code, parent, ptype, qty, active, created);
+        return node++;
     };
     // 减速机总成 20110003 in 立式减速机: 齿轮箱总成 20210003 (active) -> 输入轴 30110003 (active) -> 圆钢.
     const int p1 = addNode("20110003", catIds[2], 0, 1, true);
@@ -89,6 +95,28 @@ void AddDemoProductBoms(db::Connection& conn)
     for (const Switch& s : {Switch{"30210005", "PO"}, Switch{"30120005", "SC"}, Switch{"10320005", "WIP"}})
         conn.exec(QStringLiteral("UPDATE inv_items SET ITEM_SOURCE_TYPE = ?, WipToScPo = 'Y' WHERE CODE = ?"),
                   {QString::fromLatin1(s.kind), QString::fromLatin1(s.code)});
+    tx.commit();
+}
+
+void AddDemoSoldProductBoms(db::Connection& conn)
+{
+    const QVariant reducer = conn.scalar(QStringLiteral("SELECT ID FROM inv_items WHERE CODE = 'CP-1001' "
+                                                        "AND COALESCE(BOM_ID, 0) <= 0"));
+    const QVariant category = conn.scalar(QStringLiteral("SELECT MIN(ID) FROM BOM_BILL_OF_MATERIALS_MAIN_PDT WHERE PARENT = 0 "
+                                                         "AND NAME = ?"),
+                                          {QString::fromUtf8("减速机")});
+    if (reducer.isNull() || category.isNull())
+        return;
+    const DemoDays days(conn);
+    const QString nodeTable = QStringLiteral("BOM_BILL_OF_MATERIALS_PDT");
+    db::Transaction tx(conn);
+    const QDateTime created(days.date(-14), QTime(9, 0));
+    // Its early work orders were issued deep-groove bearings; it turns on one input shaft.
+    const int product = NextKey(conn, nodeTable);
+    AddNode(conn, product, "CP-1001", category.toInt(), 0, 1, true, created);
+    AddNode(conn, product + 1, "YL-2001", product, 1, 1, false, created);
+    AddNode(conn, product + 2, "YL-2002", product, 1, 2, false, created);
+    Reserve(conn, nodeTable, product + 2);
     tx.commit();
 }
 

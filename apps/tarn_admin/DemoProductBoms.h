@@ -12,4 +12,10 @@ namespace tarn {
 // added where product categories are there. An item keeps a breakdown standard it already has.
 void AddDemoProductBoms(db::Connection& conn);
 
+// The product BOM the demo's early orders of 减速机总成 CP-1001 imply (filed under 减速机): one
+// 输入轴 YL-2001 and two 深沟球轴承 YL-2002, so that a new order of it is taken. Filed after every
+// step of business, so no plan, run or cost made before knew it. Only once: an item that has a
+// product BOM keeps it.
+void AddDemoSoldProductBoms(db::Connection& conn);
+
 } // namespace tarn

@@ -216,6 +216,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPlannedCosts(conn); // after the product BOMs, routings and estimates: routing prices, last year's receipts, standard costs
     AddDemoStockPeriod(conn); // after the stock steps: a month of documents of every source, customer-supplied stock, short items
     AddDemoKpis(conn); // after every step of business: fourteen months of its history, every KPI computed
+    AddDemoSoldProductBoms(conn); // after every step of business: the product BOM the early orders' reducer implies
     FinishDemoCompany(conn); // after every step: ticket lines named, no row stamped after the demo is made
 }
 

@@ -77,6 +77,50 @@ TEST_F(OffcutForms, RemainingMaterialIsReceivedAndTheOrderLeavesTheList)
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInvPrtDoc"), QStringLiteral("MSG08")));
 }
 
+// 生成入库数据 while an unposted document exists, made in this window or left by another: the
+// word says so, that document's page is shown, and no second document is made.
+TEST_F(OffcutForms, AnUnpostedDocumentIsSaidWhenAnotherIsAskedFor)
+{
+    item(11, QStringLiteral("R11"), 1);
+    for (int wip : {25, 26}) {
+        c().exec(QStringLiteral("INSERT INTO WIP_Main (ID, WIP_CODE, INV_ITEN_CODE, CUR_State) VALUES (?, ?, 'P1', '7')"),
+                 {wip, QStringLiteral("WO-%1").arg(wip)});
+        c().exec(QStringLiteral("INSERT INTO WIP_Remaining_Items_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, UNIT_CODE, STD_QTY, "
+                                "ACCEPT_QTY, CLOSEFLAG) VALUES (?, ?, 11, 'R11', 'PCS', 3, 0, 'N')"),
+                 {wip, wip});
+    }
+    const QString held = msg(QString::fromLatin1(RemainReceipt::Section), QStringLiteral("MSG05"));
+    const auto documents = [&] {
+        return number(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = 'WIPRM'"));
+    };
+    int madeHere = 0;
+    {
+        test::OpenedForm<TfrmInv_InWipRemainItem> form(*dm);
+        form.show();
+        form.ordersPage()->grid()->setCurrentSourceRow(0);
+        ASSERT_TRUE(form.BitBtn1Click()) << op.texts().join(QLatin1Char('|')).toStdString();
+        madeHere = form.receipt().DocId();
+        form.showPage(form.ordersPage());
+        form.ordersPage()->grid()->setCurrentSourceRow(1);
+        op.clear();
+        EXPECT_TRUE(form.BitBtn1Click());
+        EXPECT_EQ(op.texts(), QStringList{held});
+        EXPECT_EQ(form.currentPage(), form.docPage());
+        EXPECT_EQ(form.receipt().DocId(), madeHere);
+        EXPECT_EQ(documents(), 1);
+    }
+    // Closed unposted, it waits for the next window.
+    test::OpenedForm<TfrmInv_InWipRemainItem> next(*dm);
+    next.show();
+    next.ordersPage()->grid()->setCurrentSourceRow(1);
+    op.clear();
+    EXPECT_TRUE(next.BitBtn1Click());
+    EXPECT_EQ(op.texts(), QStringList{held});
+    EXPECT_EQ(next.currentPage(), next.docPage());
+    EXPECT_EQ(next.receipt().DocId(), madeHere);
+    EXPECT_EQ(documents(), 1);
+}
+
 TEST_F(OffcutForms, RegisterDisposesAndReceiptRecordsTheSplitQuantities)
 {
     {

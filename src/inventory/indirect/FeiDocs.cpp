@@ -33,10 +33,9 @@ constexpr double FeiEps = 0.000001;
 // --- FeiDocument ---------------------------------------------------------------------------------
 
 FeiDocument::FeiDocument(TdmUpdata& dm, const QString& direction)
-    : ui::TableDocument(dm.Data_01(), StockDocTables(),
-                        [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
-      dm_(dm), direction_(direction)
+    : StockDocData(dm), dm_(dm), direction_(direction)
 {
+    followSource("SOURCE_HEADER_ID", sourceId_, WithoutDocument::Zero);
 }
 
 QString FeiDocument::Msg(const QString& section, const char* key) const
@@ -72,20 +71,6 @@ QVariantList FeiDocument::documentKeys()
 void FeiDocument::LoadDocument(int docId)
 {
     load(docId);
-}
-
-void FeiDocument::load(const QVariant& key)
-{
-    ui::TableDocument::load(key);
-    docId_ = header().rowCount() > 0 ? key.toInt() : 0;
-    sourceId_ = docId_ != 0 ? header().value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt() : 0;
-}
-
-void FeiDocument::clear()
-{
-    ui::TableDocument::clear();
-    docId_ = 0;
-    sourceId_ = 0;
 }
 
 bool FeiDocument::LoadOpen()

@@ -11,7 +11,7 @@
 // refused stock, lot or holding step rolls everything back and keeps the lock.
 #pragma once
 #include "platform/db/DataSet.h"
-#include "platform/ui/DocumentData.h"
+#include "shared/StockDocData.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -38,7 +38,7 @@ inline constexpr int FeiReturnCodeKind = 61;
 inline constexpr int FeiReturnLogCode = 10501;
 
 // What the warehouse shares between its two directions.
-class FeiDocument : public ui::TableDocument {
+class FeiDocument : public StockDocData {
 public:
     enum class Result { Done, Refused, Failed, Dropped };
 
@@ -47,17 +47,10 @@ public:
     // The open document of this direction (anybody's), shown; false when there is none.
     bool LoadOpen();
     void Forget();
-    bool HasDocument() const { return docId_ > 0; }
-    int DocId() const { return docId_; }
     int SourceId() const { return sourceId_; }
-    db::DataSet& Header() { return header(); }
-    db::DataSet& Lines() { return lines(); }
     // False while a made document waits to be posted or cancelled.
     bool CanClose() const { return !pending_; }
     QVariantList documentKeys() override;
-    // The document shown is the one posted and cancelled, however the page came to it.
-    void load(const QVariant& key) override;
-    void clear() override;
 
 protected:
     QString Msg(const QString& section, const char* key) const;
@@ -80,7 +73,6 @@ protected:
 
     TdmUpdata& dm_;
     QString direction_;  // 'O' issue, 'I' return receipt
-    int docId_ = 0;
     int sourceId_ = 0;   // the request or return (SOURCE_HEADER_ID)
     bool pending_ = false;
 };

@@ -347,10 +347,8 @@ bool TfrmInv_FeiOut::btnMakeClick()
     const int request = requests_->currentDocument();
     // The document shown is left first: what was typed into it is saved after asking, or it
     // stays shown and nothing is made.
-    if (request > 0 && !docs_->leaveDocument()) {
-        showPage(docs_);
+    if (request > 0 && !leaveShown(*docs_))
         return false;
-    }
     FeiIssue::Result result = FeiIssue::Result::Refused;
     const bool ran = guarded([&] { result = issue_->Make(request); });
     followCloseRule();
@@ -482,10 +480,8 @@ bool TfrmInv_FeiRetrun::btnMakeClick()
     const int ret = returns_->currentDocument();
     // The receipt shown is left first (the open receipt is read again in its place): what was
     // typed into it is saved after asking, or it stays shown and nothing is made.
-    if (!docs_->leaveDocument()) {
-        showPage(docs_);
+    if (!leaveShown(*docs_))
         return false;
-    }
     FeiReturn::Result result = FeiReturn::Result::Refused;
     const bool ran = guarded([&] { result = receipt_->Make(ret); });
     followCloseRule();

@@ -193,10 +193,11 @@ TfrmInv_InWipRemainItem::~TfrmInv_InWipRemainItem()
 bool TfrmInv_InWipRemainItem::BitBtn1Click()
 {
     // The document being worked on stays as typed (it is read again from the database by a
-    // new build): its page is shown instead.
+    // new build): said as any unposted document is, and its page shown instead.
     if (receipt_->HasDocument()) {
+        dm_.ShowMsg(QString::fromLatin1(RemainReceipt::Section), QStringLiteral("MSG05"));
         showPage(doc_);
-        return false;
+        return true;
     }
     RemainReceipt::Made made = RemainReceipt::Made::Refused;
     if (!guarded([&] { made = receipt_->Make(orders_->currentOrder()); }) || made == RemainReceipt::Made::Refused)

@@ -88,10 +88,8 @@ int TfrmInvWipSubItemBK_in::btn_outClick()
     const int request = currentRequest();
     // The receipt shown is left first (the open receipt is read again in its place): what was
     // typed into it is saved after asking, or it stays shown and nothing is generated.
-    if (!page_->leaveDocument()) {
-        showPage(page_);
+    if (!leaveShown(*page_))
         return int(WipReturnReceipt::Generated::Refused);
-    }
     WipReturnReceipt::Generated result = WipReturnReceipt::Generated::Refused;
     const bool ran = guarded([&] { result = doc_->Generate(request); });
     followCloseRule();

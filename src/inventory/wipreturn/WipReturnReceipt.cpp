@@ -23,10 +23,9 @@ constexpr int WipInTransit = 230;
 } // namespace
 
 WipReturnReceipt::WipReturnReceipt(TdmUpdata& dm)
-    : ui::TableDocument(dm.Data_01(), StockDocTables(),
-                        [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
-      dm_(dm)
+    : StockDocData(dm), dm_(dm)
 {
+    followSource("SOURCE_HEADER_ID", requestId_, WithoutDocument::Zero);
 }
 
 QString WipReturnReceipt::Requests()
@@ -52,19 +51,6 @@ int WipReturnReceipt::OpenDocument()
 QVariantList WipReturnReceipt::documentKeys()
 {
     return OpenStockInKeys(dm_, QStringLiteral("WIBK"));
-}
-
-void WipReturnReceipt::load(const QVariant& key)
-{
-    ui::TableDocument::load(key);
-    docId_ = header().rowCount() > 0 ? key.toInt() : 0;
-    requestId_ = docId_ != 0 ? int(CellNum(header(), 0, "SOURCE_HEADER_ID")) : 0;
-}
-
-void WipReturnReceipt::clear()
-{
-    ui::TableDocument::clear();
-    docId_ = requestId_ = 0;
 }
 
 void WipReturnReceipt::Clear()

@@ -6,7 +6,7 @@
 // item row, closes the request ('6') and writes the return voucher: all in one transaction.
 #pragma once
 #include "platform/db/DataSet.h"
-#include "platform/ui/DocumentData.h"
+#include "shared/StockDocData.h"
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +16,7 @@ class TdmUpdata;
 
 namespace tarn::inventory {
 
-class WipReturnReceipt : public ui::TableDocument {
+class WipReturnReceipt : public StockDocData {
 public:
     static constexpr const char* Section = "frmInvWipSubItemBK_in";
 
@@ -66,17 +66,10 @@ public:
     void AddBarcode(int, const QString&) {}
     void DeleteBarcode(int, const QString&) {}
 
-    bool HasDocument() const { return docId_ != 0; }
-    int DocId() const { return docId_; }
     int RequestId() const { return requestId_; }
-    db::DataSet& Header() { return header(); }
-    db::DataSet& Lines() { return lines(); }
     void Clear();
 
     QVariantList documentKeys() override;
-    // The document shown is the one submitted and cancelled, however the page came to it.
-    void load(const QVariant& key) override;
-    void clear() override;
     void submit() override;
     void remove() override;
     bool isSubmittable() const override;
@@ -92,7 +85,6 @@ private:
     bool Post(db::DataSet& header, db::DataSet& lines, QString& failure);
 
     TdmUpdata& dm_;
-    int docId_ = 0;
     int requestId_ = 0;
 };
 

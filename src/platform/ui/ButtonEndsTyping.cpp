@@ -84,7 +84,9 @@ Typing TypingFor(QAbstractButton* button)
 {
     if (!button || !button->isEnabled())
         return {};
-    QWidget* typing = QApplication::focusWidget();
+    // The focus widget of the button's window: the window keeps it while another is active (a
+    // message box just closed, a click on a window not yet active again).
+    QWidget* typing = button->window()->focusWidget();
     QWidget* holder = typing ? TypingHolder(typing) : nullptr;
     if (!holder || holder->isAncestorOf(button) || holder->window() != button->window())
         return {};

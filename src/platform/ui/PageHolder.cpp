@@ -84,6 +84,14 @@ void PageHolder::openRowsIn(ListForm& list, DocumentForm& document)
     });
 }
 
+bool PageHolder::leaveShown(DocumentForm& page)
+{
+    if (page.leaveDocument())
+        return true;
+    showPage(&page);
+    return false;
+}
+
 bool PageHolder::mayClose()
 {
     for (KitForm* page : std::as_const(pages_))

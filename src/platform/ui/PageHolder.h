@@ -53,6 +53,10 @@ public:
     // navigator then walks the list's rows in the order shown; a document being edited there
     // is left first (DocumentForm::leaveDocument). The list opens no window of its own.
     void openRowsIn(ListForm& list, DocumentForm& document);
+    // The document a page shows is left before the window builds or loads another into it
+    // (DocumentForm::leaveDocument: what was typed into it is saved after asking); false, with
+    // that page shown and nothing else to run, when the operator keeps it.
+    bool leaveShown(DocumentForm& page);
 
     // Every page may close (the first that refuses is shown).
     bool mayClose() override;

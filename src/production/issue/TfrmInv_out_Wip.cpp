@@ -92,10 +92,8 @@ bool TfrmInv_out_Wip::btn_OutClick()
     }
     // The document on the other page is left first: what was typed into it is saved after
     // asking, or it stays shown and nothing is built.
-    if (!docs_->leaveDocument()) {
-        showPage(docs_);
+    if (!leaveShown(*docs_))
         return false;
-    }
     const double sets = orders_->currentWantSets();
     const QString operation = orders_->currentOperation();
     WipIssue::Result result = WipIssue::Result::Refused;

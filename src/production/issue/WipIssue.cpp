@@ -104,10 +104,9 @@ struct IssueLineColumns {
 } // namespace
 
 WipIssue::WipIssue(TdmUpdata& dm)
-    : ui::TableDocument(dm.Data_01(), StockDocTables(),
-                        [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
-      dm_(dm), canEdit_(LoadedRights(dm).canEdit)
+    : StockDocData(dm), dm_(dm), canEdit_(LoadedRights(dm).canEdit)
 {
+    followSource("SOURCE_HEADER_ID", orderId_, WithoutDocument::Kept);
 }
 
 QString WipIssue::Msg(const char* section, const char* key) const
@@ -1182,20 +1181,6 @@ bool WipIssue::Close(const QString& searchColumn, const QString& text, const QLi
 void WipIssue::LoadDocument(int docId)
 {
     load(docId);
-}
-
-void WipIssue::load(const QVariant& key)
-{
-    ui::TableDocument::load(key);
-    docId_ = header().rowCount() > 0 ? key.toInt() : 0;
-    if (docId_ != 0)
-        orderId_ = header().value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt();
-}
-
-void WipIssue::clear()
-{
-    ui::TableDocument::clear();
-    docId_ = 0;
 }
 
 void WipIssue::Forget()

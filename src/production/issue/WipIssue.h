@@ -6,8 +6,8 @@
 // form's close. No widgets here; messages and questions go through the data module's operator.
 #pragma once
 #include "platform/db/DataSet.h"
-#include "platform/ui/DocumentData.h"
 #include "shared/KitStatement.h"
+#include "shared/StockDocData.h"
 #include "shared/StockVoucher.h"
 #include <QHash>
 #include <QList>
@@ -21,7 +21,7 @@ class TdmUpdata;
 
 namespace tarn::production {
 
-class WipIssue : public ui::TableDocument {
+class WipIssue : public StockDocData {
 public:
     static constexpr const char* Section = "frmInv_out_Wip";
     // The state row of the fully-issued sweep: 1 once it ran on the current odd day.
@@ -125,10 +125,6 @@ public:
 
     // Whether any work-order issue document waits for its posting.
     bool AnyWaitingDocument();
-    bool HasDocument() const { return docId_ != 0; }
-    db::DataSet& Header() { return header(); }
-    db::DataSet& Lines() { return lines(); }
-    int DocId() const { return docId_; }
     int OrderId() const { return orderId_; }
     bool CanClose() const { return !pending_; }
     void ShowAll(bool all) { showAll_ = all; }
@@ -138,10 +134,6 @@ public:
     void SaveDocument();
 
     QVariantList documentKeys() override;
-    // The document the page shows is the one posted, cancelled and saved: however the page came
-    // to it (a build, the list of every waiting document, a click on its row).
-    void load(const QVariant& key) override;
-    void clear() override;
     void submit() override { PostIssueDoc(); }
     void remove() override { Cancel(); }
     bool isSubmittable() const override { return docId_ != 0; }
@@ -163,7 +155,6 @@ private:
 
     TdmUpdata& dm_;
     bool canEdit_ = false;   // the issue form's, as it opened (built while it opens)
-    int docId_ = 0;
     int orderId_ = 0;
     bool pending_ = false;   // a whole-order document built and not yet posted or cancelled
     bool showAll_ = false;

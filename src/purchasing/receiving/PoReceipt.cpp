@@ -43,10 +43,9 @@ const QString LocationSql = QStringLiteral(
 } // namespace
 
 PoReceipt::PoReceipt(TdmUpdata& dm)
-    : ui::TableDocument(dm.Data_01(), StockDocTables(),
-                        [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
-      dm_(dm)
+    : StockDocData(dm), dm_(dm)
 {
+    followSource("SOURCE_HEADER_ID", orderId_, WithoutDocument::Kept);
 }
 
 QVariantList PoReceipt::documentKeys()
@@ -101,20 +100,6 @@ bool PoReceipt::HasStoredNew(int orderId)
                        {orderId})
                .toInt()
         > 0;
-}
-
-void PoReceipt::load(const QVariant& key)
-{
-    ui::TableDocument::load(key);
-    docId_ = header().rowCount() > 0 ? key.toInt() : 0;
-    if (docId_ != 0)
-        orderId_ = header().value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt();
-}
-
-void PoReceipt::clear()
-{
-    ui::TableDocument::clear();
-    docId_ = 0;
 }
 
 void PoReceipt::Clear()

@@ -6,7 +6,7 @@
 // operator; no widgets here. The documents shown are the unfinished receipts of one order.
 #pragma once
 #include "platform/db/DataSet.h"
-#include "platform/ui/DocumentData.h"
+#include "shared/StockDocData.h"
 #include <QString>
 #include <functional>
 
@@ -16,7 +16,7 @@ class TdmUpdata;
 
 namespace tarn::purchasing {
 
-class PoReceipt : public ui::TableDocument {
+class PoReceipt : public StockDocData {
 public:
     static constexpr const char* Section = "frmInv_In_Po";
 
@@ -94,20 +94,12 @@ public:
                                   const std::function<bool()>& hold = {});
     static QStringList LineBarcodes(TdmUpdata& dm, int lineId);
 
-    bool HasDocument() const { return docId_ != 0; }
-    int DocId() const { return docId_; }
     int OrderId() const { return orderId_; }
-    db::DataSet& Header() { return header(); }
-    db::DataSet& Lines() { return lines(); }
     // Forgets the document (after a successful submission or a drop).
     void Clear();
 
     // The unfinished receipts of the order of the document (or of LoadStored).
     QVariantList documentKeys() override;
-    // The document shown is the one submitted and cancelled, however the page came to it (a
-    // generation, the order's unfinished receipts, a click on one of them).
-    void load(const QVariant& key) override;
-    void clear() override;
     // 提交 and 删除 of the document form: Submit and Cancel.
     void submit() override;
     void remove() override;
@@ -122,7 +114,6 @@ private:
     void Complete(int orderId);
 
     TdmUpdata& dm_;
-    int docId_ = 0;
     int orderId_ = 0;
     bool ownLock_ = false; // the lock of orderId_ was taken by this document's generation
 };

@@ -74,10 +74,8 @@ bool TfrmInv_In_Po::BitBtn1Click()
     }
     // The receipt shown is left first (the order's unfinished receipts may replace it): what
     // was typed into it is saved after asking, or it stays shown and nothing is generated.
-    if (!docs_->leaveDocument()) {
-        showPage(docs_);
+    if (!leaveShown(*docs_))
         return false;
-    }
     // The order is found again after a fresh query: gone means someone else handled it.
     orders_->reopen(order);
     PoReceipt::Generated result = PoReceipt::Generated::Refused;

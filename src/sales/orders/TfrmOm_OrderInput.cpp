@@ -20,7 +20,6 @@
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -148,12 +147,10 @@ TfrmOm_OrderInput::TfrmOm_OrderInput(TdmUpdata& dm, TSoOrderList_schedule& list,
         return addAction(rule);
     };
     submit_ = exit(QStringLiteral("提交审批"), QString(), [this] {
-        LeaveCurrentCell();
-        return orders_.SubmitOrder();
+        return LeaveCurrentCell() && orders_.SubmitOrder();
     });
     saveExit_ = exit(QStringLiteral("保存退出"), QString(), [this] {
-        LeaveCurrentCell();
-        return orders_.SaveOrder();
+        return LeaveCurrentCell() && orders_.SaveOrder();
     });
     cancelOrder_ = exit(QStringLiteral("取消"), QStringLiteral("取消此订单"), [this] {
         const TSoOrderDocs::CancelResult result = orders_.CancelOrder();
@@ -163,8 +160,8 @@ TfrmOm_OrderInput::TfrmOm_OrderInput(TdmUpdata& dm, TSoOrderList_schedule& list,
     });
     ui::SetDropsTyping(button(cancelOrder_));   // the order goes, and what is being typed with it
     estimate_ = exit(QStringLiteral("交期预估"), QStringLiteral("按工序产能预估当前行的交货日期"), [this] {
-        LeaveCurrentCell();
-        EstimateLine(linesGrid()->currentSourceRow());
+        if (LeaveCurrentCell())
+            EstimateLine(linesGrid()->currentSourceRow());
         return false;   // the order stays open
     });
 
@@ -558,16 +555,17 @@ void TfrmOm_OrderInput::EstimateLine(int row)
     });
 }
 
-void TfrmOm_OrderInput::LeaveCurrentCell()
+bool TfrmOm_OrderInput::LeaveCurrentCell()
 {
-    // A cell still being typed in writes first.
-    if (QWidget* focus = QApplication::focusWidget(); focus && linesGrid()->isAncestorOf(focus))
-        if (QAbstractItemDelegate* delegate = linesGrid()->itemDelegateForIndex(linesGrid()->currentIndex()))
-            emit delegate->commitData(focus);
-    inspector()->commitPending();
+    // A cell or header field still being typed in ends first, the one way typing ends, wherever
+    // the focus went meanwhile (a message box): a refused text stops the exit with its own word,
+    // before any check of the order asks a question, and stays where it was typed.
+    if (!endTypingToClose() || !ui::EndHeldTyping(inspector(), &op()))
+        return false;
     // (Not twice: the cell whose typing the button ended was left then.)
     if (cells_->row() >= 0 && !cells_->leftAlready())
         cellLeft(cells_->row(), cells_->field());
+    return true;
 }
 
 bool TfrmOm_OrderInput::actionAllowed(ui::DocumentAction action) const
@@ -594,7 +592,7 @@ bool TfrmOm_OrderInput::mayClose()
     if (!orders_.NewOrderMode() && !dropsWorkOnClose()) {
         // What the header's editor and a line's cell still hold is written first, so that the
         // question sees it.
-        if (!endTypingToClose() || !inspector()->acceptPending())
+        if (!endTypingToClose() || !ui::EndHeldTyping(inspector(), &op()))
             return false;
         if (orders_.hasChanges() && !op().confirm(msg("MSG36")))
             return false;

@@ -54,8 +54,9 @@ public:
     ui::DocumentAction cancelOrderAction() const { return cancelOrder_; }
     ui::DocumentAction estimateAction() const { return estimate_; }
 
-    // What leaving the cell the cursor is in does, now (before an exit, and for tests).
-    void LeaveCurrentCell();
+    // What leaving the cell the cursor is in does, now (before an exit, and for tests): false,
+    // and the exit stops, when a text being typed is refused (said, and kept where it was typed).
+    bool LeaveCurrentCell();
     // The totals under the lines, again.
     void RefreshFooter();
     // "交期预估" on a line: refused for a firmed or released line (MSG16) and for a line

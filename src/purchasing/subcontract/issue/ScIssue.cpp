@@ -35,10 +35,10 @@ const QStringList& ScIssue::SearchColumns()
 }
 
 ScIssue::ScIssue(TdmUpdata& dm)
-    : ui::TableDocument(dm.Data_01(), StockDocTables(),
-                        [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
-      dm_(dm)
+    : StockDocData(dm), dm_(dm)
 {
+    followSource("SOURCE_LINE_ID", lineId_, WithoutDocument::Kept);
+    followSource("SOURCE_HEADER_ID", orderId_, WithoutDocument::Kept);
 }
 
 QString ScIssue::Msg(const char* section, const char* key) const
@@ -376,22 +376,6 @@ ScIssue::Result ScIssue::Generate(int lineId)
 void ScIssue::LoadDocument(int docId)
 {
     load(docId);
-}
-
-void ScIssue::load(const QVariant& key)
-{
-    ui::TableDocument::load(key);
-    docId_ = header().rowCount() > 0 ? key.toInt() : 0;
-    if (docId_ != 0) {
-        lineId_ = header().value(0, QStringLiteral("SOURCE_LINE_ID")).toInt();
-        orderId_ = header().value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt();
-    }
-}
-
-void ScIssue::clear()
-{
-    ui::TableDocument::clear();
-    docId_ = 0;
 }
 
 void ScIssue::Forget()

@@ -8,8 +8,8 @@
 // messages and questions go through the data module's operator.
 #pragma once
 #include "platform/db/DataSet.h"
-#include "platform/ui/DocumentData.h"
 #include "shared/KitStatement.h"
+#include "shared/StockDocData.h"
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -21,7 +21,7 @@ class TdmUpdata;
 
 namespace tarn::purchasing {
 
-class ScIssue : public ui::TableDocument {
+class ScIssue : public StockDocData {
 public:
     static constexpr const char* Section = "frmInv_out_SC";
     static constexpr const char* WipSection = "frmInv_out_Wip";
@@ -106,10 +106,6 @@ public:
     // message shown) while a generated document waits for submission or cancel.
     bool Close();
 
-    bool HasDocument() const { return docId_ != 0; }
-    db::DataSet& Header() { return header(); }
-    db::DataSet& Lines() { return lines(); }
-    int DocId() const { return docId_; }
     int LineId() const { return lineId_; }
     double GeneratedKit() const { return generatedKit_; }
     bool CanClose() const { return !pending_; }
@@ -120,9 +116,6 @@ public:
     void Forget();
 
     QVariantList documentKeys() override;
-    // The document the page shows is the one submitted and cancelled, however the page came to it.
-    void load(const QVariant& key) override;
-    void clear() override;
     void submit() override { Submit(); }
     void remove() override { Cancel(); }
     bool isSubmittable() const override { return docId_ != 0; }
@@ -140,7 +133,6 @@ private:
     bool HoldOpenLine(int lineId);
 
     TdmUpdata& dm_;
-    int docId_ = 0;
     int lineId_ = 0;
     int orderId_ = 0;
     double generatedKit_ = 0;

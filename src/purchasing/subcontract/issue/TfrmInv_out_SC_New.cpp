@@ -66,10 +66,8 @@ bool TfrmInv_out_SC_New::btn_outScClick()
     }
     // The document shown is left first: what was typed into it is saved after asking, or it
     // stays shown and nothing is generated.
-    if (!docs_->leaveDocument()) {
-        showPage(docs_);
+    if (!leaveShown(*docs_))
         return false;
-    }
     // The line is found again after a fresh read: gone means someone else handled it.
     lines_->reopen(line);
     ScIssue::Result result = ScIssue::Result::Refused;

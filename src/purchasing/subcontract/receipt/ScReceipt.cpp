@@ -39,10 +39,9 @@ const QString ScStoredLines = QStringLiteral(
 } // namespace
 
 ScReceipt::ScReceipt(TdmUpdata& dm)
-    : ui::TableDocument(dm.Data_01(), StockDocTables(),
-                        [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
-      dm_(dm)
+    : StockDocData(dm), dm_(dm)
 {
+    followSource("SOURCE_HEADER_ID", headerId_, WithoutDocument::Zero);
 }
 
 ScReceipt::~ScReceipt() = default;
@@ -130,20 +129,6 @@ bool ScReceipt::isSubmittable() const
 bool ScReceipt::HasStoredNew(int scLineId)
 {
     return dm_.Data_01().scalar(ScStoredLines + QStringLiteral(" AND m.CUR_STATE = 'NEW'"), {scLineId}).toInt() > 0;
-}
-
-void ScReceipt::load(const QVariant& key)
-{
-    ui::TableDocument::load(key);
-    docId_ = header().rowCount() > 0 ? key.toInt() : 0;
-    headerId_ = docId_ != 0 ? header().value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt() : 0;
-}
-
-void ScReceipt::clear()
-{
-    ui::TableDocument::clear();
-    docId_ = 0;
-    headerId_ = 0;
 }
 
 void ScReceipt::Clear()

@@ -7,8 +7,8 @@
 // questions go through the data module's operator; no widgets here.
 #pragma once
 #include "platform/db/DataSet.h"
-#include "platform/ui/DocumentData.h"
 #include "purchasing/receiving/PoReceipt.h"
+#include "shared/StockDocData.h"
 #include <QString>
 #include <memory>
 
@@ -18,7 +18,7 @@ class TdmUpdata;
 
 namespace tarn::purchasing {
 
-class ScReceipt : public ui::TableDocument {
+class ScReceipt : public StockDocData {
 public:
     static constexpr const char* Section = "frmInv_In_SC";
 
@@ -68,17 +68,10 @@ public:
     void DeleteBarcode(int row, const QString& code);
     QStringList Barcodes(int row);
 
-    bool HasDocument() const { return docId_ != 0; }
-    int DocId() const { return docId_; }
     int ScLineId() const { return scLineId_; }
-    db::DataSet& Header() { return header(); }
-    db::DataSet& Lines() { return lines(); }
     void Clear();
 
     QVariantList documentKeys() override;
-    // The document shown is the one submitted and cancelled, however the page came to it.
-    void load(const QVariant& key) override;
-    void clear() override;
     void submit() override;
     void remove() override;
     bool isSubmittable() const override;
@@ -92,7 +85,6 @@ private:
     void FinishAcceptedLines();
 
     TdmUpdata& dm_;
-    int docId_ = 0;
     int scLineId_ = 0;
     int headerId_ = 0;
 };

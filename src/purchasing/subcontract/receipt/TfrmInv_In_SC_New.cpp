@@ -74,20 +74,11 @@ void TfrmInv_In_SC_New::showStored()
     }
 }
 
-bool TfrmInv_In_SC_New::leaveShown()
-{
-    // The receipt shown is left first (the line's unfinished receipt may replace it): what was
-    // typed into it is saved after asking, or it stays shown and nothing else runs.
-    if (doc_->leaveDocument())
-        return true;
-    showPage(doc_);
-    return false;
-}
-
 bool TfrmInv_In_SC_New::BitBtn1Click()
 {
     const int line = lines_->currentLine();
-    if (!leaveShown())
+    // The receipt shown is left first (the line's unfinished receipt may replace it).
+    if (!leaveShown(*doc_))
         return false;
     ScReceipt::Generated result = ScReceipt::Generated::Refused;
     const bool ran = guarded([&] { result = receipt_->Generate(line, lines_->showClosed()); });
@@ -102,7 +93,7 @@ bool TfrmInv_In_SC_New::BitBtn1Click()
 bool TfrmInv_In_SC_New::btn_In_OverClick()
 {
     const int line = lines_->currentLine();
-    if (!leaveShown())
+    if (!leaveShown(*doc_))
         return false;
     bool ended = false;
     if (!guarded([&] { ended = receipt_->EndLine(line); }))

@@ -39,9 +39,6 @@ public:
 private:
     void followCloseRule();
     void showStored();
-    // The receipt shown left before a generation or an end: false (the page shown) when the
-    // operator keeps what was typed.
-    bool leaveShown();
 
     TdmUpdata& dm_;
     std::unique_ptr<ScReceipt> receipt_;

@@ -16,10 +16,10 @@
 namespace tarn::purchasing {
 
 ScMaterialReturn::ScMaterialReturn(TdmUpdata& dm)
-    : ui::TableDocument(dm.Data_01(), StockDocTables(),
-                        [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
-      dm_(dm)
+    : StockDocData(dm), dm_(dm)
 {
+    followSource("SOURCE_HEADER_ID", orderId_, WithoutDocument::Zero);
+    followSource("SOURCE_LINE_ID", lineId_, WithoutDocument::Zero);
 }
 
 QString ScMaterialReturn::Orders()
@@ -79,20 +79,6 @@ QVariantList ScMaterialReturn::documentKeys()
 void ScMaterialReturn::Clear()
 {
     clear();
-}
-
-void ScMaterialReturn::load(const QVariant& key)
-{
-    ui::TableDocument::load(key);
-    docId_ = header().rowCount() > 0 ? key.toInt() : 0;
-    orderId_ = docId_ != 0 ? int(CellNum(header(), 0, "SOURCE_HEADER_ID")) : 0;
-    lineId_ = docId_ != 0 ? int(CellNum(header(), 0, "SOURCE_LINE_ID")) : 0;
-}
-
-void ScMaterialReturn::clear()
-{
-    ui::TableDocument::clear();
-    docId_ = orderId_ = lineId_ = 0;
 }
 
 void ScMaterialReturn::LoadOpen()

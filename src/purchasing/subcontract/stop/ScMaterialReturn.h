@@ -6,7 +6,7 @@
 // ('8'), and writes the return voucher: all in one transaction, or nothing.
 #pragma once
 #include "platform/db/DataSet.h"
-#include "platform/ui/DocumentData.h"
+#include "shared/StockDocData.h"
 #include <QString>
 
 namespace tarn {
@@ -15,7 +15,7 @@ class TdmUpdata;
 
 namespace tarn::purchasing {
 
-class ScMaterialReturn : public ui::TableDocument {
+class ScMaterialReturn : public StockDocData {
 public:
     static constexpr const char* Section = "frmINVSCIN";
 
@@ -57,18 +57,11 @@ public:
     // Locations of the areas the item's code names, empty or holding the item, fullest first.
     db::DataSet LocationChoices(int row);
 
-    bool HasDocument() const { return docId_ != 0; }
-    int DocId() const { return docId_; }
     int OrderId() const { return orderId_; }
     int LineId() const { return lineId_; }
-    db::DataSet& Header() { return header(); }
-    db::DataSet& Lines() { return lines(); }
     void Clear();
 
     QVariantList documentKeys() override;
-    // The document shown is the one submitted and cancelled, however the page came to it.
-    void load(const QVariant& key) override;
-    void clear() override;
     void submit() override;
     void remove() override;
     bool isSubmittable() const override;
@@ -78,7 +71,6 @@ private:
     bool Post(db::DataSet& header, db::DataSet& lines, QString& failure);
 
     TdmUpdata& dm_;
-    int docId_ = 0;
     int orderId_ = 0;
     int lineId_ = 0;
 };

@@ -120,10 +120,8 @@ int TfrmINVSCIN::btn_outScClick()
     const int line = lineRow < 0 ? 0 : orders_->detailModel()->value(lineRow, QStringLiteral("id")).toInt();
     // The return shown is left first: what was typed into it is saved after asking, or it stays
     // shown and nothing is generated.
-    if (line > 0 && !page_->leaveDocument()) {
-        showPage(page_);
+    if (line > 0 && !leaveShown(*page_))
         return int(ScMaterialReturn::Generated::Refused);
-    }
     ScMaterialReturn::Generated result = ScMaterialReturn::Generated::Refused;
     const bool ran = guarded([&] { result = doc_->Generate(order, line); });
     followCloseRule();
