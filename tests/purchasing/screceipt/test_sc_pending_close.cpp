@@ -22,16 +22,19 @@ protected:
         part(11, QStringLiteral("Q11"), QStringLiteral("SC"), 0, QStringLiteral("Y")); // inspected on receipt
         part(20, QStringLiteral("C20"), QStringLiteral("PO"), 1);
     }
-    // Receives `qty` of the line (goods to inspection); the request's id.
+    // Receives `qty` of the line (goods to inspection) onto an empty location of its own; the
+    // request's id.
     int receive(int lineId, double qty)
     {
-        c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 0 WHERE CODE = 'L1'"));
+        const QString place = QStringLiteral("R%1").arg(++locations_);
+        location(100 + locations_, place);
         ScReceipt r(*dm);
         op.answerConfirm(true); // a receipt of the line was made before: go on
         EXPECT_EQ(r.Generate(lineId), ScReceipt::Generated::Done) << op.texts().join(u'|').toStdString();
-        EXPECT_TRUE(r.SetLocation(0, QStringLiteral("L1")));
+        EXPECT_TRUE(r.SetLocation(0, place));
         r.Header().setValue(0, QStringLiteral("PlanPrtCode_cst"), QStringLiteral("DN-1"));
         r.Lines().setValue(0, QStringLiteral("Trans_QUANTITY"), qty);
+        op.answerConfirm(true);
         EXPECT_EQ(r.Submit(), ScReceipt::Submitted::Done) << op.texts().join(u'|').toStdString();
         return c().scalar(QStringLiteral("SELECT MAX(id) FROM Qlt_Check_inWH WHERE MAIN_LINE_ID = ?"), {lineId}).toInt();
     }
@@ -50,6 +53,7 @@ protected:
     }
     QString status(int headerId) { return scText("STATUS_CODE", QStringLiteral("SC_HEADERS_ALL"), headerId); }
     QString lineState(int lineId) { return scText("CUR_STATE", QStringLiteral("SC_LINE_ALL"), lineId); }
+    int locations_ = 0;
     bool listed(int lineId)
     {
         return value(QStringLiteral("SELECT COUNT(*) FROM (") + ScReceipt::ListSelect(false, QStringLiteral("b.id = ?"))
