@@ -883,7 +883,8 @@ public:
     // accepted is within the lines' receipt tolerance (costs rolled, STATUS_CODE '8', the
     // to-do counter of POINVINDOC raised); a subcontract order the same on the received
     // quantity (its open lines closed as CloseHeldScLines does, STATUS_CODE '8', its lines
-    // NewCostIn 'Y', POINVINSC raised, costs rolled); a
+    // NewCostIn 'Y', POINVINSC raised, costs rolled), never while anything of it is pending
+    // (ScPending.h: goods in inspection, a receipt or issue not submitted); a
     // work order when received lies within 1 % of the plan (CUR_State '8', costs rolled). An
     // order without lines or an unknown id stays as it is. When the cost roll-up fails, the
     // state and counter changes are undone and db::DbError reaches the caller.

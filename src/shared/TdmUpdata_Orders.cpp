@@ -5,6 +5,7 @@
 #include "shared/TdmUpdata.h"
 #include "shared/AllocationMove.h"
 #include "shared/DmSection.h"
+#include "shared/ScPending.h"
 #include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
@@ -145,9 +146,20 @@ void TdmUpdata::ClosePoIfReceived(int poHeaderId)
 void TdmUpdata::CloseScIfReceived(int scHeaderId)
 {
     db::Connection& conn = Data_01();
-    if (!WithinTolerance(conn, QStringLiteral("SC_LINE_ALL"), QStringLiteral("QTY_RECEIVED"), scHeaderId))
-        return;
     Closing(conn, [&] {
+        // The order is held first, as its receipts and issues hold it when they are generated;
+        // then nothing of it may be pending. Received counts goods still in inspection: the
+        // order closes with the pass of its last request, so that a failed one finds its lines
+        // open and nothing to undo.
+        conn.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = STATUS_CODE WHERE id = ?"), {scHeaderId});
+        if (conn.scalar(QStringLiteral("SELECT CASE WHEN ") + ScOrderPending(QStringLiteral("?"))
+                            + QStringLiteral(" THEN 1 ELSE 0 END"),
+                        {scHeaderId, scHeaderId})
+                .toInt()
+            != 0)
+            return;
+        if (!WithinTolerance(conn, QStringLiteral("SC_LINE_ALL"), QStringLiteral("QTY_RECEIVED"), scHeaderId))
+            return;
         CloseHeldScLines(scHeaderId);
         conn.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '8' WHERE id = ?"), {scHeaderId});
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET NewCostIn = 'Y' WHERE HEADER_ID = ?"), {scHeaderId});

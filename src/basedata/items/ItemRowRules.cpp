@@ -70,6 +70,11 @@ void NormaliseItemNumbers(TdmUpdata& dm, db::DataSet& rows, int row)
         const bool integer = f.type.contains(QLatin1String("INT"));
         rows.setValue(row, col, t.isEmpty() || !ok ? QVariant() : integer ? QVariant(qint64(number)) : QVariant(number));
     }
+    // A value written here would stay wrong for good: every later posting moves the figure by
+    // what its rows gave or took, never resets it.
+    if (const int col = rows.columnIndex(QStringLiteral("MRP_ALLOCATED_NUM"));
+        col >= 0 && rows.value(row, col) != rows.originalValue(row, col))
+        rows.setValue(row, col, rows.originalValue(row, col));
 }
 
 bool KeepMapNoChange(TdmUpdata& dm, db::DataSet& rows, int row, const QString& oldValue, const MapNoRule& rule)

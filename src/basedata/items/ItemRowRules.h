@@ -27,7 +27,9 @@ QString ItemQuoteRefusal(const TdmUpdata& dm, const db::DataSet& rows, int row, 
                          std::span<const ItemQuoteRule> own);
 
 // The editors hand over texts; the numeric and date columns of inv_items get numbers (a blank
-// or unreadable text: no value).
+// or unreadable text: no value). The allocation (MRP_ALLOCATED_NUM) is the postings' running
+// figure, moved by differences: whatever the row holds for it goes back to what was read, so
+// that no item form writes it.
 void NormaliseItemNumbers(TdmUpdata& dm, db::DataSet& rows, int row);
 
 // How a form asks and refuses in the drawing-number rule.

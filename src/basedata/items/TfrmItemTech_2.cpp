@@ -58,7 +58,7 @@ QList<ui::InspectorRow> UpkeepBaseRows()
         {"UNIT_OF_ISSUE_TYPE", "计量单位类别"},
         {"UNIT_OF_ISSUE", "计量单位"},
         {"MRP_CUR_STOCK_NUM", "当前库存", true},
-        {"MRP_ALLOCATED_NUM", "已分配"},
+        {"MRP_ALLOCATED_NUM", "已分配", true}, // the postings' figure, shown only
         {"WEIGHT_UOM_CODE", "重量单位"},
         {"UNIT_WEIGHT", "单位重量"},
         {"VOLUME_UOM_CODE", "体积单位"},

@@ -450,7 +450,12 @@ void InwhInspection::PostUnpassed(const QString& kind, int sourceHeader, int sou
     dm_.AddLocationStock(Text("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("1"), 0, -sent);
     if (kind == QLatin1String("SC")) {
         dm_.AcceptScLine(sourceLine, -sent, 0);
-        c.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '6' WHERE id = ?"), {sourceHeader});
+        // Back to receiving while a line of it is open to receive: no close runs while goods of
+        // it wait here (ScPending.h), so its lines are as they were. An order whose lines were
+        // all ended meanwhile stays as their end left it ('8', or '11' waiting for its material).
+        c.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '6' WHERE id = ? AND EXISTS (SELECT 1 FROM SC_LINE_ALL l "
+                              "WHERE l.HEADER_ID = SC_HEADERS_ALL.id AND COALESCE(l.CUR_STATE, 'NEW') IN ('NEW', '3'))"),
+               {sourceHeader});
     } else if (kind == QLatin1String("WIP")) {
         dm_.AcceptWipOrder(sourceLine, -sent, 0);
         AllocationMove move(dm_, c, {sourceHeader}, {});

@@ -1,7 +1,8 @@
 // The item maintenance form (ITEMSETUP) driven offscreen on both databases: items found by
 // code, the unit lock of items in use, the drawing-number, lead-time, account and source-type
 // rules, the save checks and a failed write, the characteristics' check numbers, the
-// substitute items, what closing writes, and the form without the edit right.
+// substitute items, what closing writes, the allocation shown only, and the form without the
+// edit right.
 #include "ItemSideFixture.h"
 #include "OpenedForm.h"
 #include "basedata/BasedataForms.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
+#include "platform/db/Transaction.h"
+#include "shared/AllocationMove.h"
 #include "shared/FormRegistry.h"
 #include "shared/TGlobalParams.h"
 #include <QCoreApplication>
@@ -233,6 +236,43 @@ TEST_F(ItemSetup, SaveChecksAndAFailedWrite)
     EXPECT_EQ(shown(), QStringList{msg("dmUpdata", "err010")});
     EXPECT_EQ(form->Data().ItemId(form->CurrentRow()), Nut);
     EXPECT_EQ(form->inspBase->fieldText(QStringLiteral("DESCRIPTION")), QStringLiteral("六角"));
+}
+
+// 已分配 is the postings' running figure: typed once it would stay wrong for good (a firmed
+// order holds 5, type 0, issue the 5: -5). It is shown only, and a save of the item leaves it
+// as its rows hold it, even when another client moved it after the form read the row.
+TEST_F(ItemSetup, TheAllocationIsShownAndNeverWritten)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, CUR_State) VALUES (41, '5')"));
+    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, dept_id, NEED_QTY, QTY_ALLOTED) "
+                            "VALUES (411, 41, ?, 'B-01', 1, 5, 0)"),
+             {Bolt});
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = ?"), {Bolt});
+    auto form = open();
+    choose(*form, "B-01");
+    auto* figure = qobject_cast<QLineEdit*>(form->inspBase->editor(QStringLiteral("MRP_ALLOCATED_NUM")));
+    ASSERT_NE(figure, nullptr);
+    EXPECT_TRUE(figure->isReadOnly());
+    EXPECT_FALSE(form->inspBase->setFieldText(QStringLiteral("MRP_ALLOCATED_NUM"), QStringLiteral("0")));
+    EXPECT_EQ(form->inspBase->fieldText(QStringLiteral("MRP_ALLOCATED_NUM")), QStringLiteral("5"));
+
+    // Another client issues the 5 meanwhile; this form still shows the row as read.
+    {
+        db::Transaction tx(c());
+        AllocationMove move = AllocationMove::WorkOrders(*dm, {41});
+        c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 5 WHERE id = 411"));
+        move.SettleOrThrow();
+        tx.commit();
+    }
+    // Whatever the row holds for the figure (set by any way but the editor), the save writes
+    // what was typed and not the figure.
+    form->Data().Items().setValue(form->CurrentRow(), QStringLiteral("MRP_ALLOCATED_NUM"), 3.0);
+    ASSERT_TRUE(form->inspBase->setFieldText(QStringLiteral("DESCRIPTION"), QStringLiteral("M8 螺栓")));
+    choose(*form, "N-01");
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_EQ(stored(Bolt, "DESCRIPTION"), QStringLiteral("M8 螺栓"));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = ?"), {Bolt}).toDouble(), 0.0);
 }
 
 TEST_F(ItemSetup, CharacteristicsAreNumberedPerItem)

@@ -1,5 +1,6 @@
-// Material issue to subcontractors: kit quantities, generating, lot choice, submission,
-// ending a line and closing, and the location kept on a line of an order-made item, on both
+// Material issue to subcontractors: kit quantities, generating, lot choice, submission (the
+// order's tolerance close waiting for it, a line finished meanwhile refusing it), ending a
+// line and closing, and the location kept on a line of an order-made item, on both
 // databases.
 #include "AllocationCheck.h"
 #include "ConcurrentClients.h"
@@ -7,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
+#include "purchasing/subcontract/receipt/ScReceipt.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
 #include <QDir>
@@ -418,6 +420,48 @@ TEST_F(ScIssueFlow, CancelDeletesTheDocumentAndUnlocksTheOrder)
     EXPECT_TRUE(c().scalar(QStringLiteral("SELECT InvDocTime FROM SC_HEADERS_ALL WHERE id = 1")).isNull());
     EXPECT_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L1'")), 20);
     EXPECT_TRUE(issue->CanClose());
+}
+
+// Goods of the line received within its tolerance (as the pass of their inspection finds
+// them): the close waits while an issue of the order is generated and not submitted, the
+// issue posts onto the open line, and the close after it finds nothing pending.
+TEST_F(ScIssueFlow, TheToleranceCloseWaitsForAPendingIssue)
+{
+    standard();
+    ASSERT_EQ(issue->Generate(11), ScIssue::Result::Done);
+    c().exec(QStringLiteral("UPDATE SC_LINE_ALL SET QTY_RECEIVED = 10, QTY_RCV_TOLERANCE = 1 WHERE id = 11"));
+    dm->CloseScIfReceived(1);
+    EXPECT_EQ(text(QStringLiteral("SELECT STATUS_CODE FROM SC_HEADERS_ALL WHERE id = 1")), QStringLiteral("5"));
+    EXPECT_EQ(lineState(11), QStringLiteral("NEW"));
+    test::ExpectAllocationsMatchRows(c());
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->Submit(), ScIssue::Result::Done) << op.lastText().toStdString();
+    EXPECT_EQ(lineState(11), QStringLiteral("3"));
+    dm->CloseScIfReceived(1);
+    EXPECT_EQ(text(QStringLiteral("SELECT STATUS_CODE FROM SC_HEADERS_ALL WHERE id = 1")), QStringLiteral("8"));
+    EXPECT_EQ(lineState(11), QStringLiteral("4"));
+    test::ExpectAllocationsMatchRows(c());
+}
+
+// A line finished while its issue waited (its receipt ended by hand) takes nothing more: the
+// issue is refused with a word, nothing leaves the shelf, the line stays finished, and the
+// document can still be cancelled.
+TEST_F(ScIssueFlow, AnIssueOntoALineFinishedMeanwhileIsRefused)
+{
+    standard();
+    ASSERT_EQ(issue->Generate(11), ScIssue::Result::Done);
+    op.answerConfirm(true);
+    ASSERT_TRUE(purchasing::ScReceipt(*dm).EndLine(11)) << op.lastText().toStdString();
+    ASSERT_EQ(lineState(11), QStringLiteral("4"));
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_EQ(issue->Submit(), ScIssue::Result::Failed);
+    EXPECT_EQ(op.lastText(), QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
+    EXPECT_EQ(lineState(11), QStringLiteral("4"));
+    EXPECT_EQ(number(QStringLiteral("SELECT SUM(current_Number) FROM inv_warehouse_LOCATION")), 35);
+    EXPECT_EQ(number(QStringLiteral("SELECT QTY_ALLOTED FROM WIP_SubItems_ALL WHERE id = 101")), 0);
+    test::ExpectAllocationsMatchRows(c());
+    EXPECT_EQ(issue->Cancel(), ScIssue::Result::Dropped);
 }
 
 TEST_F(ScIssueFlow, EndingALineReleasesWhatWasNotIssued)

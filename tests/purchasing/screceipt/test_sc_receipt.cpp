@@ -448,7 +448,7 @@ TEST_F(ScReceipts, EndingALineClosesItsSupplyAndMaterialAndMayCloseTheOrder)
     EXPECT_EQ(logged(QStringLiteral("在外协入库时结束了:SC60的 P10 70 的入库")), 1);
 }
 
-TEST_F(ScReceipts, ClosingTheWindowPurgesAbandonedReceiptsAndClosesOrdersWaitingInInspection)
+TEST_F(ScReceipts, ClosingTheWindowPurgesAbandonedReceiptsAndLeavesOrdersWaitingInInspectionOpen)
 {
     scLine(61, 60, 10, 100);
     material(1, 61, 20, 100, 50);
@@ -461,7 +461,7 @@ TEST_F(ScReceipts, ClosingTheWindowPurgesAbandonedReceiptsAndClosesOrdersWaiting
     dm->UnlockSourceDoc(QStringLiteral("SC"), 60); // a's clerk left without submitting
     c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE) "
                             "VALUES (999, 'I', 'SC', '3')"));
-    // Order 80: fully received, the goods in inspection.
+    // Order 80: fully received, the goods in inspection: it closes with the pass, not before.
     scOrder(80);
     scLine(81, 80, 11, 10, 10, 0);
     c().exec(QStringLiteral("INSERT INTO Qlt_Check_inWH (id, MAIN_LINE_ID, INV_ITEM_ID, CHECK_TYPE, check_state) "
@@ -469,7 +469,7 @@ TEST_F(ScReceipts, ClosingTheWindowPurgesAbandonedReceiptsAndClosesOrdersWaiting
     ScReceipt::PurgeOnClose(*dm);
     EXPECT_EQ(cells(QStringLiteral("SELECT m.SOURCE_HEADER_ID FROM inv_material_transactions_main m WHERE OPERATE_TYPE = 'SC'")),
               QStringList{"70"});
-    EXPECT_EQ(status(80), "8");
+    EXPECT_EQ(status(80), "6");
     EXPECT_EQ(status(60), "6");
 }
 

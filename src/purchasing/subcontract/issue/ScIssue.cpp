@@ -619,8 +619,16 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
             return false;
         // What the line's rows still hold, read under the line's row: an issue lowers the
         // allocation by that much at most, for what it gives beyond the need no allocation held
-        // (an ended line released its own).
-        conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = CUR_STATE WHERE id = ?"), {lineId});
+        // (an ended line released its own). A line finished meanwhile (received, or its
+        // material back) takes nothing more: the issue generated before is refused, never
+        // posted onto it.
+        if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = CUR_STATE WHERE id = ? AND "
+                                     "COALESCE(CUR_STATE, 'NEW') IN ('NEW', '3')"),
+                      {lineId})
+            != 1) {
+            failure = QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单");
+            return false;
+        }
         QList<int> materialLines{lineId};
         for (int r = 0; r < lines.rowCount(); ++r)
             materialLines << lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
@@ -660,6 +668,7 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
         // one material issued beyond its need never covers another's shortfall. An open line
         // taken out of 'NEW' so gives back the rest below that its rows still held, once.
         const QString issued = QString(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3', DATE_ACTUAL_START = %1 WHERE id = ? "
+                                               "AND COALESCE(CUR_STATE, 'NEW') IN ('NEW', '3') "
                                                "AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND ")
                                 + ScMaterialRows()
                                 + QStringLiteral(" AND COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) - COALESCE(QTY_ALLOTED, 0) > ?)"))

@@ -8,6 +8,7 @@
 #include "purchasing/subcontract/receipt/ScBackFlush.h"
 #include "shared/KitStatement.h"
 #include "shared/Rounding.h"
+#include "shared/ScPending.h"
 #include "shared/SubItemKinds.h"
 #include "shared/AllocationMove.h"
 #include "shared/TGlobalParams.h"
@@ -502,12 +503,13 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
         }
         SetCell(lines, r, "Has_Change_Other", QStringLiteral("Y"));
         // Received beyond the ordered quantity (a receipt reaching it exactly leaves the line
-        // to the accepted-quantity rule). An open line ('NEW') gives back with it what its
-        // material still held.
+        // to the accepted-quantity rule), none of it still in inspection: a failed inspection
+        // takes such goods off again and the line must still be open then. An open line
+        // ('NEW') gives back with it what its material still held.
         AllocationMove move = AllocationMove::ScLines(dm_, {scLine});
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET ACT_RECEIVE_DATE = %1, CUR_STATE = CASE WHEN "
-                                 "COALESCE(QTY_RECEIVED, 0) >= ? THEN '4' ELSE CUR_STATE END WHERE id = ?")
-                      .arg(conn.dialect().now()),
+                                 "COALESCE(QTY_RECEIVED, 0) >= ? AND NOT %2 THEN '4' ELSE CUR_STATE END WHERE id = ?")
+                      .arg(conn.dialect().now(), ScLineAwaitsInspection(QStringLiteral("SC_LINE_ALL.id"))),
                   {ordered + 0.000001, scLine});
         if (const QString refusal = move.Settle(); !refusal.isEmpty()) {
             failure = refusal;
@@ -687,11 +689,9 @@ void ScReceipt::PurgeOnClose(TdmUpdata& dm)
     conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE Transaction_type = 'I' AND OPERATE_TYPE = 'SC' AND "
                              "NOT EXISTS (SELECT 1 FROM inv_material_transactions_Detail d WHERE d.doc_ID = "
                              "inv_material_transactions_main.ID)"));
-    // Orders whose goods came in full and wait in inspection.
-    conn.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '8' WHERE STATUS_CODE = '6' AND EXISTS (SELECT 1 FROM "
-                             "SC_LINE_ALL l WHERE l.HEADER_ID = SC_HEADERS_ALL.id AND COALESCE(l.QUANTITY, 0) - "
-                             "COALESCE(l.QTY_RECEIVED, 0) <= 0.001 AND EXISTS (SELECT 1 FROM Qlt_Check_inWH c WHERE "
-                             "c.INV_ITEM_ID = l.ITEM_ID AND c.check_state = 'NEW'))"));
+    // An order whose goods came in full and wait in inspection stays open: closed now, its
+    // lines would stay open under it, and a failed inspection sends it back to receiving. The
+    // pass of its last request closes it with its lines (CloseScIfReceived).
     tx.commit();
 }
 

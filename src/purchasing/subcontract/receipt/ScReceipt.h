@@ -58,8 +58,8 @@ public:
     // subcontractor, else costed and '8'. True when it was closed.
     bool CloseScIfDone(int scHeaderId);
     // When the receiving window closes: unfinished receipts nobody is working on (the order
-    // no longer locked) and line-less SC receipt headers go; orders in '6' whose received
-    // goods wait in inspection close to '8'.
+    // no longer locked) and line-less SC receipt headers go. An order whose received goods
+    // wait in inspection stays open until its last request passes.
     static void PurgeOnClose(TdmUpdata& dm);
 
     bool SetLocation(int row, const QString& location);

@@ -44,7 +44,7 @@ TfrmInv_In_SC_New::TfrmInv_In_SC_New(TdmUpdata& dm, QWidget* parent)
             QTimer::singleShot(0, this, [this] { close(); });
     });
     setCloseWork([this] {
-        // Unfinished receipts nobody works on go; orders whose goods wait in inspection close.
+        // Unfinished receipts nobody works on go.
         ScReceipt::PurgeOnClose(dm_);
         dm_.RecountWorkNum(QString::fromLatin1(MenuCode));
     });
