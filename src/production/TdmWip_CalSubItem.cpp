@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "shared/AllocationMove.h"
 #include "shared/StockDocs.h"
 #include "shared/StockLotCandidates.h"
 #include "shared/SubItemKinds.h"
@@ -35,6 +36,23 @@ struct Component {
 } // namespace
 
 TdmWip_CalSubItem::TdmWip_CalSubItem(TdmUpdata& dm) : dm_(dm) {}
+
+TdmWip_CalSubItem::~TdmWip_CalSubItem() = default;
+
+AllocationMove& TdmWip_CalSubItem::Move()
+{
+    if (!move_)
+        move_ = std::make_unique<AllocationMove>(dm_, QList<int>{}, QList<int>{});
+    return *move_;
+}
+
+void TdmWip_CalSubItem::Settle()
+{
+    if (!move_)
+        return;
+    const std::unique_ptr<AllocationMove> move = std::move(move_);
+    move->SettleOrThrow();
+}
 
 QString TdmWip_CalSubItem::Msg(const char* section, const char* key) const
 {
@@ -194,7 +212,7 @@ double TdmWip_CalSubItem::Borrow(const TsubItemInfo& candidates, bool scCandidat
             dm_.AddWipReceived(cand.id, t);
             dm_.AddSupplyReceived(itemId, cand.id, cand.id, QStringLiteral("WIP"), t);
         }
-        if (!dm_.AddWipAllottedUsed(isWorkOrder, orderId, itemId, t))
+        if (!dm_.AddWipAllottedUsed(Move(), isWorkOrder, orderId, itemId, t))
             throw db::DbError(QStringLiteral("the material row of order %1 could not take %2").arg(orderId).arg(Number(t)));
         covered += t;
     }
@@ -241,6 +259,10 @@ bool TdmWip_CalSubItem::ConsumeFromLot(bool isWorkOrder, int orderId, int lotLin
     line.setValue(0, 3, lotLineId);
     line.setValue(0, 5, QStringLiteral("1"));
     line.setValue(0, 6, take);
+    // The order is taken into the receipt's mover before the savepoint, whose rollback would
+    // let go of its lock.
+    AllocationMove& move = Move();
+    move.Add(isWorkOrder ? QList<int>{orderId} : QList<int>{}, isWorkOrder ? QList<int>{} : QList<int>{orderId});
     db::Savepoint sp(conn);
     try {
         QString refused;
@@ -250,7 +272,7 @@ bool TdmWip_CalSubItem::ConsumeFromLot(bool isWorkOrder, int orderId, int lotLin
         }
         take = line.value(0, 6).toDouble();
         // The row's allocation falls by what it still held of this take, never below.
-        if (!dm_.AddWipAllottedUsed(isWorkOrder, orderId, itemId, take)) {
+        if (!dm_.AddWipAllottedUsed(move, isWorkOrder, orderId, itemId, take)) {
             sp.rollback();
             return false;
         }
@@ -307,6 +329,7 @@ int TdmWip_CalSubItem::CreateAutoScReceipt(int scLineId, double qty)
 
 void TdmWip_CalSubItem::Discard()
 {
+    move_.reset();
     notices_.clear();
     logs_.clear();
 }

@@ -6,18 +6,22 @@
 // out, and from orders of other sales-order lines. What is still missing is noted.
 //
 // Everything runs inside the caller's transaction (each lot under a savepoint, so that a
-// refused lot is undone alone and the next one tried); nothing here commits. Messages and
-// log entries are gathered and handed over by Flush() once the caller has committed.
+// refused lot is undone alone and the next one tried); nothing here commits. The allocation
+// moves once for the whole receipt (Settle): every order and line the walk reaches is taken
+// into one mover before its rows change, and the items are locked once, after them all.
+// Messages and log entries are gathered and handed over by Flush() once the caller has committed.
 #pragma once
 #include "purchasing/subcontract/receipt/ScBackFlush.h"
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <utility>
 
 namespace tarn {
 
+class AllocationMove;
 class TdmUpdata;
 
 class TdmWip_CalSubItem : public purchasing::ScBackFlush {
@@ -31,6 +35,7 @@ public:
     using TsubItemInfo = QList<SubItemInfo>;
 
     explicit TdmWip_CalSubItem(TdmUpdata& dm);
+    ~TdmWip_CalSubItem() override;
 
     // kind -9: orderId is a subcontract line, any other kind a work order. qty is the quantity
     // of the order's product received. At top level the use of the issued material is left
@@ -54,6 +59,9 @@ public:
     // or 0 when nothing was written.
     int CreateAutoScReceipt(int scLineId, double qty);
 
+    // Moves the allocation by what the back-flush changed since the last Settle; throws
+    // db::DbError with the refusal (an item gone), and the caller rolls back.
+    void Settle() override;
     // Drops what was gathered (the caller rolled back).
     void Discard() override;
     // Writes the gathered log entries and shows the gathered messages (after the commit).
@@ -68,11 +76,14 @@ private:
                   int itemId, double missing);
     TsubItemInfo List(bool sc, bool sameLine, int soLineId, int itemId);
     QString Msg(const char* section, const char* key) const;
+    // The receipt's one mover of the allocation, opened on first use.
+    AllocationMove& Move();
 
     TdmUpdata& dm_;
     QSet<QString> path_; // orders on the recursion path ("kind:id")
     QStringList notices_;
     QList<std::pair<int, QString>> logs_;
+    std::unique_ptr<AllocationMove> move_;
 };
 
 } // namespace tarn

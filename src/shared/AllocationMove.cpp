@@ -77,10 +77,17 @@ AllocationMove::AllocationMove(TdmUpdata& dm, const QList<int>& workOrders, cons
 AllocationMove::AllocationMove(TdmUpdata& dm, db::Connection& conn, const QList<int>& workOrders, const QList<int>& scLines)
     : dm_(dm), conn_(conn), workOrders_(Distinct(workOrders)), scLines_(Distinct(scLines))
 {
+    Lock(workOrders_, scLines_);
+    before_ = Read();
+}
+
+void AllocationMove::Lock(const QList<int>& workOrders, const QList<int>& scLines)
+{
     // Their states and rows cannot change under the read before this change settles.
+    db::Connection& conn = conn_;
     if (conn.dialect().isPostgres())
-        for (const auto& [table, ids] : {std::pair{QStringLiteral("WIP_Main"), workOrders_},
-                                         std::pair{QStringLiteral("SC_LINE_ALL"), scLines_}})
+        for (const auto& [table, ids] : {std::pair{QStringLiteral("WIP_Main"), workOrders},
+                                         std::pair{QStringLiteral("SC_LINE_ALL"), scLines}})
             for (qsizetype first = 0; first < ids.size(); first += Slice) {
                 const QList<int> slice = ids.mid(first, Slice);
                 conn.exec(QStringLiteral("SELECT id FROM %1 WHERE id IN (%2) ORDER BY id")
@@ -88,10 +95,34 @@ AllocationMove::AllocationMove(TdmUpdata& dm, db::Connection& conn, const QList<
                               + conn.dialect().forUpdate(),
                           Values(slice));
             }
-    before_ = Read();
+}
+
+void AllocationMove::Add(const QList<int>& workOrders, const QList<int>& scLines)
+{
+    QList<int> orders, lines;
+    for (int id : Distinct(workOrders))
+        if (!workOrders_.contains(id))
+            orders << id;
+    for (int id : Distinct(scLines))
+        if (!scLines_.contains(id))
+            lines << id;
+    if (orders.isEmpty() && lines.isEmpty())
+        return;
+    Lock(orders, lines);
+    const Held added = Read(orders, lines);
+    for (auto it = added.byItem.cbegin(); it != added.byItem.cend(); ++it)
+        before_.byItem[it.key()] += it.value();
+    before_.codes.insert(added.codes);
+    workOrders_ = Distinct(workOrders_ + orders);
+    scLines_ = Distinct(scLines_ + lines);
 }
 
 AllocationMove::Held AllocationMove::Read() const
+{
+    return Read(workOrders_, scLines_);
+}
+
+AllocationMove::Held AllocationMove::Read(const QList<int>& workOrders, const QList<int>& scLines) const
 {
     Held held;
     db::Connection& conn = conn_;
@@ -109,8 +140,8 @@ AllocationMove::Held AllocationMove::Read() const
             }
         }
     };
-    read(workOrders_, WipComponentRows("s"), WorkOrderRowHolds);
-    read(scLines_, ScMaterialRows("s"), ScRowHolds);
+    read(workOrders, WipComponentRows("s"), WorkOrderRowHolds);
+    read(scLines, ScMaterialRows("s"), ScRowHolds);
     return held;
 }
 

@@ -30,6 +30,12 @@ public:
     static AllocationMove WorkOrders(TdmUpdata& dm, const QList<int>& ids) { return AllocationMove(dm, ids, {}); }
     static AllocationMove ScLines(TdmUpdata& dm, const QList<int>& ids) { return AllocationMove(dm, {}, ids); }
 
+    // Takes these orders and lines into the change as well, for a walk that finds them as it
+    // goes (a back-flush borrowing from other orders): each new one locked and read now, before
+    // the caller changes its rows; one taken already stays as it was read. One Settle at the
+    // end then locks the items once, after every order and line.
+    void Add(const QList<int>& workOrders, const QList<int>& scLines);
+
     // Moves each item by what the rows held when taken (or last settled) less what they hold
     // now, in one statement, the items locked in ID order. Empty, or the refusal naming an item
     // the rows hold that no longer exists (nothing moved then; the caller rolls back).
@@ -45,7 +51,9 @@ private:
         QHash<int, double> byItem;
         QHash<int, QString> codes;
     };
+    void Lock(const QList<int>& workOrders, const QList<int>& scLines);
     Held Read() const;
+    Held Read(const QList<int>& workOrders, const QList<int>& scLines) const;
 
     TdmUpdata& dm_;
     db::Connection& conn_;

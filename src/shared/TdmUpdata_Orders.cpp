@@ -219,6 +219,22 @@ int AddAllotted(db::Connection& conn, double quantity, const QString& rowScope, 
                : -1;
 }
 
+// The order's own rows (workOrderSide) or the subcontract line's taken into the change.
+void TakeInto(AllocationMove& move, bool workOrderSide, int wipId)
+{
+    move.Add(workOrderSide ? QList<int>{wipId} : QList<int>{}, workOrderSide ? QList<int>{} : QList<int>{wipId});
+}
+
+// QTY_ALLOTED += q and QTY_used += q on the rows of one item, inside `move`.
+void AddAllottedUsed(db::Connection& conn, AllocationMove& move, bool workOrderSide, int wipId, int itemId, double quantity)
+{
+    TakeInto(move, workOrderSide, wipId);
+    conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = COALESCE(QTY_ALLOTED, 0) + ?, "
+                             "QTY_used = COALESCE(QTY_used, 0) + ? WHERE WIP_ID = ? AND INV_ITEM_ID = ? AND ")
+                  + ComponentSide(workOrderSide),
+              {quantity, quantity, wipId, itemId});
+}
+
 } // namespace
 
 int TdmUpdata::AddWipAllotted(int wipId, int itemId, double quantity)
@@ -241,13 +257,18 @@ bool TdmUpdata::AddWipAllottedUsed(bool workOrderSide, int wipId, int itemId, do
     db::Connection& conn = Data_01();
     return db::TryStatement(conn, [&] {
         // The row gives up of its allocation what it still held of this, never more.
-        AllocationMove move(*this, workOrderSide ? QList<int>{wipId} : QList<int>{}, workOrderSide ? QList<int>{} : QList<int>{wipId});
-        conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = COALESCE(QTY_ALLOTED, 0) + ?, "
-                                 "QTY_used = COALESCE(QTY_used, 0) + ? WHERE WIP_ID = ? AND INV_ITEM_ID = ? AND ")
-                      + ComponentSide(workOrderSide),
-                  {quantity, quantity, wipId, itemId});
+        AllocationMove move(*this, {}, {});
+        AddAllottedUsed(conn, move, workOrderSide, wipId, itemId, quantity);
         move.SettleOrThrow();
     });
+}
+
+bool TdmUpdata::AddWipAllottedUsed(AllocationMove& move, bool workOrderSide, int wipId, int itemId, double quantity)
+{
+    // Taken before the statement's savepoint: a lock taken under it would go with its rollback.
+    TakeInto(move, workOrderSide, wipId);
+    db::Connection& conn = Data_01();
+    return db::TryStatement(conn, [&] { AddAllottedUsed(conn, move, workOrderSide, wipId, itemId, quantity); });
 }
 
 void TdmUpdata::SetWipBackQty(int deptSelector, int wipId, int itemId, double quantity)

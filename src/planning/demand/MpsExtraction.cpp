@@ -149,25 +149,38 @@ OpenPlanWork MpsExtraction::CountOpenPlanWork()
     return w;
 }
 
-void MpsExtraction::LockItemsOf(bool scLines, bool orders)
+void MpsExtraction::LockItemsOf(bool scLines, bool orders, bool closingLines)
 {
-    // Every item of the purged lines' and orders' rows, once and in ID order, after the lines and
-    // orders themselves: a posting holds its order or line before its items, so the clean-up
+    // Every item of the purged lines' and orders' rows (and of the open lines of orders stopped
+    // or closed, whose rows the clean-up closes), once and in ID order, after the orders and
+    // lines themselves: a posting holds its order or line before its items, so the clean-up
     // never holds an item while it waits for an order or line a posting holds (a deadlock
     // otherwise). Read after those locks, the conditions give the same lines and orders.
-    if (!conn_.dialect().isPostgres() || (!scLines && !orders))
+    if (!conn_.dialect().isPostgres() || (!scLines && !orders && !closingLines))
         return;
     QStringList of;
     if (scLines)
         of << QString(QStringLiteral("(") + ScMaterialRows("s")
                + QStringLiteral(" AND s.WIP_ID IN (SELECT b.id FROM SC_LINE_ALL b WHERE %1))"))
                   .arg(UnstartedScLine());
+    if (closingLines)
+        of << QStringLiteral("(") + ScMaterialRows("s") + QStringLiteral(" AND s.WIP_ID IN (") + OpenLinesOfClosedOrders()
+                  + QStringLiteral("))");
     if (orders)
         of << QString(QStringLiteral("(") + WipComponentRows("s")
                + QStringLiteral(" AND s.WIP_ID IN (SELECT id FROM WIP_Main WHERE %1))"))
                   .arg(UnstartedOrder);
     conn_.exec(QStringLiteral("SELECT ID FROM inv_items WHERE ID IN (SELECT s.INV_ITEM_ID FROM WIP_SubItems_ALL s WHERE ")
                + of.join(QStringLiteral(" OR ")) + QStringLiteral(") ORDER BY ID") + conn_.dialect().forUpdate());
+}
+
+QString MpsExtraction::OpenLinesOfClosedOrders()
+{
+    // Open as the allocation counts it: 'NEW', or no state as an older version left a line.
+    // (ScNotOpen names the kind too; said here where the statement meets the line.)
+    return QStringLiteral("SELECT l.id FROM SC_LINE_ALL l WHERE COALESCE(l.CUR_STATE, 'NEW') = 'NEW' AND l.id IN "
+                          "(SELECT WIP_SubItems_ALL.WIP_ID FROM WIP_SubItems_ALL WHERE ")
+           + ScMaterialRows() + QStringLiteral(" AND ") + ScNotOpen + QStringLiteral(")");
 }
 
 QList<int> MpsExtraction::LockUnstartedOrders()
@@ -178,7 +191,7 @@ QList<int> MpsExtraction::LockUnstartedOrders()
 int MpsExtraction::PurgeUnstartedOrders()
 {
     const QList<int> orders = LockUnstartedOrders();
-    LockItemsOf(false, true);
+    LockItemsOf(false, true, false);
     return PurgeUnstartedOrders(orders);
 }
 
@@ -326,7 +339,7 @@ QList<int> MpsExtraction::LockUnstartedScLines()
 int MpsExtraction::PurgeUnstartedScLines()
 {
     const QList<int> lines = LockUnstartedScLines();
-    LockItemsOf(true, false);
+    LockItemsOf(true, false, false);
     return PurgeUnstartedScLines(lines);
 }
 
@@ -399,22 +412,26 @@ int MpsExtraction::CleanUp(MpsExtractionResult& result)
             return -1;
         }
     }
-    // Locations first, as a posting takes them before its order; then the subcontract lines and
-    // the work orders to purge, then all their items.
+    // Locations first, as a posting takes them before its order; then, as every posting takes
+    // them, the work orders to purge, the subcontract lines to purge or whose rows close below
+    // (one statement, in ID order), then all their items.
     n += conn_.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET DegreeQty = 0 WHERE DegreeQty IS NULL "
                                    "AND current_Number > 0"));
     const bool scLines = p.GetSys302003();
-    const QList<int> lines = scLines ? LockUnstartedScLines() : QList<int>();
     const QList<int> orders = LockUnstartedOrders();
-    // Open lines of subcontract orders stopped or closed, whose rows the clean-up closes below.
+    // Open lines of subcontract orders stopped or closed hold their rows' need, which the
+    // clean-up closes below (an older version's lines may have no state column at all).
     const bool stated = conn_.columnExists(QStringLiteral("SC_LINE_ALL"), QStringLiteral("CUR_STATE"));
-    // (ScNotOpen names the kind too; said here where the statement meets the line.)
-    const QString openOfClosed = QStringLiteral("SELECT l.id FROM SC_LINE_ALL l WHERE l.CUR_STATE = 'NEW' AND l.id IN "
-                                                "(SELECT WIP_SubItems_ALL.WIP_ID FROM WIP_SubItems_ALL WHERE ")
-                                 + ScMaterialRows() + QStringLiteral(" AND ") + ScNotOpen + QStringLiteral(") ORDER BY l.id");
+    QStringList held;
+    if (scLines)
+        held << QStringLiteral("(") + UnstartedScLine() + QStringLiteral(")");
     if (stated)
-        LockedIds(conn_, openOfClosed);
-    LockItemsOf(scLines, true);
+        held << QStringLiteral("b.id IN (") + OpenLinesOfClosedOrders() + QStringLiteral(")");
+    if (!held.isEmpty())
+        LockedIds(conn_, QStringLiteral("SELECT b.id FROM SC_LINE_ALL b WHERE ") + held.join(QStringLiteral(" OR "))
+                             + QStringLiteral(" ORDER BY b.id"));
+    const QList<int> lines = scLines ? LockUnstartedScLines() : QList<int>();
+    LockItemsOf(scLines, true, stated);
     if (scLines) {
         n += PurgeUnstartedScLines(lines);
         n += conn_.exec(QStringLiteral("DELETE FROM SC_HEADERS_ALL WHERE NOT EXISTS "
@@ -427,10 +444,11 @@ int MpsExtraction::CleanUp(MpsExtractionResult& result)
                                    "(SELECT 1 FROM OM_So_Lines b JOIN OM_So_Headers a ON a.id = b.HEADER_ID "
                                    "WHERE b.id = INV_ITEMS_SUPPLY.SoLineID AND a.CURRENT_STATE = '6')"));
     // Component rows of orders that are not open: deleted when nothing was issued, else closed.
-    // Of them only an open subcontract line of an order stopped or closed holds anything.
+    // Of them only an open subcontract line of an order stopped or closed holds anything; its
+    // rows go through the mover, whose lines (and their items) are held already.
     std::optional<AllocationMove> move;
     if (stated)
-        move.emplace(dm_, conn_, QList<int>{}, LockedIds(conn_, openOfClosed));
+        move.emplace(dm_, conn_, QList<int>{}, LockedIds(conn_, OpenLinesOfClosedOrders() + QStringLiteral(" ORDER BY l.id")));
     n += conn_.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE QTY_ALLOTED = 0 AND ") + WipNotOpen);
     n += conn_.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE QTY_ALLOTED = 0 AND ") + ScNotOpen);
     n += conn_.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE ") + WipNotOpen);

@@ -108,7 +108,9 @@ private:
     QString UnstartedScLine();
     QList<int> LockUnstartedScLines();
     QList<int> LockUnstartedOrders();
-    void LockItemsOf(bool scLines, bool orders);
+    void LockItemsOf(bool scLines, bool orders, bool closingLines);
+    // The open subcontract lines of orders stopped or closed (a select of l.id).
+    QString OpenLinesOfClosedOrders();
     int PurgeUnstartedScLines(const QList<int>& locked);
     int PurgeUnstartedOrders(const QList<int>& orders);
     // The schedule's lines whose planned day is no day (none, or a text naming none), for the

@@ -158,6 +158,20 @@ bool HasNeededTables(Connection& conn, const QString& script)
     return true;
 }
 
+// A step that does the whole work of an earlier step of its folder names it on a line of its
+// own, "-- replaces: NNN" (a faster form of a landed step, which is never edited): where both
+// are pending, the earlier one is recorded without running, as a step of another database is.
+// The steps between them in the upgrade must not read what the earlier one would have written.
+QList<int> ReplacedSteps(const QString& script)
+{
+    static const QRegularExpression replaces(QStringLiteral("^--\\s*replaces:(.*)$"), QRegularExpression::MultilineOption);
+    QList<int> steps;
+    for (auto it = replaces.globalMatch(script); it.hasNext();)
+        for (const QString& number : it.next().captured(1).split(u' ', Qt::SkipEmptyParts))
+            steps << number.toInt();
+    return steps;
+}
+
 QString ReadStep(const SchemaStep& step)
 {
     QFile f(step.resource);
@@ -322,12 +336,18 @@ int SchemaInstaller::upgrade()
     // A unique index over rows that clash would stop the upgrade half way (each step commits
     // on its own): the rows are checked before anything is applied.
     checkUniqueIndexes(pending);
+    QList<std::pair<QString, int>> replaced;
+    for (const SchemaStep& step : pending)
+        if (RunsOn(step, conn_.dialect()))
+            for (int number : ReplacedSteps(ReadStep(step)))
+                replaced.append({step.module, number});
     int ran = 0;
     kept_.clear();
     for (const SchemaStep& step : pending) {
         const QString script = ReadStep(step);
         Transaction tx(conn_);
-        if (RunsOn(step, conn_.dialect()) && HasNeededTables(conn_, script)) {
+        if (RunsOn(step, conn_.dialect()) && !replaced.contains(std::pair{step.module, step.number})
+            && HasNeededTables(conn_, script)) {
             if (IsTypedDatesStep(step))
                 RewriteTypedDates(conn_, step, script, kept_);
             else

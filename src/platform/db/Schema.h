@@ -9,7 +9,9 @@
 // gets the stored form (an empty text NULL where the column takes it), any other text stays as it
 // is; PostgreSQL, whose columns are typed, records the step without running it. A step that
 // reads another module's tables names them on a line "-- needs: TABLE TABLE": where one is
-// missing (programs without that module), it is recorded without running.
+// missing (programs without that module), it is recorded without running. A landed step is
+// never edited: a faster form of one is a new step of the same folder that names it on a line
+// "-- replaces: NNN"; an upgrade that has both to run records the earlier without running it.
 #pragma once
 #include <QString>
 #include <QStringList>

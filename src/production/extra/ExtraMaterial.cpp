@@ -270,6 +270,9 @@ ExtraMaterial::Approval ExtraMaterial::Approve(int id)
                       values)
             != 1)
             return Approval::NotWaiting;
+        // The order before its rows, as an issue takes them: the two never wait for each other
+        // crosswise (PostgreSQL).
+        AllocationMove move = AllocationMove::WorkOrders(dm_, {wipId});
         // Relative increments, so concurrent approvals on the same component lines add up.
         conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Qty_add = COALESCE(Qty_add, 0) + (SELECT SUM(d.QUANTITY) FROM "
                                  "WIP_item_change_detail d WHERE d.Main_id = ? AND d.ITEM_ID = WIP_SubItems_ALL.INV_ITEM_ID) "
@@ -282,7 +285,6 @@ ExtraMaterial::Approval ExtraMaterial::Approve(int id)
         // holds its open need again; one approved or firmed ('4') held it all along.
         const QString positive = QStringLiteral(" AND EXISTS (SELECT 1 FROM WIP_item_change_detail d WHERE d.Main_id = ? AND "
                                                 "d.QUANTITY > 0)");
-        AllocationMove move = AllocationMove::WorkOrders(dm_, {wipId});
         reopened = conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '5' WHERE id = ? AND (CUR_State IS NULL OR CUR_State "
                                             "NOT IN ('4', '5'))")
                                  + positive,

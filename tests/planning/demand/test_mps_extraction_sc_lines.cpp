@@ -147,6 +147,38 @@ TEST_F(MpsScLines, ALineWithAnUnsubmittedIssueDocumentOrGoodsReceivedStays)
     test::ExpectAllocationsMatchRows(c());
 }
 
+// A line still open on an order stopped ('8', neither '5' nor '6'), stored with its state or, as
+// an older version left it, with none: both hold their rows' need. The clean-up deletes the
+// unissued row and closes the issued one, and the item of the deleted row gets back what it
+// held, the line with no state as the line with 'NEW'.
+TEST_F(MpsScLines, AnOpenLineOfAStoppedOrderGivesBackWhatItsDeletedRowHeldWithOrWithoutAState)
+{
+    TARN_REQUIRE_DB();
+    for (const bool stated : {true, false}) {
+        SCOPED_TRACE(stated ? "NEW" : "no state");
+        for (const char* table : {"WIP_SubItems_ALL", "SC_LINE_ALL", "SC_HEADERS_ALL", "INV_ITEMS_SUPPLY"})
+            c().exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 0"));
+        c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, STATUS_CODE) VALUES (3, '8')"));
+        line(3, 20, 5);
+        material(201, 20, 2, 4, 0);
+        material(202, 20, 3, 5, 2);
+        if (!stated)
+            c().exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = NULL WHERE id = 20"));
+        ASSERT_DOUBLE_EQ(allocated(2), 4);
+        ASSERT_DOUBLE_EQ(allocated(3), 3);
+        test::ExpectAllocationsMatchRows(c());
+
+        const auto r = run();
+        EXPECT_EQ(r.state, planning::MpsExtractionResult::State::NoSchedule) << r.message.toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE id = 201")), 0);
+        EXPECT_EQ(text(QStringLiteral("SELECT CLOSEFLAG FROM WIP_SubItems_ALL WHERE id = 202")), QStringLiteral("Y"));
+        EXPECT_DOUBLE_EQ(allocated(2), 0);
+        EXPECT_DOUBLE_EQ(allocated(3), 3);
+        test::ExpectAllocationsMatchRows(c());
+    }
+}
+
 // A client posting an issue to work order 50 holds the order, then its item MA (PostgreSQL),
 // while the run's clean-up, holding subcontract line 12 whose material is MA too, waits for the
 // order: the clean-up holds no item yet, so the posting gets MA and commits, and the run goes on

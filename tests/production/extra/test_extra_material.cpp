@@ -1,7 +1,9 @@
 // Extra-material requests on both databases: entry checks and saving, the road through the
 // three audit steps with their stamps and counters, the final approval's effects on the work
 // order, and the replies of the supplying departments.
+#include "../../purchasing/ConcurrentClients.h"
 #include "ExtraFixture.h"
+#include "platform/db/Transaction.h"
 
 using namespace tarn;
 using namespace tarn::production;
@@ -343,6 +345,45 @@ TEST_F(ExtraMaterialTest, RepliesFollowTheItemKindAndLeaveTheListsWhenAnswered)
     EXPECT_EQ(queried(today, today, true, K::All), 5);
     EXPECT_EQ(queried(today, today, true, K::Purchase), 1);
     EXPECT_EQ(queried(today.addDays(1), today.addDays(2), false, K::All), 0);
+}
+
+// An issue to order 1 holds the order (PostgreSQL) and goes on to its component rows once the
+// final approval of an extra for the same order waits: the approval takes the order before it
+// touches the rows, so it waits holding none of them, and both post (no deadlock).
+TEST_F(ExtraMaterialTest, FinalApprovalTakesTheOrderBeforeItsRowsAsAnIssueDoes)
+{
+    if (test::CurrentKind() != db::Kind::PostgreSQL)
+        GTEST_SKIP() << "concurrent writers need PostgreSQL";
+    firmedOrder(1, QStringLiteral("5"));
+    ExtraMaterial em(*dm);
+    const ExtraRequest r = draft({{2, 4}});
+    em.Submit(r.id);
+    em.Audit1(r.id);
+    em.Audit2(r.id);
+    test::HeldOnAThread issuing([&](const test::HeldOnAThread::Keep& keep) {
+        try {
+            std::unique_ptr<db::Connection> other = db->connect();
+            db::Transaction tx(*other);
+            other->exec(QStringLiteral("SELECT id FROM WIP_Main WHERE id = 1 FOR UPDATE"));
+            keep();
+            other->exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = COALESCE(QTY_ALLOTED, 0) + 1 WHERE id = 12"));
+            other->exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = COALESCE(MRP_ALLOCATED_NUM, 0) - 1 WHERE ID = 2"));
+            tx.commit();
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << "the issue: " << e.message().toStdString();
+        }
+    });
+    ExtraMaterial::Approval approved = ExtraMaterial::Approval::NotWaiting;
+    test::ActWhileHeld(*db, issuing, [&] {
+        try {
+            approved = em.Approve(r.id);
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << "the approval: " << e.message().toStdString();
+        }
+    });
+    EXPECT_EQ(approved, ExtraMaterial::Approval::Approved);
+    EXPECT_DOUBLE_EQ(qtyAdd(1, 2), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT QTY_ALLOTED FROM WIP_SubItems_ALL WHERE id = 12")), 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Each kind of work order (normal, repair, rework, ADD) walked from approval to each way it can
 // end, on both databases: the allocation its lines raise is released once, whichever road it
 // takes, and after every step each item's figure equals what the open rows still hold.
+#include "../../purchasing/ConcurrentClients.h"
 #include "AllocationCheck.h"
 #include "WipIssueFixture.h"
 #include "planning/demand/MpsExtraction.h"
@@ -498,6 +499,55 @@ TEST_F(WipAllocationChains, AWorkshopLineLowersTheAllocationAsAStockLineDoes)
     SetCell(wi.Lines(), 0, "SoLineID", 1);
     yes();
     ASSERT_EQ(wi.PostIssueDoc(), WipIssue::Result::Done) << op.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(allotted(201), 3);
+    EXPECT_DOUBLE_EQ(allotted(101), 8);
+    EXPECT_DOUBLE_EQ(allocation(1), 5);
+    test::ExpectAllocationsMatchRows(c());
+}
+
+// Two issues drawing on each other's orders (PostgreSQL): one to order 1 from what the workshop
+// holds for order 2, one to order 2 from what it holds for order 1. The first has taken order 1
+// (the lower ID first, as every posting takes orders) and goes on to order 2 only once the
+// second issue waits. The second waits for order 1 holding nothing of order 2, so the first
+// gets it and commits, then the second posts: neither is refused as a deadlock.
+TEST_F(WipAllocationChains, TwoIssuesDrawingOnEachOthersOrdersDoNotWaitCrosswise)
+{
+    if (test::CurrentKind() != db::Kind::PostgreSQL)
+        GTEST_SKIP() << "concurrent writers need PostgreSQL";
+    stock();
+    order(1, 9, 4);
+    component(101, 1, 1, 8, 11);
+    order(2, 9, 4);
+    component(201, 2, 1, 8);
+    c().exec(QStringLiteral("INSERT INTO WIP_DEPT_ITEMS_content (id, dept_id, wip_id, inv_item_id, item_quantity, qry_used, Loc_code) "
+                            "VALUES (1, 3, 1, 1, 11, 8, 'L1'), (2, 3, 2, 1, 11, 0, 'L1')"));
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 8 WHERE ID = 1"));
+    test::ExpectAllocationsMatchRows(c());
+    WipIssue wi(*dm);
+    yes();
+    ASSERT_EQ(wi.BuildWholeOrder(2), WipIssue::Result::Done) << op.lastText().toStdString();
+    ASSERT_EQ(wi.Lines().rowCount(), 1);
+    ASSERT_TRUE(wi.SetQuantity(0, 3));
+    SetCell(wi.Lines(), 0, "Material_Source_type", QStringLiteral("WKSP"));
+    SetCell(wi.Lines(), 0, "WORKSHOP_ITEM_ID", 1);
+    SetCell(wi.Lines(), 0, "SoLineID", 1);
+    test::HeldOnAThread first([&](const test::HeldOnAThread::Keep& keep) {
+        try {
+            std::unique_ptr<db::Connection> other = db->connect();
+            db::Transaction tx(*other);
+            other->exec(QStringLiteral("SELECT id FROM WIP_Main WHERE id = 1 FOR UPDATE"));
+            keep();
+            other->exec(QStringLiteral("SELECT id FROM WIP_Main WHERE id = 2 FOR UPDATE"));
+            other->exec(QStringLiteral("SELECT ID FROM inv_items WHERE ID = 1 FOR UPDATE"));
+            tx.commit();
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << "the first issue: " << e.message().toStdString();
+        }
+    });
+    WipIssue::Result posted = WipIssue::Result::Failed;
+    yes();
+    test::ActWhileHeld(*db, first, [&] { posted = wi.PostIssueDoc(); });
+    EXPECT_EQ(posted, WipIssue::Result::Done) << op.lastText().toStdString();
     EXPECT_DOUBLE_EQ(allotted(201), 3);
     EXPECT_DOUBLE_EQ(allotted(101), 8);
     EXPECT_DOUBLE_EQ(allocation(1), 5);

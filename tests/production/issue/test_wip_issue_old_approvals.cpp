@@ -13,16 +13,19 @@ namespace {
 
 class OldApprovedOrders : public test::WipIssueTest {
 protected:
-    // The database set back to the step before the raise, then upgraded: how many steps ran.
-    int upgradeFromBefore(const char* step = "old_approval_allocations")
+    // The database set back to before the steps (the raise by default), then upgraded: how many
+    // steps ran.
+    int upgradeFromBefore(std::initializer_list<const char*> steps = {"old_approval_allocations"})
     {
-        int found = 0;
-        for (const db::SchemaStep& s : db::SchemaInstaller::availableSteps())
-            if (s.resource.contains(QLatin1String(step))) {
-                c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module = ? AND step = ?"), {s.module, s.number});
-                ++found;
-            }
-        EXPECT_EQ(found, 1);
+        for (const char* step : steps) {
+            int found = 0;
+            for (const db::SchemaStep& s : db::SchemaInstaller::availableSteps())
+                if (s.resource.contains(QLatin1String(step))) {
+                    c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module = ? AND step = ?"), {s.module, s.number});
+                    ++found;
+                }
+            EXPECT_EQ(found, 1) << step;
+        }
         return db::SchemaInstaller(c()).upgrade();
     }
     // An order of `source` in `state` as the older approval left it.
@@ -103,7 +106,10 @@ TEST_F(OldApprovedOrders, TheUpgradeAllocatesTheirOpenNeedOnceAndTheIssueKeepsWh
 // 6, lowered to -4 by the back-flush; MB: a line an older version left without a state, need 5;
 // MC: a closed line's row and a closed component row, still counted; P1: a firmed order's open
 // need 7 of which 2 issued, a closed row beside it; MA and MB again in rows that hold nothing (an
-// order whose issue has ended, a row issued beyond its need); M9: no row holds it.
+// order whose issue has ended, a row issued beyond its need); M9: no row holds it. The same
+// whichever of the two steps that set them is still to run: 031 alone, its grouped form 032
+// alone (a database that ran 031), or both (a database made before either: 032 does the work
+// of 031, which is recorded without running).
 TEST_F(OldApprovedOrders, TheUpgradeSetsEachAllocationToWhatItsOpenRowsHold)
 {
     item(9, QStringLiteral("P1"), 5, QStringLiteral("WIP"), 1);
@@ -111,6 +117,7 @@ TEST_F(OldApprovedOrders, TheUpgradeSetsEachAllocationToWhatItsOpenRowsHold)
     item(22, QStringLiteral("MB"), 1, QStringLiteral("PO"), 0);
     item(23, QStringLiteral("MC"), 1, QStringLiteral("PO"), 3);
     item(24, QStringLiteral("M9"), 1, QStringLiteral("PO"), 9);
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = NULL WHERE ID = 22"));
     c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY, CUR_STATE) VALUES "
                             "(31, 1, 9, 10, 'NEW'), (32, 1, 9, 5, NULL), (33, 1, 9, 3, '4')"));
     line(311, 31, -9, 21, 10, 6);
@@ -122,10 +129,22 @@ TEST_F(OldApprovedOrders, TheUpgradeSetsEachAllocationToWhatItsOpenRowsHold)
     component(203, 2, 22, 2, 3); // issued beyond its need: holds nothing
     order(3, 9, 2, QStringLiteral("6"));
     component(301, 3, 21, 5); // its order's issue has ended
-    EXPECT_EQ(upgradeFromBefore("allocations_from_rows"), 1);
+    const QString drifted = QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = CASE ID WHEN 9 THEN 1 WHEN 21 THEN -4 "
+                                           "WHEN 22 THEN NULL WHEN 23 THEN 3 WHEN 24 THEN 9 END WHERE ID IN (9, 21, 22, 23, 24)");
     const std::pair<int, double> expected[] = {{9, 5}, {21, 4}, {22, 5}, {23, 0}, {24, 0}};
+    EXPECT_EQ(upgradeFromBefore({"allocations_from_rows"}), 1);
     for (const auto& [id, held] : expected)
         EXPECT_DOUBLE_EQ(allocation(id), held) << id;
+    test::ExpectAllocationsMatchRows(c());
+    c().exec(drifted);
+    EXPECT_EQ(upgradeFromBefore({"allocations_grouped"}), 1);
+    for (const auto& [id, held] : expected)
+        EXPECT_DOUBLE_EQ(allocation(id), held) << "032 alone, " << id;
+    test::ExpectAllocationsMatchRows(c());
+    c().exec(drifted);
+    EXPECT_EQ(upgradeFromBefore({"allocations_from_rows", "allocations_grouped"}), 2);
+    for (const auto& [id, held] : expected)
+        EXPECT_DOUBLE_EQ(allocation(id), held) << "both, " << id;
     test::ExpectAllocationsMatchRows(c());
     DeclareAllocationBaseline();
 }

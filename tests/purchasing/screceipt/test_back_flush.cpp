@@ -2,7 +2,8 @@
 // issued material covers, borrowing from orders of the same sales-order line (work orders
 // received, subcontract lines received by an automatic receipt), stock lots first in first
 // out, the stop at a shortage, a looping structure, and messages and logs held back until
-// the caller has committed.
+// the caller has committed. Each walk ends with Settle, as the receipt's does: the allocation
+// moves once for it.
 #include "ScReceiptFixture.h"
 #include "platform/db/Transaction.h"
 
@@ -50,11 +51,13 @@ TEST_F(BackFlush, IssuedMaterialCoversTheNeedAtTopLevelWithoutBooking)
     material(1, 70, 20, 10, 10, 4);
     lot(300, 20, QStringLiteral("L1"), 5, 5, QDateTime(QDate(2024, 1, 1), QTime()));
     EXPECT_TRUE(cal().ConsumeSubItems(-9, 70, 0, 5, true));
+    cal().Settle();
     EXPECT_EQ(issuedUsed(1), "10/4");
     EXPECT_EQ(value(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = 300")), 5);
 
     // Further down the same need is booked as used, relative to what was used.
     EXPECT_TRUE(cal().ConsumeSubItems(-9, 70, 0, 5, false));
+    cal().Settle();
     EXPECT_EQ(issuedUsed(1), "10/9");
 }
 
@@ -65,6 +68,7 @@ TEST_F(BackFlush, ShortageOfABoughtItemComesFromTheOldestLotsAndNothingIsLogged)
     lot(301, 20, QStringLiteral("L2"), 10, 10, QDateTime(QDate(2024, 2, 1), QTime()));
     lot(300, 20, QStringLiteral("L1"), 2, 5, QDateTime(QDate(2024, 1, 1), QTime()));
     EXPECT_TRUE(cal().ConsumeSubItems(-9, 70, 0, 9, true));
+    cal().Settle();
     cal().Flush();
     EXPECT_EQ(cells(QStringLiteral("SELECT id, Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id IN (300, 301) ORDER BY id")),
               (QStringList{"300/0", "301/9"}));
@@ -102,6 +106,7 @@ TEST_F(BackFlush, ABorrowedWorkOrderLowersOnlyWhatItsRowsStillHeld)
         DeclareAllocationBaseline();
         lot(300 + order, 31, QStringLiteral("L2"), 20, 20, QDateTime(QDate(2024, 1, 1), QTime()));
         EXPECT_TRUE(cal().ConsumeSubItems(-9, 70, 900, 5, true));
+        cal().Settle();
         cal().Flush();
         EXPECT_EQ(issuedUsed(2), "10/10");
         EXPECT_EQ(value(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 31")), k.after);
@@ -119,6 +124,7 @@ TEST_F(BackFlush, ALotThatCannotBeTakenIsUndoneAloneAndTheNextIsTried)
     db::Transaction tx(c());
     c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 0 WHERE CODE = 'L1'"));
     EXPECT_TRUE(cal().ConsumeSubItems(-9, 70, 0, 9, true));
+    cal().Settle();
     tx.commit();
     EXPECT_EQ(cells(QStringLiteral("SELECT id, Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id IN (300, 301) ORDER BY id")),
               (QStringList{"300/2", "301/7"}));
@@ -138,6 +144,7 @@ TEST_F(BackFlush, WorkOrdersOfTheSameSalesLineAreReceivedBeforeStockIsTouched)
     c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, "
                             "QUANTITY, QTY_RECEIVED) VALUES (1, 30, 'WIP', 80, 80, 5, 0)"));
     EXPECT_TRUE(cal().ConsumeSubItems(-9, 70, 900, 12, true));
+    cal().Settle();
     EXPECT_EQ(cells(QStringLiteral("SELECT id, QTY_RECEIVED, QTY_ACCEPT FROM WIP_Main ORDER BY id")),
               (QStringList{"80/5/5", "81/1/1", "82/0/0"}));
     EXPECT_EQ(issuedUsed(1), "16/10");
@@ -153,6 +160,7 @@ TEST_F(BackFlush, ASubcontractLineLentFromIsReceivedByAnAutomaticReceiptThatLeav
     scOrder(60);
     scLine(61, 60, 40, 8, 0, 0, 900);
     EXPECT_TRUE(cal().ConsumeSubItems(-9, 70, 900, 3, true));
+    cal().Settle();
     EXPECT_EQ(scValue("QTY_RECEIVED", 61), 3);
     EXPECT_EQ(scValue("QTY_ACCEPT", 61), 3);
     EXPECT_EQ(value(QStringLiteral("SELECT QTY_RECEIVED FROM INV_ITEMS_SUPPLY WHERE SUPPLY_LINE_ID = 61")), 3);
@@ -184,6 +192,7 @@ TEST_F(BackFlush, AShortageStopsUnder801015AndIsLoggedAfterTheCommitOtherwise)
     {
         db::Transaction tx(c());
         EXPECT_TRUE(cal().ConsumeSubItems(-9, 70, 0, 5, true));
+        cal().Settle();
         tx.commit();
     }
     EXPECT_EQ(issuedUsed(3), "5/5");
@@ -206,6 +215,7 @@ TEST_F(BackFlush, AnOrderAlreadyOnThePathIsReportedAndNotEnteredAgain)
     material(1, 90, 51, 10, 0, 0, 1);
     material(2, 91, 50, 10, 0, 0, 1);
     EXPECT_TRUE(cal().ConsumeSubItems(1, 90, 900, 2, true));
+    cal().Settle();
     ASSERT_EQ(cal().Notices().size(), 1);
     EXPECT_TRUE(cal().Notices().first().startsWith(msg("dmWip_CalSubItem", "MSG02")));
     EXPECT_EQ(cells(QStringLiteral("SELECT id, QTY_RECEIVED FROM WIP_Main ORDER BY id")), (QStringList{"90/0", "91/2"}));

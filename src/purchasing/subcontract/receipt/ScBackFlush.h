@@ -1,8 +1,9 @@
 // What the subcontract receipt asks of production when it posts with parameter 7121 on: the
 // back-flush of the components the received goods consumed. Production implements it
 // (TdmWip_CalSubItem) and its module registers it at start; without one nothing is
-// back-flushed. The calls run inside the receipt's transaction; what they gather for the
-// operator is told (Flush) after the commit or dropped (Discard) after a rollback.
+// back-flushed. The calls run inside the receipt's transaction and end with Settle, which
+// moves the allocation once for them all; what they gather for the operator is told (Flush)
+// after the commit or dropped (Discard) after a rollback.
 #pragma once
 
 namespace tarn::purchasing {
@@ -13,6 +14,9 @@ public:
     // kind -9: orderId is a subcontract line, else a work order; qty received of its product.
     // False only when a shortage stops the back-flush (parameter 801015).
     virtual bool ConsumeSubItems(int kind, int orderId, int soLineId, double qty, bool topLevel) = 0;
+    // After the last ConsumeSubItems of a receipt, before its commit: throws db::DbError with
+    // the refusal when the allocation cannot move (the receipt rolls back).
+    virtual void Settle() = 0;
     virtual void Discard() = 0;
     virtual void Flush() = 0;
 };

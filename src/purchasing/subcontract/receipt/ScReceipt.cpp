@@ -453,11 +453,13 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
         }
     }
     // Missing components are taken before this receipt books its own use of the material.
-    if (ScBackFlush* backFlush = RegisteredScBackFlush(); backFlush && gp.GetSys7121())
+    if (ScBackFlush* backFlush = RegisteredScBackFlush(); backFlush && gp.GetSys7121()) {
         for (int r : rows)
             backFlush->ConsumeSubItems(-9, lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(),
                                         lines.value(r, QStringLiteral("SoLineID")).toInt(), CellNum(lines, r, "Trans_QUANTITY"),
                                         true);
+        backFlush->Settle();
+    }
     // Which lines inspection takes first: theirs is incoming quantity, not stock.
     std::vector<char> inspected(size_t(lines.rowCount()), 0);
     for (int r : rows) {
