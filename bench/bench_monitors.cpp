@@ -43,7 +43,7 @@ struct Listed {
     long expected;
 };
 
-std::vector<Listed> Lists()
+std::vector<Listed> Lists(const db::Dialect& dialect)
 {
     const bench::RefFollowUpSize size;
     // The generated rows' keys (the company's own may lie anywhere else).
@@ -63,7 +63,7 @@ std::vector<Listed> Lists()
     WorkOrderSearch wip;
     wip.itemCode = QStringLiteral("FUP");
     wip.cutoff = Today.addDays(20);
-    return {{"sales", sales.statement(), QStringLiteral("SELECT * FROM OM_So_Lines WHERE ") + range(size.soLines), size.soLines},
+    return {{"sales", sales.statement(dialect), QStringLiteral("SELECT * FROM OM_So_Lines WHERE ") + range(size.soLines), size.soLines},
             {"purchase", po.statement(),
              QStringLiteral("SELECT * FROM PO_LINE_ALL WHERE %1 AND (QTY_RECEIVED IS NULL OR QTY_RECEIVED < QUANTITY_COMMITTED)")
                  .arg(range(size.poLines)),
@@ -99,7 +99,9 @@ void OpenRounds(benchmark::State& state, Work work)
 template <int I>
 void BM_ListMonitor(benchmark::State& state)
 {
-    const Listed l = Lists().at(I);
+    if (!bench::DatabaseAvailable(state))
+        return;
+    const Listed l = Lists(Session().dm.Data_01().dialect()).at(I);
     OpenRounds(state, [&](db::Connection& conn) {
         if (Open(conn, l.monitor.select, l.monitor.values) != l.expected)
             bench::Fault("monitor rows", QString::fromLatin1(l.name));
@@ -109,7 +111,9 @@ void BM_ListMonitor(benchmark::State& state)
 template <int I>
 void BM_ListPlain(benchmark::State& state)
 {
-    const Listed l = Lists().at(I);
+    if (!bench::DatabaseAvailable(state))
+        return;
+    const Listed l = Lists(Session().dm.Data_01().dialect()).at(I);
     OpenRounds(state, [&](db::Connection& conn) {
         if (Open(conn, l.plain, {}) != l.expected)
             bench::Fault("plain rows", QString::fromLatin1(l.name));
@@ -181,7 +185,7 @@ int main(int argc, char** argv)
                                                {"BM_WorkOrderMonitor", "BM_WorkOrderPlain"}};
         std::printf("follow-up monitors: opening each list against a plain SELECT of the same rows (same run):\n");
         for (int i = 0; i < 4; ++i)
-            bench::PrintRatio(reporter, Lists().at(size_t(i)).name, runs[i][0], runs[i][1], 1, "opens_per_s");
+            bench::PrintRatio(reporter, Lists(Session().dm.Data_01().dialect()).at(size_t(i)).name, runs[i][0], runs[i][1], 1, "opens_per_s");
         std::printf("1,000 edited replies through the monitor against bare UPDATEs of the same rows:\n");
         bench::PrintRatio(reporter, "replies", "BM_RepliesMonitor", "BM_RepliesBare", 1, "rows_per_s");
         db::Connection& conn = Session().dm.Data_01();

@@ -179,7 +179,7 @@ void BM_MoneyPlan(benchmark::State& state)
         return;
     const Expected& e = Prepared();
     auto conn = bench::RefDatabase::Get().db().connect();
-    const finance::LedgerQuery plan = StatementQueries::MoneyPlan();
+    const finance::LedgerQuery plan = StatementQueries::MoneyPlan(conn->dialect());
     long reads = 0;
     for (auto _ : state) {
         db::DataSet months;

@@ -5,6 +5,7 @@
 #include "shared/TGlobalParams.h"
 #include "shared/SetupTables.h"
 #include "shared/Cipher.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -379,10 +380,12 @@ bool TdmUpdata::RestoreSchedule(bool canEdit)
 {
     return RunSetupAction(canEdit, [this](db::Connection& conn) {
         const db::Dialect& d = conn.dialect();
+        // A start an older version kept as a text (SQLite) is no day before 2009: it stays as typed.
         conn.exec(QStringLiteral("UPDATE WIP_LINES SET DATE_PLAN_START = %1, DATE_PLAN_END = %2 "
-                                 "WHERE DATE_PLAN_START < ? OR %3 > 2")
+                                 "WHERE %4 OR %3 > 2")
                       .arg(d.now(), d.addDays(d.now(), QStringLiteral("0.2")),
-                           d.diffDays(QStringLiteral("DATE_PLAN_START"), QStringLiteral("DATE_PLAN_END"))),
+                           d.diffDays(QStringLiteral("DATE_PLAN_START"), QStringLiteral("DATE_PLAN_END")),
+                           db::StoredDayMeets(d, QStringLiteral("DATE_PLAN_START"), QStringLiteral("< ?"))),
                   {QDateTime(QDate(2009, 7, 8), QTime(0, 0))});
         LogOperation(conn, 1, QStringLiteral("执行恢复排产操作！已排产的数据被调整"));
     });

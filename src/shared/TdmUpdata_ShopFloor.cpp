@@ -1,6 +1,7 @@
 // TdmUpdata: totals of work tickets and routing lines from their completion records, the flow
 // of quantities from operation to operation of a work order, first-article and receipt
 // inspections, and the barcodes of receipts and finished pieces.
+#include "platform/db/DayNumber.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -123,11 +124,12 @@ void TdmUpdata::RecalcWipLineDone(int wipLineId)
     else if (reclaimed > 0)
         toNext = QStringLiteral(", UPDATE_TO_NEXT = 'N'");
     const QString now = conn.dialect().now();
+    // A planned end an older version kept as a text (SQLite) is no day before now: it stays.
     conn.exec(QStringLiteral("UPDATE WIP_LINES SET DATE_ACTUAL_END = %1, QTY_SEND_CHECK = ?, QtyChkErrSelf = ?, "
                              "QTY_CHECK_PASSED = ?, QtyChkErr = ?, QTY_HAVE_SCHDULED = ?, RemderAsk = ?, RemderAct = ?, "
-                             "DATE_PLAN_END = CASE WHEN DATE_PLAN_END < %1 THEN %1 ELSE DATE_PLAN_END END%2 "
+                             "DATE_PLAN_END = CASE WHEN %3 THEN %1 ELSE DATE_PLAN_END END%2 "
                              "WHERE ID = ?")
-                  .arg(now, toNext),
+                  .arg(now, toNext, db::StoredDayMeets(conn.dialect(), QStringLiteral("DATE_PLAN_END"), QStringLiteral("< ") + now)),
               {f - self, self, passed + concession, errors + scrap + other, f - reclaimed, remainderAsked,
                remainderActual, wipLineId});
     if (remainderAsked > 0)

@@ -9,6 +9,7 @@
 #include "shared/MoneyCents.h"
 #include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include <QHash>
@@ -174,11 +175,13 @@ std::vector<Group> SalesRules()
                          {}};
          }},
         {{"OMSOCTRL", "PLANCTRL"}, [](const Session& s, int) {
+             // A requested day kept as a text is overdue on no day; the monitor names such lines.
              return Rule{CountWhere(QStringLiteral("OM_So_Lines l JOIN OM_So_Headers h ON h.ID = l.HEADER_ID WHERE "
-                                                   "l.REQUESTED_DATE_CUR < %1 AND l.ORDER_QUANTITY - "
+                                                   "%1 AND l.ORDER_QUANTITY - "
                                                    "l.CANCELLED_QUANTITY > l.SHIPPED_QUANTITY AND "
                                                    "h.CURRENT_STATE IN ('4','5')")
-                                        .arg(s.now())),
+                                        .arg(db::StoredDayMeets(s.dialect, QStringLiteral("l.REQUESTED_DATE_CUR"),
+                                                                QStringLiteral("< ") + s.now()))),
                          {}};
          }},
         {{"CTRLSOPRICE"}, [=](const Session&, int) { return Rule{headers("31"), {}}; }},

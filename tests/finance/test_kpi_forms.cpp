@@ -120,6 +120,22 @@ TEST_F(KpiForm, TurningToTheValuesComputesTheChosenKpiAndShowsItsMonths)
     EXPECT_EQ(f.grid()->model()->rowCount(), 2);
 }
 
+// On SQLite after the upgrade, an order whose day an older version kept as a text that names none
+// is counted in no month, and the form says which.
+TEST_F(KpiForm, AnOrderDayKeptAsATextIsSaid)
+{
+    if (test::CurrentKind() != db::Kind::SQLite)
+        GTEST_SKIP() << "PostgreSQL types the column and never kept a text";
+    c().exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_CODE, DATE_ORDERED, CURRENT_STATE) "
+                            "VALUES (1, 'SO-1', 'C1', ?, '5'), (2, 'SO-2', 'C2', '12/20', '5')"),
+             {QDateTime(QDate(2024, 3, 5), QTime(9, 0))});
+    Tfrm_KpiValue& f = open();
+    f.chooseKpi(2030);
+    turnTo(f.grid());
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frm_KpiValue"), QStringLiteral("MSG_UnreadDays")).arg(QStringLiteral("SO-2 \"12/20\"")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KPI_Detail WHERE MainID = 2030")), 3);
+}
+
 TEST_F(KpiForm, AChangedRecalculationFlagIsSavedAtOnce)
 {
     c().exec(QStringLiteral("UPDATE KPI_Main SET ReCalculate = 'N' WHERE ID = 2015"));

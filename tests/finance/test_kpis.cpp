@@ -4,6 +4,7 @@
 #include "FinanceFixture.h"
 #include "finance/kpi/KpiCalculator.h"
 #include "platform/db/Query.h"
+#include "TestDb.h"
 
 using namespace tarn;
 using namespace tarn::finance;
@@ -199,6 +200,46 @@ TEST_F(KpiTest, SalesKpisCountOrdersInForceShipmentsAndCustomersSoFar)
     };
     for (const auto& k : cases)
         EXPECT_EQ(months(k.id, jan, 3), k.values) << k.id;
+}
+
+// Orders and completion records an older version left with no day, or (SQLite) with a day kept
+// as a text that names none: a recalculation starts at the first day the one reading reads, no
+// month counts such a row, and the run names the kept text for the form to say.
+TEST_F(KpiTest, ADayKeptAsATextOrNoneCountsInNoMonthAndTheKeptTextIsNamed)
+{
+    const bool lite = test::CurrentKind() == db::Kind::SQLite;
+    order(1, "C1", At(2024, 3, 5), {{1, 1, 1, 10}});
+    order(2, "C2", {}, {{2, 1, 1, 20}});
+    order(3, "C3", {}, {{3, 2, 1, 40}});
+    c().exec(QStringLiteral("UPDATE OM_So_Headers SET ORDER_CODE = 'SO-' || CAST(ID AS VARCHAR(10))"));
+    c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, INV_ITEM_ID, CREATION_DATE) "
+                            "VALUES (1, 0, 0, 1, ?), (2, 0, 0, 2, ?)"),
+             {At(2024, 1, 1), At(2024, 1, 1)});
+    c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, CREATION_DATE, ActFinishQty, QTY_CHECK_PASSED) "
+                            "VALUES (1, ?, 10, 9), (2, NULL, 5, 5), (3, NULL, 5, 0)"),
+             {At(2024, 4, 2)});
+    if (lite) {
+        c().exec(QStringLiteral("UPDATE OM_So_Headers SET DATE_ORDERED = '12/20' WHERE ID = 3"));
+        c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET CREATION_DATE = '12/20' WHERE id = 3"));
+    }
+    const QStringList order3 = lite ? QStringList{QStringLiteral("SO-3 \"12/20\"")} : QStringList{};
+    const QStringList record3 = lite ? QStringList{QStringLiteral("3 \"12/20\"")} : QStringList{};
+    const struct {
+        int id;
+        QStringList months;
+        QStringList unread;
+    } cases[] = {
+        {2010, {"202403=10", "202404=0", "202405=0"}, order3},
+        {2030, {"202403=1", "202404=1", "202405=1"}, order3},   // C2 and C3 ordered on no day
+        {2045, {"202403=50", "202404=50", "202405=50"}, order3}, // item 2 only on order 3
+        {5035, {"202404=90", "202405=0"}, record3},
+    };
+    for (const auto& k : cases) {
+        const KpiRunResult run = calc().Compute(k.id);
+        EXPECT_TRUE(run.ok() && run.computed) << k.id << " " << run.error.toStdString();
+        EXPECT_EQ(stored(k.id), k.months) << k.id;
+        EXPECT_EQ(run.unread, k.unread) << k.id;
+    }
 }
 
 TEST_F(KpiTest, PurchaseReceiptsOnTimeCountFromThreeDaysEarlyToOneDayLate)

@@ -224,7 +224,7 @@ TEST_F(StatementQueriesTest, TheMoneyPlanSumsEveryLineOfTheMonthAndCountsItemsWi
                                    "AND INV_PRICE_UNIT_OTHER = 0")),
               1);
 
-    db::Query plan = c().query(StatementQueries::MoneyPlan().sql + QStringLiteral(" ORDER BY RN"));
+    db::Query plan = c().query(StatementQueries::MoneyPlan(c().dialect()).sql + QStringLiteral(" ORDER BY RN"));
     struct Month { int yy, mm; double so, soOpen, po, poOpen, sc, scOpen, wip, wipOpen; };
     const Month expected[] = {{2024, 3, 40, 60, 6 + 1, 24, 0, 0, 8, 12}, {2024, 4, 100, 0, 0, 0, 2, 6, 0, 0}};
     for (const Month& m : expected) {
@@ -240,6 +240,27 @@ TEST_F(StatementQueriesTest, TheMoneyPlanSumsEveryLineOfTheMonthAndCountsItemsWi
             EXPECT_DOUBLE_EQ(plan.number(QString::fromLatin1(field)), value) << field << " " << m.mm;
     }
     EXPECT_FALSE(plan.next());
+}
+
+// A sales line an older version left with no requested day, or (SQLite) with one kept as a text
+// that names none, goes into no period row; the kept text is named for the form to say.
+TEST_F(StatementQueriesTest, TheMoneyPlanPutsNoLineIntoAPeriodOfNoDay)
+{
+    const bool lite = test::CurrentKind() == db::Kind::SQLite;
+    c().exec(QStringLiteral("INSERT INTO OM_So_Headers (id, ORDER_CODE, CURRENT_STATE) VALUES (1, 'SO-1', '5')"));
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, INV_ITEM_CODE, ORDER_QUANTITY, SHIPPED_QUANTITY, UNIT_PRICE, "
+                            "REQUESTED_DATE_CUR) VALUES (1, 1, 'P1', 10, 4, 5, ?), (2, 1, 'P2', 10, 4, 5, NULL), "
+                            "(3, 1, 'P3', 10, 4, 5, NULL)"),
+             {QDateTime(QDate(2024, 3, 10), QTime(0, 0))});
+    if (lite)
+        c().exec(QStringLiteral("UPDATE OM_So_Lines SET REQUESTED_DATE_CUR = '12/20' WHERE id = 3"));
+    db::Query plan = c().query(StatementQueries::MoneyPlan(c().dialect()).sql + QStringLiteral(" ORDER BY RN"));
+    ASSERT_TRUE(plan.next());
+    EXPECT_EQ(plan.integer(QStringLiteral("yy")) * 100 + plan.integer(QStringLiteral("mm")), 202403);
+    EXPECT_DOUBLE_EQ(plan.number(QStringLiteral("soSendMny")), 20);
+    EXPECT_DOUBLE_EQ(plan.number(QStringLiteral("soNoSenMny")), 30);
+    EXPECT_FALSE(plan.next());
+    EXPECT_EQ(StatementQueries::MoneyPlanUndated(c()), lite ? QStringList{QStringLiteral("SO-1 P3 \"12/20\"")} : QStringList{});
 }
 
 } // namespace

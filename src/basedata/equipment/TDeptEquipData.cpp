@@ -3,6 +3,7 @@
 #include "basedata/SharedNames.h"
 #include "basedata/imports/BulkInsert.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -438,9 +439,10 @@ int TDeptEquipData::ComputeCapacity()
                 "SUM(COALESCE(b.QTY_SEND_CHECK, 0) + COALESCE(b.QtyChkErrSelf, 0) + COALESCE(b.QtyChkErr, 0)) AS finished, "
                 "SUM(b.actUsedMinite) AS used "
                 "FROM WIP_LINES a JOIN WIP_TECH_OPOR b ON b.WIP_LINE_ID = a.ID "
-                "WHERE a.DATE_PLAN_START >= ? AND b.actUsedMinite > 0 AND a.TIME_NEED_IN_HOUR > 0 "
+                "WHERE %1 AND b.actUsedMinite > 0 AND a.TIME_NEED_IN_HOUR > 0 "
                 "GROUP BY a.Equip_CODE, a.TechCODE) s ON s.Equip_CODE = t.Equip_CODE AND s.TechCODE = t.CODE "
-                "WHERE (t.DEFAULT_TECH_EQUEIP = 'N' OR t.DEFAULT_TECH_EQUEIP IS NULL)"),
+                "WHERE (t.DEFAULT_TECH_EQUEIP = 'N' OR t.DEFAULT_TECH_EQUEIP IS NULL)")
+                .arg(db::StoredDayMeets(conn.dialect(), QStringLiteral("a.DATE_PLAN_START"), QStringLiteral(">= ?"))),
             {from.startOfDay()});
         while (q.next()) {
             const double hours = q.value(2).toDouble();

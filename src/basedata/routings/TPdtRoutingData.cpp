@@ -2,6 +2,7 @@
 #include "basedata/SharedNames.h"
 #include "basedata/boms/TBomCostData.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "shared/Rounding.h"
@@ -223,10 +224,11 @@ int TPdtRoutingData::StdTimeFromProduction()
                        "SUM(b.actUsedMinite) AS UsedMinite "
                        "FROM WIP_LINES a, WIP_TECH_OPOR b, WIP_EQUIPMENT_Technics c "
                        "WHERE a.ID = b.WIP_LINE_ID AND b.actUsedMinite > 0 AND c.Equip_CODE = a.Equip_CODE "
-                       "AND c.CODE = a.TechCODE AND c.DEFAULT_TECH_EQUEIP = 'Y' AND a.DATE_PLAN_START >= ? "
+                       "AND c.CODE = a.TechCODE AND c.DEFAULT_TECH_EQUEIP = 'Y' AND %1 "
                        "AND a.INV_ITEM_ID = ? AND a.TechCODE IS NOT NULL "
                        "GROUP BY a.TechCODE "
-                       "HAVING SUM(b.QTY_SEND_CHECK + b.QtyChkErrSelf + b.QtyChkErr) > 0"),
+                       "HAVING SUM(b.QTY_SEND_CHECK + b.QtyChkErrSelf + b.QtyChkErr) > 0")
+            .arg(db::StoredDayMeets(dm_.Data_01().dialect(), QStringLiteral("a.DATE_PLAN_START"), QStringLiteral(">= ?"))),
         {since, itemId_});
     while (q.next())
         reported.insert(q.value(QStringLiteral("TechCODE")).toString(),

@@ -1,6 +1,8 @@
 #include "finance/kpi/KpiCalculator.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include <algorithm>
@@ -102,6 +104,31 @@ QString KpiCalculator::DaysBetween(const QString& fromExpr, const QString& toExp
     return conn_.dialect().diffDays(fromExpr, toExpr);
 }
 
+QString KpiCalculator::Stored(const QString& column, const QString& comparison) const
+{
+    return db::StoredDayMeets(conn_.dialect(), column, comparison);
+}
+
+QString KpiCalculator::InMonths(const QString& column) const
+{
+    return Stored(column, QStringLiteral(">= ? AND %1 < ?").arg(column));
+}
+
+QStringList KpiCalculator::UnreadDays(int id)
+{
+    const db::Dialect& d = conn_.dialect();
+    switch (id) {
+    case 2010: case 2030: case 2035: case 2045: case 7020:
+        return db::UnreadDays(conn_, Sql("SELECT ORDER_CODE, DATE_ORDERED FROM OM_So_Headers WHERE CURRENT_STATE IN %1 "
+                                         "AND %2 ORDER BY ID")
+                                         .arg(QLatin1String(OrdersInForce), d.keptDayText(QStringLiteral("DATE_ORDERED"))));
+    case 5030: case 5035:
+        return db::UnreadDays(conn_, Sql("SELECT ID, CREATION_DATE FROM WIP_TECH_OPOR_Detail WHERE %1 ORDER BY ID")
+                                         .arg(d.keptDayText(QStringLiteral("CREATION_DATE"))));
+    default: return {};
+    }
+}
+
 std::map<int, KpiCalculator::Sums> KpiCalculator::Grouped(const QString& sql, const QVariantList& values)
 {
     std::map<int, Sums> out;
@@ -152,7 +179,8 @@ QDateTime KpiCalculator::StartDate(int id)
     QString sql;
     switch (id) {
     case 2010: case 2030: case 2035: case 2045:
-        sql = Sql("SELECT MIN(DATE_ORDERED) AS d FROM OM_So_Headers WHERE CURRENT_STATE IN %1").arg(QLatin1String(OrdersInForce));
+        sql = Sql("SELECT MIN(DATE_ORDERED) AS d FROM OM_So_Headers WHERE CURRENT_STATE IN %1 AND %2")
+                  .arg(QLatin1String(OrdersInForce), Stored(QStringLiteral("DATE_ORDERED"), QStringLiteral("IS NOT NULL")));
         break;
     case 2015:
         sql = Sql("SELECT MIN(m.DOC_CREATED_DATE) AS d FROM inv_material_transactions_main m WHERE m.Transaction_type = 'O' "
@@ -190,7 +218,8 @@ QDateTime KpiCalculator::StartDate(int id)
                   "AND OPERATE_TYPE = 'WIP'");
         break;
     case 5035:
-        sql = Sql("SELECT MIN(CREATION_DATE) AS d FROM WIP_TECH_OPOR_Detail");
+        sql = Sql("SELECT MIN(CREATION_DATE) AS d FROM WIP_TECH_OPOR_Detail WHERE %1")
+                  .arg(Stored(QStringLiteral("CREATION_DATE"), QStringLiteral("IS NOT NULL")));
         break;
     case 6020:
         sql = Sql("SELECT MIN(TIME_SendTOCheck) AS d FROM Qlt_Check_First WHERE CHECK_TYPE = 'TECH'");
@@ -283,9 +312,9 @@ std::map<int, double> KpiCalculator::Evaluate(int id, int first, int end, bool* 
     switch (id) {
     case 2010:
         monthly(Grouped(Sql("SELECT %1 AS mk, SUM(l.UNIT_PRICE * l.ORDER_QUANTITY) AS a, 0 AS b FROM OM_So_Headers h "
-                            "JOIN OM_So_Lines l ON l.HEADER_ID = h.ID WHERE h.CURRENT_STATE IN %2 AND h.DATE_ORDERED >= ? "
-                            "AND h.DATE_ORDERED < ? GROUP BY %1")
-                            .arg(MonthOf(QStringLiteral("h.DATE_ORDERED")), inForce),
+                            "JOIN OM_So_Lines l ON l.HEADER_ID = h.ID WHERE h.CURRENT_STATE IN %2 AND %3 GROUP BY %1")
+                            .arg(MonthOf(QStringLiteral("h.DATE_ORDERED")), inForce,
+                                 Stored(QStringLiteral("h.DATE_ORDERED"), QStringLiteral(">= ? AND h.DATE_ORDERED < ?"))),
                         range),
                 [](const Sums& s) { return s.a; });
         break;
@@ -310,12 +339,13 @@ std::map<int, double> KpiCalculator::Evaluate(int id, int first, int end, bool* 
         // creation date count from the start.
         running(Grouped(Sql("SELECT mk, SUM(a), SUM(b) FROM (SELECT %1 AS mk, 1 AS a, 0 AS b FROM (SELECT CUSTOMER_CODE, "
                             "MIN(DATE_ORDERED) AS d FROM OM_So_Headers WHERE CURRENT_STATE IN %2 AND CUSTOMER_CODE IS NOT NULL "
-                            "AND DATE_ORDERED < ? GROUP BY CUSTOMER_CODE) f %3) u GROUP BY mk")
+                            "AND %4 GROUP BY CUSTOMER_CODE) f %3) u GROUP BY mk")
                             .arg(MonthOf(QStringLiteral("f.d")), inForce,
                                  id == 2030 ? QString()
                                             : QStringLiteral("UNION ALL SELECT COALESCE(%1, 0), 0, 1 FROM CONSUMER_Detail "
                                                              "WHERE CREATION_DATE IS NULL OR CREATION_DATE < ?")
-                                                  .arg(MonthOf(QStringLiteral("CREATION_DATE")))),
+                                                  .arg(MonthOf(QStringLiteral("CREATION_DATE"))),
+                                 Stored(QStringLiteral("DATE_ORDERED"), QStringLiteral("< ?"))),
                         id == 2030 ? until : until + until),
                 id == 2030 ? std::function<double(const Sums&)>([](const Sums& s) { return s.a; })
                            : std::function<double(const Sums&)>(ratio));
@@ -332,12 +362,13 @@ std::map<int, double> KpiCalculator::Evaluate(int id, int first, int end, bool* 
     case 2045:
         running(Grouped(Sql("SELECT mk, SUM(a), SUM(b) FROM (SELECT %1 AS mk, 1 AS a, 0 AS b FROM (SELECT l.INV_ITEM_ID, "
                             "MIN(h.DATE_ORDERED) AS d FROM OM_So_Headers h JOIN OM_So_Lines l ON l.HEADER_ID = h.ID "
-                            "WHERE h.CURRENT_STATE IN %3 AND h.DATE_ORDERED < ? AND l.INV_ITEM_ID IN "
+                            "WHERE h.CURRENT_STATE IN %3 AND %4 AND l.INV_ITEM_ID IN "
                             "(SELECT INV_ITEM_ID FROM BOM_BILL_OF_MATERIALS_PDT WHERE Ptype = 0) GROUP BY l.INV_ITEM_ID) f "
                             "UNION ALL SELECT %2, 0, 1 FROM (SELECT INV_ITEM_ID, MIN(CREATION_DATE) AS d "
                             "FROM BOM_BILL_OF_MATERIALS_PDT WHERE Ptype = 0 AND INV_ITEM_ID IS NOT NULL AND CREATION_DATE < ? "
                             "GROUP BY INV_ITEM_ID) p) u GROUP BY mk")
-                            .arg(MonthOf(QStringLiteral("f.d")), MonthOf(QStringLiteral("p.d")), inForce),
+                            .arg(MonthOf(QStringLiteral("f.d")), MonthOf(QStringLiteral("p.d")), inForce,
+                                 Stored(QStringLiteral("h.DATE_ORDERED"), QStringLiteral("< ?"))),
                         until + until),
                 ratio);
         break;
@@ -389,8 +420,8 @@ std::map<int, double> KpiCalculator::Evaluate(int id, int first, int end, bool* 
     }
     case 5035:
         monthly(Grouped(Sql("SELECT %1 AS mk, SUM(QTY_CHECK_PASSED) AS a, SUM(ActFinishQty) AS b FROM WIP_TECH_OPOR_Detail "
-                            "WHERE CREATION_DATE >= ? AND CREATION_DATE < ? GROUP BY %1")
-                            .arg(MonthOf(QStringLiteral("CREATION_DATE"))),
+                            "WHERE %2 GROUP BY %1")
+                            .arg(MonthOf(QStringLiteral("CREATION_DATE")), InMonths(QStringLiteral("CREATION_DATE"))),
                         range),
                 ratio);
         break;
@@ -454,8 +485,8 @@ std::map<int, double> KpiCalculator::Evaluate(int id, int first, int end, bool* 
         const std::map<int, double> added = StoredOf(5015, first, end);
         const std::map<int, Sums> operators =
             Grouped(Sql("SELECT %1 AS mk, COUNT(DISTINCT OP_ID) AS a, 0 AS b FROM WIP_TECH_OPOR_Detail "
-                        "WHERE CREATION_DATE >= ? AND CREATION_DATE < ? GROUP BY %1")
-                        .arg(MonthOf(QStringLiteral("CREATION_DATE"))),
+                        "WHERE %2 GROUP BY %1")
+                        .arg(MonthOf(QStringLiteral("CREATION_DATE")), InMonths(QStringLiteral("CREATION_DATE"))),
                     range);
         for (int m = first; m < end; ++m) {
             const auto v = added.find(m);
@@ -495,6 +526,7 @@ KpiRunResult KpiCalculator::Compute(int id)
     try {
         db::Transaction tx(conn_);
         result = ComputeOne(id);
+        result.unread = UnreadDays(id);
         tx.commit();
     } catch (const db::DbError& e) {
         result = {};

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <map>
 
 namespace tarn::db { class Connection; }
@@ -32,6 +33,7 @@ struct KpiRunResult {
     bool stopped = false;  // a guard stopped the run; the KPI stays due
     int stored = 0;        // values written by this KPI (not counting its bases)
     QString error;         // the database's error; the run changed nothing
+    QStringList unread;    // the source rows whose day is a text that names none, which no month counts
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -62,6 +64,9 @@ public:
     std::map<int, double> Evaluate(int id, int first, int end, bool* stopped = nullptr);
     // The earliest business date a recalculation starts from (invalid when there is none).
     QDateTime StartDate(int id);
+    // The rows of the KPI's sources whose day an older version kept as a text (SQLite), named
+    // with their text: no month counts them, and the form says so.
+    QStringList UnreadDays(int id);
 
 private:
     struct Sums {
@@ -74,6 +79,9 @@ private:
     // One '?'-free expression of the month index of a date expression.
     QString MonthOf(const QString& dateExpr) const;
     QString DaysBetween(const QString& fromExpr, const QString& toExpr) const;
+    // `column comparison` over stored days alone, and a column within the range's months.
+    QString Stored(const QString& column, const QString& comparison) const;
+    QString InMonths(const QString& column) const;
     std::map<int, double> StoredOf(int id, int first, int end);
     QDateTime FirstBusinessDate(int id);
 

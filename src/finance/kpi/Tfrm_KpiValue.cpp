@@ -182,6 +182,9 @@ bool Tfrm_KpiValue::btnQueryClick()
     const KpiRunResult run = calc.Compute(id);
     if (!run.ok())
         op().showError(run.error);
+    else if (!run.unread.isEmpty()) // rows no month counts: said, not left out in silence
+        op().showMessage(dm_.GetMsg(QString::fromLatin1(KpiSection), QStringLiteral("MSG_UnreadDays"))
+                             .arg(run.unread.join(QStringLiteral("，"))));
     querying_ = false;
     readDefinitions();
     querying_ = true;

@@ -1,6 +1,8 @@
 #include "finance/statementqueries/StatementQueries.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "shared/MoneyCents.h"
 #include "platform/ui/BoundConditions.h"
@@ -199,8 +201,22 @@ void StatementQueries::ZeroEmptyItemPrices(db::Connection& conn)
                              "WHERE INV_PRICE_UNIT_OTHER IS NULL AND INV_PRICE_UNIT_PERSON IS NULL"));
 }
 
-LedgerQuery StatementQueries::MoneyPlan()
+QStringList StatementQueries::MoneyPlanUndated(db::Connection& conn)
 {
+    // The sales lines the plan counts (both sets) whose requested day is a kept text.
+    return db::UnreadDays(conn, QStringLiteral("SELECT COALESCE(h.ORDER_CODE, '') || ' ' || COALESCE(l.INV_ITEM_CODE, ''), l.REQUESTED_DATE_CUR "
+                                               "FROM OM_So_Headers h JOIN OM_So_Lines l ON l.HEADER_ID = h.id "
+                                               "WHERE (l.SHIPPED_QUANTITY > 0 OR (l.ORDER_QUANTITY > COALESCE(l.SHIPPED_QUANTITY, 0) "
+                                               "AND COALESCE(h.CURRENT_STATE, '') NOT IN ('6', '7', '8'))) AND %1 ORDER BY l.id")
+                                    .arg(conn.dialect().keptDayText(QStringLiteral("l.REQUESTED_DATE_CUR"))));
+}
+
+LedgerQuery StatementQueries::MoneyPlan(const db::Dialect& dialect)
+{
+    // A requested day an older version kept as a text (SQLite) names no month: such a line is
+    // left out of every period and named by MoneyPlanUndated.
+    const QString requested = QStringLiteral("l.REQUESTED_DATE_CUR");
+    const QString dated = QStringLiteral(" AND NOT ") + dialect.keptDayText(requested);
     const QString so = QStringLiteral("OM_So_Headers h JOIN OM_So_Lines l ON l.HEADER_ID = h.id WHERE ");
     const QString po = QStringLiteral("PO_HEADERS_ALL h JOIN PO_LINE_ALL l ON l.HEADER_ID = h.id WHERE ");
     const QString sc = QStringLiteral("SC_HEADERS_ALL h JOIN SC_LINE_ALL l ON l.HEADER_ID = h.id WHERE ");
@@ -208,10 +224,11 @@ LedgerQuery StatementQueries::MoneyPlan()
     const QString labour = QStringLiteral("(COALESCE(i.INV_PRICE_UNIT_PERSON, 0) + COALESCE(i.INV_PRICE_UNIT_OTHER, 0))");
     // UNION ALL: two equal lines of one month are two rows, both summed.
     const QStringList sets = {
-        PlanSet(0, QStringLiteral("l.REQUESTED_DATE_CUR"), QStringLiteral("l.UNIT_PRICE * l.SHIPPED_QUANTITY"),
-                so + QStringLiteral("l.SHIPPED_QUANTITY > 0")),
-        PlanSet(1, QStringLiteral("l.REQUESTED_DATE_CUR"), QStringLiteral("l.UNIT_PRICE * (l.ORDER_QUANTITY - COALESCE(l.SHIPPED_QUANTITY, 0))"),
-                so + QStringLiteral("l.ORDER_QUANTITY > COALESCE(l.SHIPPED_QUANTITY, 0) AND COALESCE(h.CURRENT_STATE, '') NOT IN ('6', '7', '8')")),
+        PlanSet(0, requested, QStringLiteral("l.UNIT_PRICE * l.SHIPPED_QUANTITY"),
+                so + QStringLiteral("l.SHIPPED_QUANTITY > 0") + dated),
+        PlanSet(1, requested, QStringLiteral("l.UNIT_PRICE * (l.ORDER_QUANTITY - COALESCE(l.SHIPPED_QUANTITY, 0))"),
+                so + QStringLiteral("l.ORDER_QUANTITY > COALESCE(l.SHIPPED_QUANTITY, 0) AND COALESCE(h.CURRENT_STATE, '') NOT IN ('6', '7', '8')")
+                    + dated),
         PlanSet(2, QStringLiteral("l.POR_RECEIVE_DATE"), QStringLiteral("l.UNIT_PRICE * l.QTY_RECEIVED"),
                 po + QStringLiteral("l.QTY_RECEIVED > 0")),
         PlanSet(3, QStringLiteral("l.POR_RECEIVE_DATE"), QStringLiteral("l.UNIT_PRICE * (l.QUANTITY_COMMITTED - COALESCE(l.QTY_RECEIVED, 0))"),

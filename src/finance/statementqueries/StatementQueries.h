@@ -67,8 +67,10 @@ public:
     // Sets labour and overhead prices of items that have neither to 0.
     static void ZeroEmptyItemPrices(db::Connection& conn);
     // One row per year and month (yy, mm; key RN in their order) with the eight sums and the
-    // three differences.
-    static LedgerQuery MoneyPlan();
+    // three differences. A sales line whose requested day is a text an older version kept counts
+    // in no month; MoneyPlanUndated names those lines with their text.
+    static LedgerQuery MoneyPlan(const db::Dialect& dialect);
+    static QStringList MoneyPlanUndated(db::Connection& conn);
 
     // The code of a "code__name" choice, or the trimmed text.
     static QString PartyCodeOf(const QString& choice);

@@ -501,7 +501,12 @@ void TfrmFnMoneyPlan::btnFindClick()
 {
     if (!guarded([this] { StatementQueries::ZeroEmptyItemPrices(dm_.Data_01()); }))
         return;
-    showRows(StatementQueries::MoneyPlan(), QStringLiteral("RN"));
+    showRows(StatementQueries::MoneyPlan(dm_.Data_01().dialect()), QStringLiteral("RN"));
+    QStringList undated;
+    guarded([&] { undated = StatementQueries::MoneyPlanUndated(dm_.Data_01()); });
+    if (!undated.isEmpty())
+        op().showMessage(dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG_UndatedNotPlanned"))
+                             .arg(undated.join(QStringLiteral("，"))));
 }
 
 void RegisterStatementQueryForms(FormRegistry& registry)

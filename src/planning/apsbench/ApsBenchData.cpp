@@ -474,11 +474,17 @@ QString ApsBenchData::DepartmentSql() const
     return QStringLiteral("SELECT ID, CODE, NAME FROM dept");
 }
 
+QString ApsBenchData::Overlap(const db::Dialect& dialect)
+{
+    return db::StoredDayMeets(dialect, QStringLiteral("DATE_PLAN_START"), QStringLiteral("< ?")) + QStringLiteral(" AND ")
+           + db::StoredDayMeets(dialect, QStringLiteral("DATE_PLAN_END"), QStringLiteral("> ?"));
+}
+
 void ApsBenchData::LoadLoad(db::DataSet& rows, const QDate& from, const QDate& to, const QString& equip, const QString& tech)
 {
     QString sql = QStringLiteral("SELECT ID, MAIN_ID, WIP_CODE, INV_ITEN_CODE, INV_ITEM_NAME, TechCODE, TechNAME, Equip_CODE, "
-                                 "Equip_NAME, QTY_PLAN, DATE_PLAN_START, DATE_PLAN_END FROM WIP_LINES "
-                                 "WHERE DATE_PLAN_START < ? AND DATE_PLAN_END > ?");
+                                 "Equip_NAME, QTY_PLAN, DATE_PLAN_START, DATE_PLAN_END FROM WIP_LINES WHERE ")
+                  + Overlap(dm_.Data_01().dialect());
     QVariantList values{QDateTime(to.addDays(1), QTime(0, 0)), QDateTime(from, QTime(0, 0))};
     if (!equip.isEmpty()) {
         sql += QStringLiteral(" AND Equip_CODE = ?");
@@ -498,7 +504,7 @@ std::vector<std::pair<QString, QString>> ApsBenchData::LoadChoices(const QString
     const QString code = equip ? QStringLiteral("Equip_CODE") : QStringLiteral("TechCODE");
     const QString name = equip ? QStringLiteral("Equip_NAME") : QStringLiteral("TechNAME");
     QString sql = QStringLiteral("SELECT DISTINCT ") + code + QStringLiteral(" AS CODE, ") + name
-                  + QStringLiteral(" AS NAME FROM WIP_LINES WHERE DATE_PLAN_START < ? AND DATE_PLAN_END > ? AND ") + code
+                  + QStringLiteral(" AS NAME FROM WIP_LINES WHERE ") + Overlap(dm_.Data_01().dialect()) + QStringLiteral(" AND ") + code
                   + QStringLiteral(" IS NOT NULL");
     QVariantList values{QDateTime(to.addDays(1), QTime(0, 0)), QDateTime(from, QTime(0, 0))};
     if (!other.isEmpty()) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace tarn { class TdmUpdata; }
-namespace tarn::db { class Connection; class DataSet; }
+namespace tarn::db { class Connection; class DataSet; class Dialect; }
 
 namespace tarn::planning {
 
@@ -89,6 +89,9 @@ public:
 
     // Operation lines overlapping the days from..to (whole days), narrowed by equipment and
     // process when given, by start.
+    // The overlap ('?' the day after the last, then the first): stored days alone, as a time an
+    // older version kept as a text (SQLite) lies on no day.
+    static QString Overlap(const db::Dialect& dialect);
     void LoadLoad(db::DataSet& rows, const QDate& from, const QDate& to, const QString& equip, const QString& tech);
     // Distinct (code, name) of the lines' equipment ("Equip") or process ("Tech") in the period,
     // narrowed by the other one when given.

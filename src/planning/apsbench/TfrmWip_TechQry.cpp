@@ -1,4 +1,6 @@
 #include "planning/apsbench/TfrmWip_TechQry.h"
+#include "planning/apsbench/ApsBenchData.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/BoundConditions.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GanttView.h"
@@ -19,15 +21,13 @@ QString QryText(const char* utf8) { return QString::fromUtf8(utf8); }
 
 constexpr int StartColumn = 8;   // DATE_PLAN_START among the list's columns
 
-const QString Overlap = QStringLiteral("DATE_PLAN_START < ? AND DATE_PLAN_END > ?");
-
 // The distinct codes and names of one column pair of the lines in the period, narrowed by the
 // other pair's code when one is chosen.
-QString ChoiceSql(const char* code, const char* name, const char* other)
+QString ChoiceSql(const db::Dialect& dialect, const char* code, const char* name, const char* other)
 {
     return QStringLiteral("SELECT DISTINCT %1 AS ID, %1 AS CODE, %2 AS NAME FROM WIP_LINES WHERE %3 AND %1 IS NOT NULL "
                           "AND (? = '' OR %4 = ?)")
-        .arg(QString::fromLatin1(code), QString::fromLatin1(name), Overlap, QString::fromLatin1(other));
+        .arg(QString::fromLatin1(code), QString::fromLatin1(name), ApsBenchData::Overlap(dialect), QString::fromLatin1(other));
 }
 
 } // namespace
@@ -58,8 +58,8 @@ TfrmWip_TechQry::TfrmWip_TechQry(TdmUpdata& dm, QWidget* parent) : ui::ListForm(
     const QDate today = dm_.TodayDateOnly();
     bar->setSessionDate(today);
     bar->setDateRange(today.addDays(-20), today.addDays(30));
-    equipSource_ = std::make_shared<ui::LookupSource>(dm_.Data_01(), ChoiceSql("Equip_CODE", "Equip_NAME", "TechCODE"));
-    techSource_ = std::make_shared<ui::LookupSource>(dm_.Data_01(), ChoiceSql("TechCODE", "TechNAME", "Equip_CODE"));
+    equipSource_ = std::make_shared<ui::LookupSource>(dm_.Data_01(), ChoiceSql(dm_.Data_01().dialect(), "Equip_CODE", "Equip_NAME", "TechCODE"));
+    techSource_ = std::make_shared<ui::LookupSource>(dm_.Data_01(), ChoiceSql(dm_.Data_01().dialect(), "TechCODE", "TechNAME", "Equip_CODE"));
     lkpEquip = new ui::LookupCombo(this);
     lkpEquip->setObjectName(QStringLiteral("lkpEquip"));
     lkpEquip->setSource(equipSource_);
@@ -104,7 +104,8 @@ void TfrmWip_TechQry::lkpTechEnter()
 QString TfrmWip_TechQry::queryText(const ui::BoundConditions&) const
 {
     QString sql = QStringLiteral("SELECT ID, Equip_CODE, Equip_NAME, TechCODE, TechNAME, WIP_CODE, INV_ITEN_CODE, INV_ITEM_NAME, "
-                                 "QTY_PLAN, DATE_PLAN_START, DATE_PLAN_END FROM WIP_LINES WHERE ") + Overlap;
+                                 "QTY_PLAN, DATE_PLAN_START, DATE_PLAN_END FROM WIP_LINES WHERE ")
+                  + ApsBenchData::Overlap(dm_.Data_01().dialect());
     if (!lkpEquip->code().isEmpty())
         sql += QStringLiteral(" AND Equip_CODE = ?");
     if (lkpTech->isEnabled() && !lkpTech->code().isEmpty())

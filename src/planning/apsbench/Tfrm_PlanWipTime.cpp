@@ -5,6 +5,7 @@
 #include "planning/scheduling/ApsRun.h"
 #include "planning/scheduling/Tdm_APS.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/GanttView.h"
 #include "platform/ui/GridColumnGroups.h"
@@ -31,6 +32,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -51,13 +53,40 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text)
     return b;
 }
 
+// The edit's lowest moment stands for a time the operation has none of: it shows the text an
+// older version kept (or nothing for no time) rather than the time the edit last showed.
+const QDateTime NoTime(QDate(1900, 1, 1), QTime(0, 0));
+
 QDateTimeEdit* TimeEdit(QWidget* parent, const char* name)
 {
     auto* e = new QDateTimeEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setCalendarPopup(true);
     e->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm"));
+    e->setMinimumDateTime(NoTime);
     return e;
+}
+
+// A planned time as the one reading reads it; a text that names none is shown as it stands.
+void ShowStoredDay(QDateTimeEdit* edit, const QVariant& stored)
+{
+    const db::StoredDay read = db::ReadStoredDay(stored);
+    edit->setSpecialValueText(read.isUnread() ? read.unread : QStringLiteral(" "));
+    edit->setDateTime(read.day.isValid() ? read.day : NoTime);
+}
+
+// A stored day in `format`, or the text an older version kept as it stands.
+QString DayText(const QVariant& stored, const QString& format)
+{
+    const db::StoredDay read = db::ReadStoredDay(stored);
+    return read.day.isValid() ? read.day.toString(format) : read.unread;
+}
+
+// Whether the operator moved the edit off the time it shows for the stored value.
+bool MovedFrom(const QDateTimeEdit* edit, const QVariant& stored)
+{
+    const QDateTime read = db::ReadStoredDay(stored).day;
+    return edit->dateTime() != (read.isValid() ? read : NoTime);
 }
 
 int Col(ui::DataSetModel* m, const char* field) { return m->columnOf(QString::fromLatin1(field)); }
@@ -179,6 +208,15 @@ void Tfrm_PlanWipTime::FormCreate()
     PageControl1->setCurrentIndex(0);
     pCtrl_OlInfo->setCurrentIndex(0);
     updateButtons();
+    // The run plans on the department calendars: one whose day is a text that names none covers
+    // nothing, and is said by its name as the other planning forms say it.
+    QStringList unread;
+    guarded([&] { unread = TdmUpdata::UnreadCalendarDays(dm_.Data_01()); });
+    if (!unread.isEmpty())
+        QTimer::singleShot(0, this, [this, unread] {
+            op().showMessage(dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG_CalendarNoDay"))
+                                 .arg(unread.join(QStringLiteral("，"))));
+        });
 }
 
 QWidget* Tfrm_PlanWipTime::BuildRequisitionPage()
@@ -491,8 +529,8 @@ void Tfrm_PlanWipTime::showLine(int row)
                           wipLine_.value(row, QStringLiteral("Equip_NAME")).toString(), {}});
     else
         lkpEquip->clear();
-    dateStart->setDateTime(has ? wipLine_.value(row, QStringLiteral("DATE_PLAN_START")).toDateTime() : QDateTime());
-    dateEnd->setDateTime(has ? wipLine_.value(row, QStringLiteral("DATE_PLAN_END")).toDateTime() : QDateTime());
+    ShowStoredDay(dateStart, has ? wipLine_.value(row, QStringLiteral("DATE_PLAN_START")) : QVariant());
+    ShowStoredDay(dateEnd, has ? wipLine_.value(row, QStringLiteral("DATE_PLAN_END")) : QVariant());
     for (QWidget* w : std::initializer_list<QWidget*>{lkpEquip, dateStart, dateEnd})
         w->setEnabled(has && rights().canEdit);
     loading_ = false;
@@ -509,8 +547,8 @@ void Tfrm_PlanWipTime::drawLineGantt()
     for (int i = 0; i < int(byId.size()); ++i) {
         const int r = byId[size_t(i)].second;
         bars.push_back({double(i + 1), wipLine_.value(r, QStringLiteral("TechCODE")).toString(),
-                        wipLine_.value(r, QStringLiteral("DATE_PLAN_START")).toDateTime(),
-                        wipLine_.value(r, QStringLiteral("DATE_PLAN_END")).toDateTime(), {}});
+                        db::ReadStoredDay(wipLine_.value(r, QStringLiteral("DATE_PLAN_START"))).day,
+                        db::ReadStoredDay(wipLine_.value(r, QStringLiteral("DATE_PLAN_END"))).day, {}});
     }
     DBChart1->setBars(std::move(bars));
 }
@@ -727,7 +765,7 @@ void Tfrm_PlanWipTime::equipChosen()
 void Tfrm_PlanWipTime::startLeft()
 {
     const int row = currentLineRow();
-    if (loading_ || row < 0 || dateStart->dateTime() == wipLine_.value(row, QStringLiteral("DATE_PLAN_START")).toDateTime())
+    if (loading_ || row < 0 || !MovedFrom(dateStart, wipLine_.value(row, QStringLiteral("DATE_PLAN_START"))))
         return;
     const int id = currentLineId();
     tell(data_.MoveLineStart(id, dateStart->dateTime(), rights().canEdit));
@@ -737,7 +775,7 @@ void Tfrm_PlanWipTime::startLeft()
 void Tfrm_PlanWipTime::endLeft()
 {
     const int row = currentLineRow();
-    if (loading_ || row < 0 || dateEnd->dateTime() == wipLine_.value(row, QStringLiteral("DATE_PLAN_END")).toDateTime())
+    if (loading_ || row < 0 || !MovedFrom(dateEnd, wipLine_.value(row, QStringLiteral("DATE_PLAN_END"))))
         return;
     const int id = currentLineId();
     tell(data_.SetLineEnd(id, dateEnd->dateTime(), rights().canEdit));
@@ -768,7 +806,7 @@ void Tfrm_PlanWipTime::N1Click()
     auto* qry = qobject_cast<TfrmWip_TechQry*>(w);
     if (!qry)
         return;
-    const QDateTime start = wipLine_.value(row, QStringLiteral("DATE_PLAN_START")).toDateTime();
+    const QDateTime start = db::ReadStoredDay(wipLine_.value(row, QStringLiteral("DATE_PLAN_START"))).day;
     qry->ShowLoad(start.isValid() && start.date().year() > 1927 ? start : QDateTime(),
                   wipLine_.value(row, QStringLiteral("Equip_CODE")).toString(),
                   wipLine_.value(row, QStringLiteral("TechCODE")).toString());
@@ -790,7 +828,7 @@ void Tfrm_PlanWipTime::buildTree()
                                                              + lines.value(r, QStringLiteral("INV_ITEM_NAME")).toString(),
                                                          QString::number(lines.value(r, QStringLiteral("ORDER_QUANTITY")).toDouble()),
                                                          QString(),
-                                                         lines.value(r, QStringLiteral("REQUESTED_DATE_CUR")).toDateTime().toString(fmt)});
+                                                         DayText(lines.value(r, QStringLiteral("REQUESTED_DATE_CUR")), fmt)});
             node->setData(0, Qt::UserRole, lineId);
             node->setToolTip(0, lines.value(r, QStringLiteral("ORDER_CODE")).toString() + QStringLiteral(" / ")
                                     + lines.value(r, QStringLiteral("CUSTOMER_CODE")).toString());
@@ -806,8 +844,8 @@ void Tfrm_PlanWipTime::buildTree()
                     new QTreeWidgetItem(wip, {ops.value(o, QStringLiteral("TechCODE")).toString() + QLatin1Char(' ')
                                                   + ops.value(o, QStringLiteral("Equip_CODE")).toString(),
                                               QString::number(ops.value(o, QStringLiteral("QTY_PLAN")).toDouble()),
-                                              ops.value(o, QStringLiteral("DATE_PLAN_START")).toDateTime().toString(fmt),
-                                              ops.value(o, QStringLiteral("DATE_PLAN_END")).toDateTime().toString(fmt)});
+                                              DayText(ops.value(o, QStringLiteral("DATE_PLAN_START")), fmt),
+                                              DayText(ops.value(o, QStringLiteral("DATE_PLAN_END")), fmt)});
             }
         }
     });

@@ -1,6 +1,7 @@
 #include "planning/capacity/TCrpData.h"
 #include "basedata/imports/BulkInsert.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -136,8 +137,8 @@ void TCrpData::CalcAllLoads(db::Connection& conn, QList<TechLoad>& techs, const 
     while (n.next())
         need.insert(n.text(QStringLiteral("TechCODE")), n.number(QStringLiteral("h")));
     db::Query u = conn.query(QStringLiteral("SELECT l.TechCODE, SUM(") + CrpOpenOrderHours + QStringLiteral(") AS h ")
-                                 + CrpOpenOrderLines
-                                 + QStringLiteral("AND l.DATE_PLAN_START >= ? AND l.DATE_PLAN_START <= ? GROUP BY l.TechCODE"),
+                                 + CrpOpenOrderLines + QStringLiteral("AND ") + OrderLineInWindow(conn)
+                                 + QStringLiteral(" GROUP BY l.TechCODE"),
                              window);
     while (u.next())
         used.insert(u.text(QStringLiteral("TechCODE")), u.number(QStringLiteral("h")));
@@ -157,9 +158,10 @@ void TCrpData::CalcTechLoad(db::Connection& conn, TechLoad& t, const QDate& firs
     const QString inWindow = QStringLiteral("AND l.TechCODE = ? AND l.DATE_PLAN_START >= ? AND l.DATE_PLAN_START <= ?");
     const double need = conn.scalar(QStringLiteral("SELECT SUM(l.TIME_NEED_IN_HOUR) ") + CrpInHouseLines + inWindow, args)
                             .toDouble();
-    const double used =
-        conn.scalar(QStringLiteral("SELECT SUM(") + CrpOpenOrderHours + QStringLiteral(") ") + CrpOpenOrderLines + inWindow, args)
-            .toDouble();
+    const double used = conn.scalar(QStringLiteral("SELECT SUM(") + CrpOpenOrderHours + QStringLiteral(") ") + CrpOpenOrderLines
+                                        + QStringLiteral("AND l.TechCODE = ? AND ") + OrderLineInWindow(conn),
+                                    args)
+                            .toDouble();
     t.allHours = RoundTo(windowHours * t.techQty, 2);
     t.needHours = RoundTo(need, 2);
     t.usedHours = RoundTo(used, 2);
@@ -167,12 +169,26 @@ void TCrpData::CalcTechLoad(db::Connection& conn, TechLoad& t, const QDate& firs
     t.percent = LoadPercent(t.needHours, t.freeHours);
 }
 
+QString TCrpData::OrderLineInWindow(db::Connection& conn)
+{
+    return db::StoredDayMeets(conn.dialect(), QStringLiteral("l.DATE_PLAN_START"),
+                              QStringLiteral(">= ? AND l.DATE_PLAN_START <= ?"));
+}
+
+QStringList TCrpData::UndatedOrderLines(db::Connection& conn)
+{
+    return db::UnreadDays(conn, QStringLiteral("SELECT COALESCE(m.WIP_CODE, '') || ' ' || COALESCE(l.TechCODE, ''), l.DATE_PLAN_START ")
+                                    + CrpOpenOrderLines
+                                    + QStringLiteral("AND (l.DATE_PLAN_START IS NULL OR %1) ORDER BY m.WIP_CODE, l.ID")
+                                          .arg(conn.dialect().keptDayText(QStringLiteral("l.DATE_PLAN_START"))));
+}
+
 QList<DayLoad> TCrpData::DailyLoad(db::Connection& conn, const QString& code, double techQty)
 {
     QMap<QDate, double> days;
     const auto add = [&](db::Query q) {
         while (q.next()) {
-            const QDateTime at = q.dateTime(QStringLiteral("DATE_PLAN_START"));
+            const QDateTime at = db::ReadStoredDay(q.value(QStringLiteral("DATE_PLAN_START"))).day;
             if (at.isValid())
                 days[at.date()] += q.number(QStringLiteral("h"));
         }

@@ -84,6 +84,10 @@ public:
     void CalcTechLoad(db::Connection& conn, TechLoad& tech, const QDate& first, const QDate& last, double windowHours);
     // The days with load of one process: in-house requirement lines and open work-order hours.
     QList<DayLoad> DailyLoad(db::Connection& conn, const QString& code, double techQty);
+    // The operation lines of open work orders with no planned start the load can count: none,
+    // or a text an older version kept (SQLite) that compares as no day; each named with its
+    // text (NamedText), for the form to say.
+    static QStringList UndatedOrderLines(db::Connection& conn);
 
     // Re-times every requirement in one transaction (cancel: nothing changed).
     void RecalcAllRequisitions(db::Connection& conn, ui::RunContext* ctx = nullptr);
@@ -147,6 +151,8 @@ public:
     static int LeadMinutes(double fullLeadDays);
 
 private:
+    // The window's two bounds on an open work order's operation line, stored days alone.
+    static QString OrderLineInWindow(db::Connection& conn);
     struct Item;
     struct Op;
     struct Req;

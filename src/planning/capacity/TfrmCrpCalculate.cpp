@@ -518,6 +518,12 @@ bool TfrmCrpCalculate::btnCalculateClick()
             ReloadRequisitions();
             if (!techs_.isEmpty())
                 wwDBGrid1->setCurrentSourceRow(0);
+            // Operation lines the load could not place on a day are said, not passed over.
+            QStringList undated;
+            guarded([&] { undated = TCrpData::UndatedOrderLines(dm_.Data_01()); });
+            if (!undated.isEmpty())
+                op().showMessage(dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG_UndatedLoad"))
+                                     .arg(undated.join(QStringLiteral("，"))));
         });
 }
 

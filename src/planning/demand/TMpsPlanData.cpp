@@ -288,10 +288,14 @@ int TMpsPlanData::ApplyLotSizing(db::Connection& conn, int scheduleId)
     struct Item { double lot = 0, safety = 0; std::vector<Line> lines; };
     std::vector<std::pair<int, Item>> items;
     {
+        // By asked day; a line with none, or with a text an older version kept (SQLite, which sorts
+        // it before every day), after the dated lines of its item on both databases.
         db::Query q = conn.query(QStringLiteral(
                                      "SELECT c.INV_ITEM_ID, b.MPS_BEST_NUM, b.MRP_MIN_STOCK_NUM, c.ID, c.SOURCE_QUANTITY, "
                                      "c.PLAN_QUANTITY FROM MPS_MAIN_PLAN_ITEMS c JOIN inv_items b ON b.ID = c.INV_ITEM_ID "
-                                     "WHERE c.MAIN_ID = ? AND b.MPS_BEST_NUM > 0 ORDER BY c.INV_ITEM_ID, c.ASKED_DATE, c.ID"),
+                                     "WHERE c.MAIN_ID = ? AND b.MPS_BEST_NUM > 0 ORDER BY c.INV_ITEM_ID, "
+                                     "CASE WHEN c.ASKED_DATE IS NULL OR %1 THEN 1 ELSE 0 END, c.ASKED_DATE, c.ID")
+                                     .arg(conn.dialect().keptDayText(QStringLiteral("c.ASKED_DATE"))),
                                  {scheduleId});
         while (q.next()) {
             const int itemId = q.value(0).toInt();

@@ -1,4 +1,5 @@
 #include "planning/inquiry/ItemInquiry.h"
+#include "platform/db/Dialect.h"
 #include "shared/StockLotCandidates.h"
 #include "shared/SubItemKinds.h"
 #include <algorithm>
@@ -94,14 +95,15 @@ BoundQuery TItemInquiry::PendingInspections(const QString& itemCode)
 
 namespace {
 
-BoundQuery SalesLines(const QString& itemCode, int orderType, const QVariant& dueFrom)
+// `due`: a condition on the requested day, bound by `dueFrom`; none for every line.
+BoundQuery SalesLines(const QString& itemCode, int orderType, const QString& due = {}, const QVariant& dueFrom = {})
 {
     ui::BoundConditions c;
     c.equals(QStringLiteral("h.ORDER_TYPE"), orderType)
         .add(QStringLiteral("h.CURRENT_STATE IN ('4', '5')"))
         .equals(QStringLiteral("l.INV_ITEM_CODE"), itemCode);
-    if (dueFrom.isValid())
-        c.add(QStringLiteral("l.REQUESTED_DATE_CUR >= ?"), {dueFrom});
+    if (!due.isEmpty())
+        c.add(due, {dueFrom});
     return Of(QStringLiteral("SELECT l.id, h.ORDER_CODE, h.CUSTOMER_NAME, h.CURRENT_STATE, l.INV_ITEM_CODE, "
                              "l.INV_ITEM_NAME, l.UNIT_CODE, l.ORDER_QUANTITY, l.CANCELLED_QUANTITY, l.SHIPPED_QUANTITY, "
                              "l.REQUESTED_DATE_CUR FROM OM_So_Lines l JOIN OM_So_Headers h ON h.ID = l.HEADER_ID"),
@@ -112,7 +114,7 @@ BoundQuery SalesLines(const QString& itemCode, int orderType, const QVariant& du
 
 BoundQuery TItemInquiry::SalesDemand(const QString& itemCode)
 {
-    return SalesLines(itemCode, 1, {});
+    return SalesLines(itemCode, 1);
 }
 
 QDate TItemInquiry::ForecastFrom(const QDate& today, int sys201003)
@@ -120,9 +122,13 @@ QDate TItemInquiry::ForecastFrom(const QDate& today, int sys201003)
     return today.addDays(std::max(sys201003, -5));
 }
 
-BoundQuery TItemInquiry::ForecastDemand(const QString& itemCode, const QDate& today, int sys201003)
+BoundQuery TItemInquiry::ForecastDemand(const db::Dialect& dialect, const QString& itemCode, const QDate& today, int sys201003)
 {
-    return SalesLines(itemCode, 10, QDateTime(ForecastFrom(today, sys201003), QTime(0, 0)));
+    // A requested day an older version kept as a text (SQLite) compares as no day: such a line
+    // is listed with the text as it stands rather than left out as never due.
+    const QString column = QStringLiteral("l.REQUESTED_DATE_CUR");
+    return SalesLines(itemCode, 10, QStringLiteral("(%1 >= ? OR %2)").arg(column, dialect.keptDayText(column)),
+                      QDateTime(ForecastFrom(today, sys201003), QTime(0, 0)));
 }
 
 BoundQuery TItemInquiry::ComponentDemand(const QString& itemCode)

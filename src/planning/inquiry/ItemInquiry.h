@@ -7,7 +7,10 @@
 #include "platform/ui/BoundConditions.h"
 #include <QDate>
 
-namespace tarn::db { class Connection; }
+namespace tarn::db {
+class Connection;
+class Dialect;
+} // namespace tarn::db
 
 namespace tarn::planning {
 
@@ -33,8 +36,9 @@ public:
     static BoundQuery PendingInspections(const QString& itemCode);
     // Lines of sales orders in '4' or '5'.
     static BoundQuery SalesDemand(const QString& itemCode);
-    // Forecast lines in '4' or '5' due on `today` + the lapse days or later.
-    static BoundQuery ForecastDemand(const QString& itemCode, const QDate& today, int sys201003);
+    // Forecast lines in '4' or '5' due on `today` + the lapse days or later, and those whose
+    // requested day is a text an older version kept, listed with it as it stands.
+    static BoundQuery ForecastDemand(const db::Dialect& dialect, const QString& itemCode, const QDate& today, int sys201003);
     // Work-order components still to be allotted.
     static BoundQuery ComponentDemand(const QString& itemCode);
     static BoundQuery ItemSettings(const QString& itemCode);

@@ -1,4 +1,5 @@
 #include "planning/inquiry/TfrmQryItem_1.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridFormat.h"
 #include "platform/ui/ListRowsModel.h"
@@ -232,7 +233,7 @@ void TfrmQryItem_1::LoadSupplyAndDemand(const QString& code)
     Load(wip_, TItemInquiry::OpenWorkOrders(code), GridWIP);
     Load(chk_, TItemInquiry::PendingInspections(code), GridChk);
     Load(so_, TItemInquiry::SalesDemand(code), GridSO);
-    Load(fc_, TItemInquiry::ForecastDemand(code, dm_.TodayDateOnly(), int(dm_.GlobalParams().GetSys201003())), GridForecast);
+    Load(fc_, TItemInquiry::ForecastDemand(dm_.Data_01().dialect(), code, dm_.TodayDateOnly(), int(dm_.GlobalParams().GetSys201003())), GridForecast);
     Load(need_, TItemInquiry::ComponentDemand(code), GridNeed);
     Load(item_, TItemInquiry::ItemSettings(code), GridItem);
     Load(quota_, TItemInquiry::Quotas(code), GridQuota);

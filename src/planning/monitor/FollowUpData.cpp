@@ -3,6 +3,8 @@
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/DayNumber.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/BoundConditions.h"
 
@@ -157,10 +159,9 @@ QString BatchRequestRefusal(bool listChosen, const QString& code, const QString&
     return {};
 }
 
-FollowUpStatement SalesLineSearch::statement() const
+FollowUpStatement SalesLineSearch::statement(const db::Dialect& dialect) const
 {
-    FollowUpStatement s;
-    s.select = Lit("SELECT a.ORDER_TYPE, a.CUSTOMER_CODE, a.CUSTOMER_NAME, a.ORDER_CODE, a.PURCHASE_ORDER_CODE, "
+    FollowUpStatement s = lines(Lit("SELECT a.ORDER_TYPE, a.CUSTOMER_CODE, a.CUSTOMER_NAME, a.ORDER_CODE, a.PURCHASE_ORDER_CODE, "
                    "b.ID, b.HEADER_ID, b.INV_ITEM_ID, b.INV_ITEM_CODE, b.INV_ITEM_NAME, b.SPECIFICATION, b.MAP_NO, "
                    "b.UNIT_CODE, b.UNIT_PRICE, b.ORDER_QUANTITY, b.CANCELLED_QUANTITY, b.SHIPPED_QUANTITY, "
                    "b.REQUESTED_DATE_CUR, b.PROMISE_DATE, b.PLAN_DATE, b.SOMoniType, b.SOMoniComment, b.SoAskTime, "
@@ -168,10 +169,28 @@ FollowUpStatement SalesLineSearch::statement() const
                    "(COALESCE(b.ORDER_QUANTITY, 0) - COALESCE(b.CANCELLED_QUANTITY, 0) - COALESCE(b.SHIPPED_QUANTITY, 0)) AS NoSendQty, "
                    "(COALESCE(b.ORDER_QUANTITY, 0) - COALESCE(b.CANCELLED_QUANTITY, 0) - COALESCE(b.SHIPPED_QUANTITY, 0)) "
                    "* COALESCE(b.UNIT_PRICE, 0) AS MoneyLine "
-                   "FROM OM_So_Headers a JOIN OM_So_Lines b ON a.ID = b.HEADER_ID "
-                   "WHERE a.CURRENT_STATE IN ('4', '5') AND b.REQUESTED_DATE_CUR < ? "
-                   "AND COALESCE(b.ORDER_QUANTITY, 0) - COALESCE(b.CANCELLED_QUANTITY, 0) > COALESCE(b.SHIPPED_QUANTITY, 0)");
-    s.values << EndOfDay(cutoff);
+                   "FROM OM_So_Headers a JOIN OM_So_Lines b ON a.ID = b.HEADER_ID "),
+                                db::StoredDayMeets(dialect, Lit("b.REQUESTED_DATE_CUR"), Lit("< ?")));
+    s.values.prepend(EndOfDay(cutoff));
+    return s;
+}
+
+QStringList SalesLineSearch::unreadDays(db::Connection& conn) const
+{
+    const FollowUpStatement s =
+        lines(Lit("SELECT COALESCE(a.ORDER_CODE, '') || ' ' || COALESCE(b.INV_ITEM_CODE, ''), b.REQUESTED_DATE_CUR "
+                  "FROM OM_So_Headers a JOIN OM_So_Lines b ON a.ID = b.HEADER_ID "),
+              conn.dialect().keptDayText(Lit("b.REQUESTED_DATE_CUR")));
+    return db::UnreadDays(conn, s.select + Lit(" ORDER BY b.ID"), s.values);
+}
+
+FollowUpStatement SalesLineSearch::lines(const QString& selectFrom, const QString& dayCondition) const
+{
+    FollowUpStatement s;
+    s.select = selectFrom
+               + Lit("WHERE a.CURRENT_STATE IN ('4', '5') AND %1 "
+                     "AND COALESCE(b.ORDER_QUANTITY, 0) - COALESCE(b.CANCELLED_QUANTITY, 0) > COALESCE(b.SHIPPED_QUANTITY, 0)")
+                     .arg(dayCondition);
     if (onlyOrders) {
         s.select += Lit(" AND a.ORDER_TYPE = ?");
         s.values << Lit("1");

@@ -8,6 +8,11 @@
 #include <QDateTime>
 #include <QStringList>
 
+namespace tarn::db {
+class Connection;
+class Dialect;
+} // namespace tarn::db
+
 namespace tarn::planning {
 
 // The fixed update of a follow-up table: the columns the monitor writes, the time column the
@@ -66,7 +71,12 @@ struct SalesLineSearch {
     QString customerClass;         // ImportantLevel, used when no customer is chosen
     QString customerPo;            // part of the customer's order number, any case
     QDate cutoff;
-    FollowUpStatement statement() const;
+    // A requested day an older version kept as a text (SQLite) is due on no day: the list leaves
+    // the line out and unreadDays names it, with its text, for the monitor to say.
+    FollowUpStatement statement(const db::Dialect& dialect) const;
+    QStringList unreadDays(db::Connection& conn) const;
+private:
+    FollowUpStatement lines(const QString& selectFrom, const QString& dayCondition) const;
 };
 
 // Returned lines of returns created from the start day to the end of the end day.

@@ -1,4 +1,5 @@
 #include "planning/monitor/TOrderLineMonitor.h"
+#include "platform/db/Connection.h"
 #include "planning/monitor/FollowUpCodes.h"
 #include "planning/monitor/FollowUpColours.h"
 #include "planning/monitor/TfrmInvInOutDetail.h"
@@ -106,7 +107,7 @@ TOrderLineMonitor::TOrderLineMonitor(TdmUpdata& dm, FollowUpEdits edits, const c
         if (auto* view = qobject_cast<TfrmInvInOutDetail*>(dm_.Shell().FormInstance(QString::fromLatin1(TfrmInvInOutDetail::ClassName))))
             view->ShowSourceDocs(1, valueOfRow(row, QStringLiteral("HEADER_ID")), valueOfRow(row, QStringLiteral("INV_ITEM_ID")));
     });
-    setListQuery(search().statement().select, {}, QStringLiteral("ID"));
+    setListQuery(search().statement(dm_.Data_01().dialect()).select, {}, QStringLiteral("ID"));
     // In the order of the customer's date.
     if (listRows())
         listRows()->sort(13, Qt::AscendingOrder);
@@ -130,12 +131,12 @@ SalesLineSearch TOrderLineMonitor::search() const
 
 QString TOrderLineMonitor::queryText(const ui::BoundConditions&) const
 {
-    return search().statement().select;
+    return search().statement(dm_.Data_01().dialect()).select;
 }
 
 QVariantList TOrderLineMonitor::queryValues(const ui::BoundConditions&) const
 {
-    return search().statement().values;
+    return search().statement(dm_.Data_01().dialect()).values;
 }
 
 QColor TOrderLineMonitor::cellColour(int sourceRow, const QString& field) const
@@ -154,7 +155,14 @@ bool TOrderLineMonitor::BitBtn1Click()
 {
     if (!savePending())
         return false;
-    return runQuery();
+    if (!runQuery())
+        return false;
+    // A line whose requested day is a text that names none is due on no day: said, not listed.
+    QStringList unread;
+    guarded([&] { unread = search().unreadDays(dm_.Data_01()); });
+    if (!unread.isEmpty())
+        op().showMessage(msg("dmUpdata", "MSG_UndatedNotListed").arg(unread.join(QStringLiteral("，"))));
+    return true;
 }
 
 void TOrderLineMonitor::closeEvent(QCloseEvent* event)

@@ -1,6 +1,8 @@
 #include "planning/scheduling/ApsRelease.h"
+#include "planning/scheduling/ApsRunInput.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/AllocationMove.h"
@@ -12,12 +14,9 @@ namespace tarn::planning {
 void ApsRelease::ReadOrderLines(db::Connection& conn)
 {
     lines_.clear();
-    db::Query q = conn.query(QStringLiteral(
-        "SELECT l.id, l.INV_ITEM_ID, l.ORDER_QUANTITY FROM OM_So_Lines l JOIN OM_So_Headers h ON h.ID = l.HEADER_ID "
-        "WHERE h.CURRENT_STATE IN ('4', '5') AND l.ApsDo_DATE IS NULL ORDER BY l.INV_ITEM_ID, l.REQUESTED_DATE_CUR, l.id"));
-    while (q.next())
-        lines_[q.integer(QStringLiteral("INV_ITEM_ID"))].push_back(
-            {q.integer(QStringLiteral("id")), q.number(QStringLiteral("ORDER_QUANTITY")), 0});
+    // In the order the run promised them: by requested day as the one reading reads it.
+    for (const RunOpenSoLine& l : OpenSoLinesByDay(conn))
+        lines_[l.itemId].push_back({l.id, l.quantity, 0});
 }
 
 void ApsRelease::SpreadOverOrderLines(db::Connection& conn, int itemId, double quantity)
@@ -76,12 +75,15 @@ ApsReleaseResult ApsRelease::Release(const std::vector<int>& wipIds, bool querie
                 continue;   // not ticked
             // Only a ticked proposal moves: one released or deleted meanwhile is left alone.
             AllocationMove move(dm_, c, {id}, {});
+            // The first operation is the earliest start; one with none, or with a text an older
+            // version kept (SQLite, which sorts it before every day), only after the dated ones.
             const int moved = found ? c.exec(QStringLiteral(
                 "UPDATE WIP_Main SET CUR_State = ?, "
                 "BOM_ID = (SELECT i.BOM_ID FROM inv_items i WHERE i.ID = WIP_Main.INV_ITEM_ID), "
                 "wipFirLID = (SELECT l.ID FROM WIP_LINES l WHERE l.MAIN_ID = WIP_Main.id "
-                "ORDER BY l.DATE_PLAN_START, l.ID LIMIT 1) "
-                "WHERE id = ? AND CUR_State = '01' AND ENABLE_TO_NEXT = 'Y'"),
+                "ORDER BY CASE WHEN l.DATE_PLAN_START IS NULL OR %1 THEN 1 ELSE 0 END, l.DATE_PLAN_START, l.ID LIMIT 1) "
+                "WHERE id = ? AND CUR_State = '01' AND ENABLE_TO_NEXT = 'Y'")
+                .arg(c.dialect().keptDayText(QStringLiteral("l.DATE_PLAN_START"))),
                 {step.state, id}) : 0;
             if (moved == 0) {
                 r.skipped << (found ? p.text(QStringLiteral("WIP_CODE")) : QString::number(id));

@@ -210,6 +210,8 @@ ApsRunResult ApsRun::Run(db::Connection& conn, const ApsRunOptions& options, ui:
 
     in.exceptions = dm_.LoadCalendarExceptions(conn);
     LoadRunInput(conn, in, gp.GetSys201040());
+    if (!in.undatedSoLines.isEmpty())
+        res.notices << Text(RunSection, "MSG_UndatedSoLines").arg(in.undatedSoLines.join(QStringLiteral("，")));
     QStringList calendarProblems;
     in.plant = LoadPlant(aps_, conn, in.horizonEnd, true, &calendarProblems);
 

@@ -167,11 +167,7 @@ void LoadOrderLines(db::Connection& c, ApsRunInput& in)
     while (t.next())
         in.soLineText.insert(t.value(0).toInt(), {t.value(1).toString(), t.value(2).toString()});
     // The order lines that still wait for a promise date.
-    db::Query o = c.query(QStringLiteral(
-        "SELECT l.ID, l.INV_ITEM_ID, l.ORDER_QUANTITY FROM OM_So_Lines l JOIN OM_So_Headers h ON h.ID = l.HEADER_ID "
-        "WHERE h.CURRENT_STATE IN ('4', '5') AND l.ApsDo_DATE IS NULL ORDER BY l.INV_ITEM_ID, l.REQUESTED_DATE_CUR, l.ID"));
-    while (o.next())
-        in.openSoLines.push_back({o.value(0).toInt(), o.value(1).toInt(), o.value(2).toDouble()});
+    in.openSoLines = OpenSoLinesByDay(c, &in.undatedSoLines);
 }
 
 void LoadNeedRows(db::Connection& c, ApsRunInput& in)
@@ -190,6 +186,38 @@ void LoadNeedRows(db::Connection& c, ApsRunInput& in)
 }
 
 } // namespace
+
+std::vector<RunOpenSoLine> OpenSoLinesByDay(db::Connection& conn, QStringList* undated)
+{
+    struct Read {
+        RunOpenSoLine line;
+        QDateTime day;
+    };
+    std::vector<Read> read;
+    db::Query o = conn.query(QStringLiteral(
+        "SELECT l.ID, l.INV_ITEM_ID, l.ORDER_QUANTITY, l.REQUESTED_DATE_CUR, h.ORDER_CODE FROM OM_So_Lines l "
+        "JOIN OM_So_Headers h ON h.ID = l.HEADER_ID WHERE h.CURRENT_STATE IN ('4', '5') AND l.ApsDo_DATE IS NULL "
+        "ORDER BY l.INV_ITEM_ID, l.ID"));
+    while (o.next()) {
+        const db::StoredDay day = db::ReadStoredDay(o.value(3));
+        if (day.isUnread() && undated)
+            *undated << db::NamedText(o.value(4).toString().trimmed(), day.unread);
+        read.push_back({{o.value(0).toInt(), o.value(1).toInt(), o.value(2).toDouble()}, day.day});
+    }
+    // Read in item and id order, so that a stable sort by day keeps the id order within a day.
+    std::stable_sort(read.begin(), read.end(), [](const Read& a, const Read& b) {
+        if (a.line.itemId != b.line.itemId)
+            return a.line.itemId < b.line.itemId;
+        if (a.day.isValid() != b.day.isValid())
+            return a.day.isValid();
+        return a.day.isValid() && a.day < b.day;
+    });
+    std::vector<RunOpenSoLine> out;
+    out.reserve(read.size());
+    for (const Read& r : read)
+        out.push_back(r.line);
+    return out;
+}
 
 void LoadRunInput(db::Connection& c, ApsRunInput& in, bool perOrderLine)
 {

@@ -75,6 +75,7 @@ struct ApsRunInput {
     std::vector<Tdm_APS::SolWipNeed> solNeeds;          // with 201040 on
     QHash<QPair<QString, QString>, double> unitChange;  // (unit type, unit): CHANGE_NUM
     std::vector<RunOpenSoLine> openSoLines;             // by item, requested date
+    QStringList undatedSoLines;                         // their requested days that name none, named
     std::vector<RunCalcRow> calcRows;                   // need rows of the current MRP run
     TdmUpdata::WeekFlags stdFlags{};
     TdmUpdata::CalendarExceptions exceptions;

@@ -1,4 +1,6 @@
 #include "platform/db/DayNumber.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include <QRegularExpression>
 #include <cmath>
@@ -110,6 +112,25 @@ QVariant StoredDay::stored() const
 QString NamedText(const QString& what, const QString& text)
 {
     return what + QStringLiteral(" \"") + text + QLatin1Char('"');
+}
+
+QString StoredDayMeets(const Dialect& dialect, const QString& column, const QString& comparison)
+{
+    return QStringLiteral("(%1 %2 AND NOT %3)").arg(column, comparison, dialect.keptDayText(column));
+}
+
+QStringList UnreadDays(Connection& conn, const QString& sql, const QVariantList& values)
+{
+    QStringList named;
+    Query q = conn.query(sql, values);
+    while (q.next()) {
+        const QVariant value = q.value(1);
+        const StoredDay read = ReadStoredDay(value);
+        if (!read.day.isValid()
+            || (value.typeId() == QMetaType::QString && !value.toString().startsWith(SqlDateTimeText(read.day).left(10))))
+            named << NamedText(q.value(0).toString().trimmed(), value.toString().trimmed());
+    }
+    return named;
 }
 
 } // namespace tarn::db

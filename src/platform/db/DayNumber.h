@@ -7,6 +7,9 @@
 
 namespace tarn::db {
 
+class Connection;
+class Dialect;
+
 double ToDayNumber(const QDateTime& dt);
 double ToDayNumber(const QDate& d);
 // A stored date as a day number: NULL (or an empty text) is day 0, a date or date-time text as
@@ -37,5 +40,16 @@ struct StoredDay {
 StoredDay ReadStoredDay(const QVariant& value);
 // How an unread day is named in a message: what the row is, then the text in quotes.
 QString NamedText(const QString& what, const QString& text);
+
+// A statement that compares, orders or aggregates a date column in SQL reads the stored form
+// alone: a text an older version kept (SQLite) compares as a text ("12/20" before every day).
+// `column comparison` (e.g. "l.REQUESTED_DATE_CUR < ?") where the column holds a day in the
+// stored form; a kept text never meets it, and UnreadDays names it where it is met.
+QString StoredDayMeets(const Dialect& dialect, const QString& column, const QString& comparison);
+// The rows (what the row is, the day it keeps) a statement gives whose day the statements above
+// cannot compare, read through the one reading and each named as NamedText does: no day (an
+// empty text), a kept text that names none, and one that names a day in a form other than the
+// stored one.
+QStringList UnreadDays(Connection& conn, const QString& sql, const QVariantList& values = {});
 
 } // namespace tarn::db

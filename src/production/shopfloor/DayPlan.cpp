@@ -1,5 +1,6 @@
 #include "production/shopfloor/DayPlan.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "production/shopfloor/ShopFloorSql.h"
 #include "shared/SubItemKinds.h"
 #include "shared/TdmUpdata.h"
@@ -110,6 +111,18 @@ QStringList EquipWorkList::Equipment()
     return entries;
 }
 
+namespace {
+
+// A line planned over the days ('?' the day after the last, then the first): stored times alone,
+// as a time an older version kept as a text (SQLite) lies on no day.
+QString PlannedWithin(db::Connection& conn)
+{
+    return db::StoredDayMeets(conn.dialect(), QStringLiteral("l.DATE_PLAN_START"), QStringLiteral("< ?")) + QStringLiteral(" AND ")
+           + db::StoredDayMeets(conn.dialect(), QStringLiteral("l.DATE_PLAN_END"), QStringLiteral(">= ?"));
+}
+
+} // namespace
+
 EquipWorkList::Read EquipWorkList::Lines(const QString& entry, const QDate& begin, const QDate& end, QList<QVariantMap>& rows)
 {
     const QString code = EntryCode(entry);
@@ -118,8 +131,8 @@ EquipWorkList::Read EquipWorkList::Lines(const QString& entry, const QDate& begi
     rows = shopfloor::Rows(dm_.Data_01().query(
         QStringLiteral("SELECT l.*, r.MAKE_PRICE AS TechMakePrice, r.UNIT_PRICE AS TechUnitPrice FROM WIP_LINES l "
                        "JOIN WIP_Main m ON m.id = l.MAIN_ID %1WHERE m.CUR_State IN ('5', '6', '7') AND l.Equip_CODE = ? "
-                       "AND l.DATE_PLAN_START < ? AND l.DATE_PLAN_END >= ? ORDER BY l.DATE_PLAN_START, l.id")
-            .arg(RoutingJoin(false)),
+                       "AND %2 ORDER BY l.DATE_PLAN_START, l.id")
+            .arg(RoutingJoin(false), PlannedWithin(dm_.Data_01())),
         {code, DayStart(end.addDays(1)), DayStart(begin)}));
     return Read::Listed;
 }
@@ -138,8 +151,8 @@ EquipWorkList::Read EquipWorkList::PrintRows(const QString& entry, const QDate& 
                        "r.UNIT_PRICE AS TechUnitPrice FROM WIP_LINES l JOIN WIP_Main m ON m.id = l.MAIN_ID "
                        "JOIN OM_So_Lines sl ON sl.id = m.SOURCE_LINE_id JOIN OM_So_Headers h ON h.id = sl.HEADER_ID "
                        "%1WHERE m.CUR_State IN ('5', '6', '7') AND l.Equip_CODE = ? "
-                       "AND l.DATE_PLAN_START < ? AND l.DATE_PLAN_END >= ? ORDER BY l.DATE_PLAN_START, l.id")
-            .arg(RoutingJoin(false)),
+                       "AND %2 ORDER BY l.DATE_PLAN_START, l.id")
+            .arg(RoutingJoin(false), PlannedWithin(dm_.Data_01())),
         {code, DayStart(end.addDays(1)), DayStart(begin)}));
     return Read::Listed;
 }
@@ -183,8 +196,10 @@ const QList<QVariantMap>& EquipWorkList::Summary(const QDate& begin, const QDate
                        "FROM WIP_LINES l JOIN WIP_Main m ON m.id = l.MAIN_ID %1"
                        "WHERE COALESCE(m.CUR_State, '') NOT IN ('NEW', '00', '01') AND ("
                        "(l.DATE_PLAN_START < ? AND l.DATE_PLAN_END > ?) OR (l.DATE_PLAN_START < ? AND l.DATE_PLAN_END > ?) "
-                       "OR (l.DATE_PLAN_START >= ? AND l.DATE_PLAN_END <= ?)) ORDER BY l.Equip_CODE, l.DATE_PLAN_START, l.id")
-            .arg(RoutingJoin(false)),
+                       "OR (l.DATE_PLAN_START >= ? AND l.DATE_PLAN_END <= ?)) AND NOT %2 AND NOT %3 "
+                       "ORDER BY l.Equip_CODE, l.DATE_PLAN_START, l.id")
+            .arg(RoutingJoin(false), dm_.Data_01().dialect().keptDayText(QStringLiteral("l.DATE_PLAN_START")),
+                 dm_.Data_01().dialect().keptDayText(QStringLiteral("l.DATE_PLAN_END"))),
         {b, b, e, e, b, e}));
     summaryBegin_ = begin;
     summaryEnd_ = end;

@@ -1,5 +1,6 @@
 #include "sales/audit/TOrderAuditData.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -397,10 +398,13 @@ BelowCostQuery TOrderAuditData::BelowCostSelect(db::Connection& conn, const QDat
 {
     BelowCostQuery q;
     // Each order once, however many of its lines lie below cost; the end date itself is left out.
-    q.select = QStringLiteral("SELECT a.* FROM OM_So_Headers a WHERE a.DATE_ORDERED >= ? AND a.DATE_ORDERED < ? "
+    // An order day an older version kept as a text (SQLite) lies in no range.
+    q.select = QStringLiteral("SELECT a.* FROM OM_So_Headers a WHERE %1 "
                               "AND a.ORDER_TYPE IN (?, ?) "
                               "AND EXISTS (SELECT 1 FROM OM_So_Lines b WHERE b.HEADER_ID = a.ID "
-                              "AND b.UNIT_PRICE < b.ItemUnitCost)");
+                              "AND b.UNIT_PRICE < b.ItemUnitCost)")
+                   .arg(db::StoredDayMeets(conn.dialect(), QStringLiteral("a.DATE_ORDERED"),
+                                           QStringLiteral(">= ? AND a.DATE_ORDERED < ?")));
     // An open end of the range (the preset "全部") reaches every order.
     const QDate start = from.isValid() ? from : QDate(1900, 1, 1);
     const QDate end = to.isValid() ? to : QDate(9999, 12, 31);

@@ -1,5 +1,7 @@
 #include "sales/customers/TCustomerFollowData.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -22,9 +24,23 @@ TCustomerToDoData::TCustomerToDoData(TdmUpdata& dm) : CustomerRows(dm, CustomerK
 
 int DeleteFinishedToDos(TdmUpdata& dm)
 {
-    return dm.Data_01().exec(
-        QStringLiteral("DELETE FROM CST_CONSUMER_TimeToDo WHERE ToDo_DATE < ? AND active_state <> 'Y'"),
-        {dm.SessionNow()});
+    db::Connection& conn = dm.Data_01();
+    const QDateTime now = dm.SessionNow();
+    const QString column = QStringLiteral("ToDo_DATE");
+    // A date an older version kept as a text (SQLite) is read through the one reading: one that
+    // names a passed day goes by its id, one that names none stays (the list shows its text).
+    QVariantList passed;
+    db::Query q = conn.query(QStringLiteral("SELECT ID, ToDo_DATE FROM CST_CONSUMER_TimeToDo WHERE %1 AND active_state <> 'Y'")
+                                 .arg(conn.dialect().keptDayText(column)));
+    while (q.next()) {
+        const QDateTime day = db::ReadStoredDay(q.value(1)).day;
+        if (day.isValid() && day < now)
+            passed << q.value(0);
+    }
+    const QString byId = passed.isEmpty() ? QString() : QStringLiteral(" OR ID IN (%1)").arg(db::Placeholders(passed.size()));
+    return conn.exec(QStringLiteral("DELETE FROM CST_CONSUMER_TimeToDo WHERE active_state <> 'Y' AND (%1%2)")
+                         .arg(db::StoredDayMeets(conn.dialect(), column, QStringLiteral("< ?")), byId),
+                     QVariantList{now} + passed);
 }
 
 // --- Delivery and payment terms ----------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "sales/queries/TOrderQueries.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/Query.h"
 #include "platform/ui/BoundConditions.h"
 #include "shared/TdmUpdata.h"
@@ -104,8 +105,9 @@ QStringList ConsumerChoices(db::Connection& conn, const QDate& from, const QDate
 {
     QStringList choices;
     db::Query q = conn.query(QStringLiteral("SELECT DISTINCT CUSTOMER_CODE, CUSTOMER_NAME FROM OM_So_Headers "
-                                            "WHERE DATE_ORDERED >= ? AND DATE_ORDERED < ? AND CUSTOMER_CODE IS NOT NULL "
-                                            "ORDER BY CUSTOMER_CODE"),
+                                            "WHERE %1 AND CUSTOMER_CODE IS NOT NULL ORDER BY CUSTOMER_CODE")
+                                 .arg(db::StoredDayMeets(conn.dialect(), QStringLiteral("DATE_ORDERED"),
+                                                         QStringLiteral(">= ? AND DATE_ORDERED < ?"))),
                              {PeriodStart(from), PeriodEnd(to)});
     while (q.next())
         choices << q.value(0).toString().trimmed() + QStringLiteral("__") + q.value(1).toString().trimmed();

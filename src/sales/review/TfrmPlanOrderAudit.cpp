@@ -1,6 +1,7 @@
 #include "sales/review/TfrmPlanOrderAudit.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
+#include "platform/db/Query.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/PictureBox.h"
@@ -70,12 +71,15 @@ void TfrmPlanOrderAudit::showDue(int orderRow)
     bool due = false;
     if (orderRow >= 0) {
         const QDateTime limit = db::FromDayNumber(dm_.GlobalParams().GetToday() + PlanDueWithinDays);
+        // Each requested day through the one reading: a text an older version kept that names
+        // no day is due on none (the line shows the text as it stands).
         guarded([&] {
-            due = context().conn->scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines WHERE HEADER_ID = ? "
-                                                        "AND REQUESTED_DATE_CUR <= ?"),
-                                         {keyOfRow(orderRow), context().conn->dialect().bindValue(limit)})
-                      .toInt()
-                  > 0;
+            db::Query q = context().conn->query(QStringLiteral("SELECT REQUESTED_DATE_CUR FROM OM_So_Lines WHERE HEADER_ID = ?"),
+                                                {keyOfRow(orderRow)});
+            while (!due && q.next()) {
+                const QDateTime day = db::ReadStoredDay(q.value(0)).day;
+                due = day.isValid() && day <= limit;
+            }
         });
     }
     if (due == due_)

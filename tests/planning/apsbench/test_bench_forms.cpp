@@ -218,6 +218,39 @@ TEST_F(BenchForms, LineCorrectionsThroughTheFormAreStoredAndShownInTheChart)
     EXPECT_EQ(Logged(QStringLiteral("%I1%GY%")), 1);
 }
 
+// An operation whose start an older version left as none, or (SQLite) kept as a text that
+// names no day: 开始 shows that, not the time of the operation shown before, and leaving it
+// untouched moves nothing.
+TEST_F(BenchForms, AnOperationWithNoStartShowsNoneAndLeavingStartMovesNothing)
+{
+    const bool lite = test::CurrentKind() == db::Kind::SQLite;
+    c().exec(QStringLiteral("UPDATE WIP_LINES SET DATE_PLAN_START = ? WHERE ID = 500"),
+             {lite ? QVariant(QStringLiteral("12/20")) : QVariant()});
+    Tfrm_PlanWipTime& f = open();
+    f.btnQry->click();
+    f.pCtrl_OlInfo->setCurrentIndex(1);
+    const auto rowOf = [&f](int id) {
+        for (int r = 0; r < f.proposalLines().rowCount(); ++r)
+            if (f.proposalLines().value(r, QStringLiteral("ID")).toInt() == id)
+                return r;
+        return -1;
+    };
+    ASSERT_GE(rowOf(500), 0);
+    f.showLine(rowOf(501));
+    EXPECT_EQ(f.dateStart->dateTime(), On(16, 8));
+    f.showLine(rowOf(500));
+    EXPECT_EQ(f.dateStart->dateTime(), f.dateStart->minimumDateTime());   // shown as its special text
+    EXPECT_EQ(f.dateStart->specialValueText(), lite ? QStringLiteral("12/20") : QStringLiteral(" "));
+    emit f.dateStart->editingFinished();
+    const QVariant kept = Value(QStringLiteral("SELECT DATE_PLAN_START FROM WIP_LINES WHERE ID = 500"));
+    EXPECT_EQ(kept.isNull() ? QStringLiteral("(none)") : kept.toString(), lite ? QStringLiteral("12/20") : QStringLiteral("(none)"));
+    EXPECT_EQ(Logged(QStringLiteral("%的开始时间%")), 0);
+    // A time typed there moves the operation as before.
+    f.dateStart->setDateTime(On(16, 20));
+    emit f.dateStart->editingFinished();
+    EXPECT_EQ(Value(QStringLiteral("SELECT DATE_PLAN_START FROM WIP_LINES WHERE ID = 500")).toDateTime(), On(16, 20));
+}
+
 TEST_F(BenchForms, GridEditsOfAProposalAreWrittenAtOnce)
 {
     Tfrm_PlanWipTime& f = open();

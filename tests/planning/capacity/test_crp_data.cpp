@@ -118,6 +118,34 @@ TEST_F(CrpData, LoadPerProcessInTheWindow)
     EXPECT_DOUBLE_EQ(days[1].load, 7);
 }
 
+// Open work-order lines an older version left without a planned start, or (SQLite) with one
+// kept as a text that names no day: no window or day of the load counts them, where the text's
+// order once put "2026年12月20日" inside the window, and each is named for the form to say.
+TEST_F(CrpData, AnOperationWithNoDayOrAKeptTextLoadsOnNoDayAndIsNamed)
+{
+    const bool lite = CurrentKind() == db::Kind::SQLite;
+    Tech(QStringLiteral("T1"));
+    Machine(1, QStringLiteral("T1"));
+    c().exec(QStringLiteral("INSERT INTO WIP_Main (ID, WIP_CODE, CUR_State) VALUES (5, 'W5', '4')"));
+    c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, TechCODE, DATE_PLAN_START, TIME_NEED_IN_HOUR, QTY_ACTUAL) "
+                            "VALUES (51, 5, 'T1', ?, 10, 10), (52, 5, 'T1', NULL, 6, 10), (53, 5, 'T1', NULL, 8, 10)"),
+             {At(Monday.addDays(3), 8)});
+    if (lite)
+        c().exec(QStringLiteral("UPDATE WIP_LINES SET DATE_PLAN_START = '2026年12月20日' WHERE ID = 53"));
+    QList<planning::TechLoad> techs = crp->Processes(c());
+    ASSERT_EQ(techs.size(), 1);
+    crp->CalcAllLoads(c(), techs, Monday, Monday.addDays(30), 177);
+    EXPECT_DOUBLE_EQ(techs[0].usedHours, 10);
+    crp->CalcTechLoad(c(), techs[0], Monday, Monday.addDays(30), 177);
+    EXPECT_DOUBLE_EQ(techs[0].usedHours, 10);
+    const QList<planning::DayLoad> days = crp->DailyLoad(c(), QStringLiteral("T1"), 1);
+    ASSERT_EQ(days.size(), 1);
+    EXPECT_DOUBLE_EQ(days[0].load, 10);
+    EXPECT_EQ(TCrpData::UndatedOrderLines(c()),
+              (QStringList{QStringLiteral("W5 T1 \"\""),
+                           lite ? QStringLiteral("W5 T1 \"2026年12月20日\"") : QStringLiteral("W5 T1 \"\"")}));
+}
+
 TEST_F(CrpData, RetimingFromStandardSeconds)
 {
     const QDateTime s = At(Monday.addDays(2), 8);

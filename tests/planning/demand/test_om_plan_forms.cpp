@@ -96,6 +96,20 @@ TEST_F(PlanForms, GenerationShowsTheNewPlanInRedAndRefusesASecond)
     EXPECT_EQ(form->cbbPlanType->currentText(), QStringLiteral("0"));
 }
 
+// On SQLite after the upgrade, a line whose requested day an older version kept as a text that
+// names none is planned with the text, and the window says which line when the generation ends.
+TEST_F(PlanForms, GenerationSaysTheLinesWhoseDayNamesNone)
+{
+    TARN_REQUIRE_DB();
+    if (test::CurrentKind() != db::Kind::SQLite)
+        GTEST_SKIP() << "PostgreSQL types the column and never kept a text";
+    c().exec(QStringLiteral("UPDATE OM_So_Lines SET REQUESTED_DATE_CUR = '12/20' WHERE id = 101"));
+    auto form = open<TfrmOm_Plan>();
+    op.clear();
+    ASSERT_TRUE(ran(*form, form->BitBtn1Click()));
+    EXPECT_EQ(op.texts(), QStringList{msg("frmOm_Plan", "MSG_UndatedLines").arg(QStringLiteral("SO-1 P1 \"12/20\""))});
+}
+
 TEST_F(PlanForms, UntickingEveryLineThenSubmittingAndCancelling)
 {
     TARN_REQUIRE_DB();

@@ -29,7 +29,7 @@ TEST_F(InquiryDemo, SteelHasStockSupplyAndDemand)
               QStringList{QStringLiteral("WIP20240512001")});
     EXPECT_EQ(read(TItemInquiry::PendingInspections(steel), {QStringLiteral("NUM_CHECK")}), QStringList{QStringLiteral("50")});
     EXPECT_EQ(read(TItemInquiry::SalesDemand(steel), {QStringLiteral("ORDER_QUANTITY")}), QStringList{QStringLiteral("25")});
-    EXPECT_EQ(read(TItemInquiry::ForecastDemand(steel, QDate(2024, 5, 20), 0), {QStringLiteral("ORDER_QUANTITY")}),
+    EXPECT_EQ(read(TItemInquiry::ForecastDemand(c().dialect(), steel, QDate(2024, 5, 20), 0), {QStringLiteral("ORDER_QUANTITY")}),
               QStringList{QStringLiteral("60")});
     EXPECT_EQ(read(TItemInquiry::ComponentDemand(steel), {QStringLiteral("NEED_QTY")}), QStringList{QStringLiteral("48")});
     const QStringList low = read(TItemInquiry::BelowSafety(QStringLiteral("PO_采购")), {QStringLiteral("CODE"), QStringLiteral("STOCK_QTY")});

@@ -118,8 +118,21 @@ TEST_F(ItemInquiryData, DemandOfOrdersForecastsAndComponents)
                           {0, {QStringLiteral("33")}},
                           {3, {}}};
     for (const Case& k : cases)
-        EXPECT_EQ(read(TItemInquiry::ForecastDemand(QStringLiteral("P1"), today, k.sys201003), {QStringLiteral("id")}), k.lines)
+        EXPECT_EQ(read(TItemInquiry::ForecastDemand(c().dialect(), QStringLiteral("P1"), today, k.sys201003), {QStringLiteral("id")}), k.lines)
             << k.sys201003;
+
+    // A forecast an older version left with no day is due on none; one whose day it kept as a
+    // text that names none (SQLite) is listed with the text rather than dropped as never due.
+    line(34, 3, 1, 5);
+    line(35, 3, 1, 5);
+    c().exec(QStringLiteral("UPDATE OM_So_Lines SET REQUESTED_DATE_CUR = NULL WHERE id = 34"));
+    const bool lite = test::CurrentKind() == db::Kind::SQLite;
+    if (lite)
+        c().exec(QStringLiteral("UPDATE OM_So_Lines SET REQUESTED_DATE_CUR = '12/20' WHERE id = 35"));
+    else
+        c().exec(QStringLiteral("DELETE FROM OM_So_Lines WHERE id = 35"));
+    EXPECT_EQ(read(TItemInquiry::ForecastDemand(c().dialect(), QStringLiteral("P1"), today, 0), {QStringLiteral("id")}),
+              lite ? QStringList({QStringLiteral("35"), QStringLiteral("33")}) : QStringList{QStringLiteral("33")});
 
     c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_CODE, NEED_QTY, QTY_ALLOTED, CLOSEFLAG) VALUES "
                             "(1, 0, 'P1', 5, 2, 'N'), (2, 0, 'P1', 5, 5, 'N'), (3, 0, 'P1', 5, 0, 'Y'), (4, 0, 'P1', 5, NULL, 'N')"));

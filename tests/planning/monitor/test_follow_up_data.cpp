@@ -111,24 +111,50 @@ TEST_F(FollowUpDataTest, SalesLinesOfApprovedOrdersOpenAndDueByTheCutOff)
 
     SalesLineSearch s;
     s.cutoff = cutoff;
-    EXPECT_EQ(keysOf(s.statement()), QStringList({"11"}));
+    EXPECT_EQ(keysOf(s.statement(c().dialect())), QStringList({"11"}));
     s.onlyOrders = false;
-    EXPECT_EQ(keysOf(s.statement()), QStringList({"11", "21"}));
+    EXPECT_EQ(keysOf(s.statement(c().dialect())), QStringList({"11", "21"}));
     s.customer = QStringLiteral("C02__客户C02");
-    EXPECT_EQ(keysOf(s.statement()), QStringList({"21"}));
+    EXPECT_EQ(keysOf(s.statement(c().dialect())), QStringList({"21"}));
     s.customer.clear();
     s.customerClass = QStringLiteral("A");
-    EXPECT_EQ(keysOf(s.statement()), QStringList({"11"}));
+    EXPECT_EQ(keysOf(s.statement(c().dialect())), QStringList({"11"}));
     s.customerClass.clear();
     // The customer's order number: any case, quotes and wildcards taken literally.
     s.customerPo = QStringLiteral("cust-po");
-    EXPECT_EQ(keysOf(s.statement()), QStringList({"11"}));
+    EXPECT_EQ(keysOf(s.statement(c().dialect())), QStringList({"11"}));
     s.customerPo = QStringLiteral("'9_%");
-    EXPECT_EQ(keysOf(s.statement()), QStringList({"21"}));
+    EXPECT_EQ(keysOf(s.statement(c().dialect())), QStringList({"21"}));
     s.customerPo = QStringLiteral("9%");
-    EXPECT_TRUE(keysOf(s.statement()).isEmpty());
+    EXPECT_TRUE(keysOf(s.statement(c().dialect())).isEmpty());
 
     EXPECT_EQ(SalesCustomers(c()), QStringList({"C01__客户C01", "C02__客户C02", "NOBODY__客户NOBODY"}));
+}
+
+// A requested day an older version left as none, or (SQLite) kept as a text that names none, is
+// overdue on no day: the list and the work-list counter leave the line out, and the monitor has
+// the kept text named to say it.
+TEST_F(FollowUpDataTest, ALineWhoseDayIsNoneOrAKeptTextIsNotOverdueAndTheTextIsNamed)
+{
+    TARN_REQUIRE_DB();
+    const bool lite = test::CurrentKind() == db::Kind::SQLite;
+    customer(1, QStringLiteral("C01"));
+    order(1, QStringLiteral("C01"), QStringLiteral("5"));
+    line(11, 1, now.addDays(-3));
+    line(12, 1, {});
+    line(13, 1, {});
+    if (lite)
+        c().exec(QStringLiteral("UPDATE OM_So_Lines SET REQUESTED_DATE_CUR = '12/20' WHERE id = 13"));
+    c().exec(QStringLiteral("DELETE FROM Menu WHERE Btn_lab = 'OMSOCTRL'"));
+    c().exec(QStringLiteral("INSERT INTO Menu (bh, mc, lx, px_bh, Btn_lab, WORK_NUM) VALUES ('990101', 'x', '99', '990101', "
+                            "'OMSOCTRL', 0)"));
+
+    SalesLineSearch s;
+    s.cutoff = now.date();
+    EXPECT_EQ(keysOf(s.statement(c().dialect())), QStringList({"11"}));
+    EXPECT_EQ(s.unreadDays(c()), lite ? QStringList{QStringLiteral("SO1 P-1 \"12/20\"")} : QStringList{});
+    dm->RecountWorkNum(QStringLiteral("OMSOCTRL"));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT WORK_NUM FROM Menu WHERE Btn_lab = 'OMSOCTRL'")).toInt(), 1);
 }
 
 TEST_F(FollowUpDataTest, SavesStampTheServersTimeAndClearTheReplyAsked)

@@ -4,6 +4,7 @@
 #include "DemoFlowLine.h"
 #include "planning/scheduling/ApsProposals.h"
 #include "planning/scheduling/ApsRelease.h"
+#include "planning/scheduling/ApsRunInput.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/DayNumber.h"
 #include "platform/db/Query.h"
@@ -233,6 +234,39 @@ TEST_F(ApsReleaseTest, ReleasedProposalsCoverOrderLinesAndLeaveTheFlowsFirstStat
                   .toInt(),
               1);
     EXPECT_TRUE(r.message.contains(QStringLiteral("WO104")));
+}
+
+// The run promises and the release covers an item's order lines by requested day as the one
+// reading reads it; a line an older version left with no day, or (SQLite) with one kept as a
+// text that names none, comes after the dated ones on both databases, and the text is named.
+TEST_F(ApsReleaseTest, OrderLinesGoByTheirDayReadOnceAndUndatedLinesLast)
+{
+    const bool lite = test::CurrentKind() == db::Kind::SQLite;
+    c().exec(QStringLiteral("UPDATE OM_So_Headers SET ORDER_CODE = 'SO-1' WHERE ID = 1"));
+    Item(7, QStringLiteral("WIP"), 0);
+    SoLine(21, 7, 5, 3);
+    SoLine(22, 7, 5, 0);
+    SoLine(23, 7, 5, 0);
+    SoLine(24, 7, 5, 1);
+    c().exec(QStringLiteral("UPDATE OM_So_Lines SET REQUESTED_DATE_CUR = NULL WHERE id IN (22, 23)"));
+    if (lite)
+        c().exec(QStringLiteral("UPDATE OM_So_Lines SET REQUESTED_DATE_CUR = '12/20' WHERE id = 23"));
+    QStringList undated;
+    QList<int> order;
+    for (const RunOpenSoLine& l : OpenSoLinesByDay(c(), &undated))
+        if (l.itemId == 7)
+            order << l.id;
+    EXPECT_EQ(order, (QList<int>{24, 21, 22, 23}));
+    EXPECT_EQ(undated, lite ? QStringList{QStringLiteral("SO-1 \"12/20\"")} : QStringList{});
+
+    // A release of 10 covers the two dated lines.
+    Proposal(105, 7, 10, 205);
+    ApsRelease release(*dm);
+    ASSERT_TRUE(release.Release({105}, true, true).done);
+    for (const int line : {21, 24})
+        EXPECT_FALSE(Covered(line).isNull()) << line;
+    for (const int line : {22, 23})
+        EXPECT_TRUE(Covered(line).isNull()) << line;
 }
 
 TEST_F(ApsReleaseTest, RefusedReleaseChangesNothing)

@@ -147,4 +147,27 @@ TEST_F(LogPage, ClosingDeletesFinishedPastToDosOfEveryOperatorOnly)
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM CST_CONSUMER_TimeToDo ORDER BY ID")), QStringList({"3", "4"}));
 }
 
+// Finished to-dos an older version left with no date, or (SQLite) with one kept as a text: the
+// one reading reads the text; a passed day goes, a text that names none ("12/20", which sorts
+// before every day) and no date stay, and so does a day to come kept as a text.
+TEST_F(LogPage, ClosingReadsAKeptDateOnceAndKeepsAToDoWhoseDateNamesNone)
+{
+    TARN_REQUIRE_DB();
+    const bool lite = test::CurrentKind() == db::Kind::SQLite;
+    for (int id = 1; id <= 4; ++id)
+        toDo(id, Acme, now().addDays(1), "N");
+    c().exec(QStringLiteral("UPDATE CST_CONSUMER_TimeToDo SET ToDo_DATE = NULL WHERE ID = 1"));
+    const struct {
+        int id;
+        QString kept;
+    } texts[] = {{2, QStringLiteral("12/20")}, {3, now().addDays(-2).toString(QStringLiteral("yyyy/M/d"))},
+                 {4, now().addDays(30).toString(QStringLiteral("yyyy/M/d"))}};
+    if (lite)
+        for (const auto& t : texts)
+            c().exec(QStringLiteral("UPDATE CST_CONSUMER_TimeToDo SET ToDo_DATE = ? WHERE ID = ?"), {t.kept, t.id});
+    EXPECT_EQ(DeleteFinishedToDos(*dm), lite ? 1 : 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM CST_CONSUMER_TimeToDo ORDER BY ID")),
+              lite ? QStringList({"1", "2", "4"}) : QStringList({"1", "2", "3", "4"}));
+}
+
 } // namespace

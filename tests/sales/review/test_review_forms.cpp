@@ -113,6 +113,20 @@ TEST_F(ReviewForms, PlanningShowsDueOrdersRedAndFindsByCode)
     EXPECT_FALSE(form->findOrder(QStringLiteral("SO-T1")));   // another step's order
 }
 
+// A line an older version left with no requested day, or (SQLite) with one kept as a text that
+// names none ("12/20", which sorts before every day), is due on no day: the order is not red.
+TEST_F(ReviewForms, PlanningReadsALinesDayOnceAndAKeptTextIsNotDue)
+{
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, INV_ITEM_ID, INV_ITEM_CODE, ORDER_QUANTITY, "
+                            "REQUESTED_DATE_CUR) VALUES (901, 1, 1, 'X', 1, NULL), (902, 1, 1, 'X', 1, NULL)"));
+    if (test::CurrentKind() == db::Kind::SQLite)
+        c().exec(QStringLiteral("UPDATE OM_So_Lines SET REQUESTED_DATE_CUR = '12/20' WHERE id = 902"));
+    dm->GlobalParams().SetToday(db::ToDayNumber(QDate(2026, 3, 31)));
+    EXPECT_FALSE(open<TfrmPlanOrderAudit>()->dueShown());
+    dm->GlobalParams().SetToday(db::ToDayNumber(QDate(2026, 4, 1)));
+    EXPECT_TRUE(open<TfrmPlanOrderAudit>()->dueShown());
+}
+
 TEST_F(ReviewForms, WithoutTheEditRightNothingActs)
 {
     dm->GlobalParams().SetCanEdit(false);
