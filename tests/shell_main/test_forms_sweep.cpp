@@ -376,17 +376,18 @@ int FormsSweep::SweepView(const QString& code, const QString& className, int vie
         return pages;
     }
     *typedAny = true;
-    // A value refused as it was typed (said) went back; one gone without a word is lost.
+    // A value refused as it was typed (said) went back, one saved as its row was left is in the
+    // database; one gone otherwise is lost.
     const bool saidWhileTyping = !op.shown().empty();
+    const QSet<QString> storedTyping = StoredSince(start, allMarkers);
     QList<Typed> holding;
     for (const Typed& t : typed) {
         if (Holds(t))
             holding << t;
-        else if (!saidWhileTyping)
+        else if (!saidWhileTyping && !storedTyping.contains(t.marker))
             Fail(QStringLiteral("typing-lost"), QStringLiteral("gone before any close, nothing said: %1").arg(t.where));
     }
     typed = holding;
-    const QSet<QString> storedTyping = StoredSince(start, allMarkers);
 
     // The tab's × answered no: everything stays as it was typed, nothing written.
     const QList<QPointer<QWidget>> windowsOpen = VisibleWindows();
