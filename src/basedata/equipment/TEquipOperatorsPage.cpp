@@ -69,7 +69,8 @@ ui::RowEditor NewOperatorEditor(QWidget* parent, const char* gridName, const cha
                          QStringLiteral("需要先在人力资源模块建立员工信息，然后才能选择"), Qt::ToolTipRole);
     const ui::RowEditor editor = ui::NewRowEditor(parent, gridName, model, data, navigatorName);
     editor.grid->horizontalHeader()->setStretchLastSection(true);
-    QObject::connect(model, &ui::DataSetModel::rowEdited, editor.grid, [&data, refresh](int row, const QString& field) {
+    ui::GridView* grid = editor.grid;
+    QObject::connect(model, &ui::DataSetModel::rowEdited, grid, [&data, refresh, grid](int row, const QString& field) {
         if (field.compare(QLatin1String("CODE"), Qt::CaseInsensitive) == 0) {
             data.lkpPersonExit(row, data.Rows().value(row, QStringLiteral("CODE")).toString());
         } else if (field.compare(QLatin1String("Equipcode"), Qt::CaseInsensitive) == 0) {
@@ -82,7 +83,8 @@ ui::RowEditor NewOperatorEditor(QWidget* parent, const char* gridName, const cha
         } else {
             return;
         }
-        QTimer::singleShot(0, [refresh, row] { refresh(row); });
+        // The grid goes with its form: a reload left queued when the form closes runs nowhere.
+        QTimer::singleShot(0, grid, [refresh, row] { refresh(row); });
     });
     return editor;
 }
