@@ -322,32 +322,67 @@ QStringList SourceFaults(const QString& file, const QString& src)
 // The faults of a schema step: SQL cannot call the shared conditions, so a statement that
 // relates WIP_SubItems_ALL to WIP_Main spells the work order's kind (COALESCE(dept_id, 0) <> -9,
 // or one department that is not the mark) and one that relates it to SC_LINE_ALL spells -9.
+// Whether a statement spells a kind on the table's own dept_id (bare, the table's name or one
+// of its aliases; a parent's column of that name is no kind).
+bool SpellsKind(const QString& statement, const QRegularExpression& kind)
+{
+    static const QRegularExpression alias(QStringLiteral("\\bWIP_SubItems_ALL\\s+(?:AS\\s+)?(\\w+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QSet<QString> keywords{QStringLiteral("where"), QStringLiteral("join"), QStringLiteral("left"),
+                                        QStringLiteral("inner"), QStringLiteral("on"), QStringLiteral("set"),
+                                        QStringLiteral("group"), QStringLiteral("order"), QStringLiteral("union")};
+    QSet<QString> own{QString(), QStringLiteral("wip_subitems_all")};
+    for (auto m = alias.globalMatch(statement); m.hasNext();)
+        if (const QString a = m.next().captured(1).toLower(); !keywords.contains(a))
+            own.insert(a);
+    for (auto m = kind.globalMatch(statement); m.hasNext();) {
+        const auto match = m.next();
+        const QString qualifier = (match.captured(1).isEmpty() ? match.captured(2) : match.captured(1)).toLower();
+        if (own.contains(qualifier))
+            return true;
+    }
+    return false;
+}
+
+// The faults of a schema step: SQL cannot call the shared conditions, so a statement that
+// relates WIP_SubItems_ALL to WIP_Main spells the work order's kind (COALESCE(dept_id, 0) <> -9,
+// or one department that is not the mark), one that relates it to SC_LINE_ALL spells -9, and
+// one that picks rows of the table by a condition spells a kind (a copy of every row needs none).
 QStringList SqlStepFaults(const QString& file, const QString& text)
 {
     static const QRegularExpression comment(QStringLiteral("--[^\n]*"));
     static const QRegularExpression component(
-        QStringLiteral("COALESCE\\(\\s*(\\w+\\.)?dept_id\\s*,\\s*0\\s*\\)\\s*<>\\s*-9\\b|\\bdept_id\\s*=\\s*(?!-9\\b)-?\\d+"),
+        QStringLiteral("COALESCE\\(\\s*(?:(\\w+)\\.)?dept_id\\s*,\\s*0\\s*\\)\\s*<>\\s*-9\\b|"
+                       "(?<![\\w.])(?:(\\w+)\\.)?dept_id\\s*=\\s*(?!-9\\b)-?\\d+"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression material(QStringLiteral("\\bdept_id\\s*=\\s*-9\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression material(QStringLiteral("(?<![\\w.])(?:(\\w+)\\.)?dept_id\\s*=\\s*-9\\b()"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression picks(QStringLiteral("\\b(FROM|UPDATE)\\s+WIP_SubItems_ALL\\b[\\s\\S]*\\bWHERE\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    // Comments go first (a semicolon in one ends no statement); lines stay where they were.
+    QString code = text;
+    for (auto m = comment.globalMatch(text); m.hasNext();) {
+        const auto c = m.next();
+        code.replace(c.capturedStart(), c.capturedLength(), QString(c.capturedLength(), u' '));
+    }
     QStringList out;
     int line = 1;
-    for (const QString& raw : text.split(u';')) {
-        QString statement = raw;
-        for (auto m = comment.globalMatch(raw); m.hasNext();) {
-            const auto c = m.next();
-            statement.replace(c.capturedStart(), c.capturedLength(), QString(c.capturedLength(), u' '));
-        }
+    for (const QString& statement : code.split(u';')) {
         qsizetype start = 0;
         while (start < statement.size() && statement[start].isSpace())
             ++start;
-        const int first = line + int(raw.left(start).count(u'\n'));
-        if (Names(statement, "WIP_SubItems_ALL")) {
-            if (Names(statement, "WIP_Main") && !statement.contains(component))
-                out << QStringLiteral("%1:%2: relates WIP_SubItems_ALL to WIP_Main without the work order's kind").arg(file).arg(first);
-            if (Names(statement, "SC_LINE_ALL") && !statement.contains(material))
-                out << QStringLiteral("%1:%2: relates WIP_SubItems_ALL to SC_LINE_ALL without -9").arg(file).arg(first);
-        }
-        line += int(raw.count(u'\n'));
+        const int first = line + int(statement.left(start).count(u'\n'));
+        line += int(statement.count(u'\n'));
+        if (!Names(statement, "WIP_SubItems_ALL"))
+            continue;
+        const bool isComponent = SpellsKind(statement, component), isMaterial = SpellsKind(statement, material);
+        if (Names(statement, "WIP_Main") && !isComponent)
+            out << QStringLiteral("%1:%2: relates WIP_SubItems_ALL to WIP_Main without the work order's kind").arg(file).arg(first);
+        if (Names(statement, "SC_LINE_ALL") && !isMaterial)
+            out << QStringLiteral("%1:%2: relates WIP_SubItems_ALL to SC_LINE_ALL without -9").arg(file).arg(first);
+        if (!Names(statement, "WIP_Main") && !Names(statement, "SC_LINE_ALL") && statement.contains(picks) && !isComponent
+            && !isMaterial)
+            out << QStringLiteral("%1:%2: picks rows of WIP_SubItems_ALL without a kind").arg(file).arg(first);
     }
     return out;
 }
@@ -366,6 +401,13 @@ TEST(SubItemKinds, TheCheckReadsTheSchemaSteps)
         {"a kind in a comment is no kind",
          "-- COALESCE(s.dept_id, 0) <> -9\nSELECT 1 FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID;", 1},
         {"the table's own columns", "ALTER TABLE WIP_SubItems_ALL ADD COLUMN X INTEGER;\nCREATE INDEX I ON WIP_Main (id);", 0},
+        {"rows of both kinds summed without a parent",
+         "UPDATE inv_items SET X = (SELECT SUM(NEED_QTY) FROM WIP_SubItems_ALL WHERE INV_ITEM_ID = inv_items.ID);", 1},
+        {"every row copied", "INSERT INTO T (id, dept_id) SELECT id, dept_id FROM WIP_SubItems_ALL;", 0},
+        {"the parent's own dept_id is no kind",
+         "SELECT 1 FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID WHERE w.dept_id = 3;", 1},
+        {"a semicolon in a comment ends nothing",
+         "SELECT 1 FROM WIP_SubItems_ALL s -- the rows; of both kinds\n JOIN WIP_Main w ON w.id = s.WIP_ID;", 1},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
