@@ -522,6 +522,7 @@ TEST_F(WipAllocationChains, TwoIssuesDrawingOnEachOthersOrdersDoNotWaitCrosswise
     c().exec(QStringLiteral("INSERT INTO WIP_DEPT_ITEMS_content (id, dept_id, wip_id, inv_item_id, item_quantity, qry_used, Loc_code) "
                             "VALUES (1, 3, 1, 1, 11, 8, 'L1'), (2, 3, 2, 1, 11, 0, 'L1')"));
     c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 8 WHERE ID = 1"));
+    DeclareAllocationBaseline();
     test::ExpectAllocationsMatchRows(c());
     WipIssue wi(*dm);
     yes();
