@@ -119,11 +119,6 @@ AllocationMove::Held AllocationMove::Read() const
     return held;
 }
 
-QHash<int, double> AllocationMove::HeldNow() const
-{
-    return Read().byItem;
-}
-
 QString AllocationMove::Settle()
 {
     const Held after = Read();

@@ -111,23 +111,25 @@ TEST_F(OldApprovedOrders, TheUpgradeSetsEachAllocationToWhatItsOpenRowsHold)
     item(22, QStringLiteral("MB"), 1, QStringLiteral("PO"), 0);
     item(23, QStringLiteral("MC"), 1, QStringLiteral("PO"), 3);
     item(24, QStringLiteral("M9"), 1, QStringLiteral("PO"), 9);
-    c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY, CUR_STATE) VALUES "
-                            "(31, 1, 9, 10, 'NEW'), (32, 1, 9, 5, NULL), (33, 1, 9, 3, '4')"));
-    line(311, 31, -9, 21, 10, 6);
-    line(321, 32, -9, 22, 5);
-    line(331, 33, -9, 23, 3);
-    order(2, 9, 7);
-    component(201, 2, 9, 7, 2);
-    line(202, 2, 3, 23, 4, 0, "Y");
-    component(203, 2, 22, 2, 3); // issued beyond its need: holds nothing
-    order(3, 9, 2, QStringLiteral("6"));
-    component(301, 3, 21, 5); // its order's issue has ended
+    // Bare seeds: the upgrade below sets the figures from the rows.
+    DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY, CUR_STATE) VALUES "
+                                "(31, 1, 9, 10, 'NEW'), (32, 1, 9, 5, NULL), (33, 1, 9, 3, '4')"));
+        line(311, 31, -9, 21, 10, 6);
+        line(321, 32, -9, 22, 5);
+        line(331, 33, -9, 23, 3);
+        order(2, 9, 7);
+        component(201, 2, 9, 7, 2);
+        line(202, 2, 3, 23, 4, 0, "Y");
+        component(203, 2, 22, 2, 3); // issued beyond its need: holds nothing
+        order(3, 9, 2, QStringLiteral("6"));
+        component(301, 3, 21, 5); // its order's issue has ended
+    });
     EXPECT_EQ(upgradeFromBefore("allocations_from_rows"), 1);
     const std::pair<int, double> expected[] = {{9, 5}, {21, 4}, {22, 5}, {23, 0}, {24, 0}};
     for (const auto& [id, held] : expected)
         EXPECT_DOUBLE_EQ(allocation(id), held) << id;
-    test::ExpectAllocationsMatchRows(c());
-    DeclareAllocationBaseline();
+    DeclareAllocationsMatchRows();
 }
 
 } // namespace
