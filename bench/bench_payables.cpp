@@ -7,6 +7,7 @@
 // and every voucher must balance; a violation, or a posting that failed even after retries,
 // ends the program with a failure.
 #include "StatementBench.h"
+#include "finance/ListedDocs.h"
 #include "finance/payables/Payables.h"
 #include "platform/db/Transaction.h"
 #include <array>
@@ -78,8 +79,9 @@ void BM_Postings(benchmark::State& state)
         const QDate day = FirstDay.addDays(k);
         PayableStatement st(dm);
         bool ok = bench::Through(p.s.op, "payables", [&] {
-            st.Query(day, day, VendorCode(v));
-            return st.Receipts().rowCount() == 1 && st.Build(VendorCode(v)) && st.Submit();
+            ListedDocSet kept;
+            return st.Take(PayableStatement::ListReceipts(dm, kept, day, day, VendorCode(v))) && st.Receipts().rowCount() == 1
+                   && st.Build(VendorCode(v)) && st.Submit();
         });
         const int id = ok ? dm.Data_01()
                                 .scalar(QStringLiteral("SELECT MAX(m.id) FROM FnApInvoice m JOIN FnApInvoiceDetail d ON "

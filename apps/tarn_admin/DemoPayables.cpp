@@ -1,6 +1,7 @@
 #include "DemoPayables.h"
 #include "DemoDay.h"
 #include "DemoModule.h"
+#include "finance/ListedDocs.h"
 #include "finance/payables/FinConfirm.h"
 #include "finance/payables/Payables.h"
 #include "platform/db/Connection.h"
@@ -99,8 +100,10 @@ void AddDemoPayables(db::Connection& conn)
     // third's confirmed receipt waits for its statement.
     for (int v : {0, 1}) {
         finance::PayableStatement s(dm);
-        s.Query(days.date(-40), days.date(0), vendors[v].value(1).toString());
-        if (!s.Build(vendors[v].value(1).toString()) || !s.Submit())
+        finance::ListedDocSet kept;
+        const QVariantList keys = finance::PayableStatement::ListReceipts(dm, kept, days.date(-40), days.date(0),
+                                                                          vendors[v].value(1).toString());
+        if (!s.Take(keys) || !s.Build(vendors[v].value(1).toString()) || !s.Submit())
             throw std::runtime_error("a demo payable statement could not be made");
     }
     const int transferred = c.scalar(QStringLiteral("SELECT MAX(id) FROM FnApInvoice WHERE SupplierID = ? AND curState = 2"),

@@ -145,11 +145,6 @@ AllocationMove::Held AllocationMove::Read(const QList<int>& workOrders, const QL
     return held;
 }
 
-QHash<int, double> AllocationMove::HeldNow() const
-{
-    return Read().byItem;
-}
-
 QString AllocationMove::Settle()
 {
     const Held after = Read();

@@ -43,9 +43,6 @@ public:
     // Settle, throwing db::DbError with the refusal.
     void SettleOrThrow();
 
-    // What the open rows of these orders and lines hold now, by item.
-    QHash<int, double> HeldNow() const;
-
 private:
     struct Held {
         QHash<int, double> byItem;

@@ -1,4 +1,6 @@
 #include "shared/HeldMessages.h"
+#include "platform/db/Transaction.h"
+#include "platform/os/ProgramFault.h"
 #include <QLoggingCategory>
 #include <utility>
 
@@ -6,8 +8,9 @@ Q_LOGGING_CATEGORY(lcHeld, "tarn.shared.held", QtWarningMsg)
 
 namespace tarn {
 
-HeldMessages::HeldMessages(Operator& shown, std::function<bool()> inTransaction)
-    : shown_(shown), inTransaction_(std::move(inTransaction))
+HeldMessages::HeldMessages(Operator& shown, std::function<bool()> inTransaction,
+                           std::function<QString(const QString&)> refusal)
+    : shown_(shown), inTransaction_(std::move(inTransaction)), refusal_(std::move(refusal))
 {
 }
 
@@ -29,6 +32,7 @@ void HeldMessages::say(bool error, const QString& text, const QString& caption)
     if (inTransaction_ && inTransaction_()) {
         qCDebug(lcHeld).noquote() << "held until the transaction ends:" << text;
         held_.push_back({error, text, caption});
+        ++heldSoFar_;
         return;
     }
     sendHeld();
@@ -36,6 +40,15 @@ void HeldMessages::say(bool error, const QString& text, const QString& caption)
         shown_.showError(text, caption);
     else
         shown_.showMessage(text, caption);
+}
+
+void HeldMessages::readyToAsk(const char* kind, const QString& question)
+{
+    if (inTransaction_ && inTransaction_()) {
+        ReportProgramFault(QStringLiteral("%1 asked while a transaction was open: %2").arg(QLatin1String(kind), question));
+        throw db::AskedInTransaction(refusal_ ? refusal_(question) : question);
+    }
+    sendHeld();
 }
 
 void HeldMessages::showMessage(const QString& text, const QString& caption)
@@ -50,39 +63,39 @@ void HeldMessages::showError(const QString& text, const QString& caption)
 
 bool HeldMessages::confirm(const QString& text, const QString& caption)
 {
-    sendHeld();
+    readyToAsk("confirm", text);
     return shown_.confirm(text, caption);
 }
 
 int HeldMessages::choose(const QString& text, const QStringList& options, const QString& caption)
 {
-    sendHeld();
+    readyToAsk("choose", text);
     return shown_.choose(text, options, caption);
 }
 
 std::optional<QString> HeldMessages::askText(const QString& prompt, const QString& initial, bool password, int maxLength)
 {
-    sendHeld();
+    readyToAsk("askText", prompt);
     return shown_.askText(prompt, initial, password, maxLength);
 }
 
 std::optional<QString> HeldMessages::askFile(const QString& caption, const QString& filter, bool save, const QString& proposed)
 {
-    sendHeld();
+    readyToAsk("askFile", caption);
     return shown_.askFile(caption, filter, save, proposed);
 }
 
 std::optional<Operator::FileToWrite> HeldMessages::askFileToWrite(const QString& caption, const QString& filter,
                                                                   const QString& proposed)
 {
-    sendHeld();
+    readyToAsk("askFileToWrite", caption);
     return shown_.askFileToWrite(caption, filter, proposed);
 }
 
 std::optional<QString> HeldMessages::askCaptionedText(const QString& caption, const QString& prompt, const QString& initial,
                                                       int maxLength)
 {
-    sendHeld();
+    readyToAsk("askCaptionedText", prompt);
     return shown_.askCaptionedText(caption, prompt, initial, maxLength);
 }
 

@@ -1,7 +1,10 @@
-// The operator of the shared data module: what it is told while the module's connection holds a
-// transaction goes out once that transaction has ended (committed or rolled back), in the order
-// it was said, so that no message box keeps another client waiting on a row this one holds.
-// A question cannot wait for its answer: it goes out at once, after what was held.
+// The operator of the shared data module: what it is told while a connection of the program's
+// thread holds a transaction goes out once no transaction is open any more (committed or rolled
+// back), in the order it was said, so that no message box keeps another client waiting on a row
+// this one holds. A question cannot be held, as the work waits for its answer: asked while a
+// transaction is open it is a fault of the program, reported (ReportProgramFault) and refused
+// by throwing db::AskedInTransaction, which rolls the work back; the operator is told so after.
+// Asked outside a transaction, it goes out after what was held.
 #pragma once
 #include "platform/os/Operator.h"
 #include <functional>
@@ -11,11 +14,15 @@ namespace tarn {
 
 class HeldMessages : public Operator {
 public:
-    // shown: where messages go out; inTransaction: whether they are held now.
-    HeldMessages(Operator& shown, std::function<bool()> inTransaction);
+    // shown: where messages go out; inTransaction: whether they are held now; refusal: the text
+    // the operator is told for a question refused (the question's text given).
+    HeldMessages(Operator& shown, std::function<bool()> inTransaction,
+                 std::function<QString(const QString& question)> refusal = {});
 
     // What was held, out now (the transaction has ended).
     void sendHeld();
+    // How many messages were held back so far (said while a transaction was open).
+    int heldSoFar() const { return heldSoFar_; }
 
     void showMessage(const QString& text, const QString& caption = {}) override;
     void showError(const QString& text, const QString& caption = {}) override;
@@ -37,10 +44,14 @@ private:
         QString caption;
     };
     void say(bool error, const QString& text, const QString& caption);
+    // Throws db::AskedInTransaction while a transaction is open; otherwise sends what was held.
+    void readyToAsk(const char* kind, const QString& question);
 
     Operator& shown_;
     std::function<bool()> inTransaction_;
+    std::function<QString(const QString&)> refusal_;
     std::vector<Held> held_;
+    int heldSoFar_ = 0;
 };
 
 } // namespace tarn

@@ -1,5 +1,6 @@
 #include "shared/TdmUpdata.h"
 #include "shared/HeldMessages.h"
+#include "shared/DmSection.h"
 #include "shared/SetupTables.h"
 #include "shared/TGlobalParams.h"
 #include "platform/db/CompanyDatabase.h"
@@ -20,9 +21,13 @@ Q_LOGGING_CATEGORY(lcShared, "tarn.shared", QtInfoMsg)
 namespace tarn {
 
 TdmUpdata::TdmUpdata(Operator& op, const QString& programDir)
-    : heldOp_(std::make_unique<HeldMessages>(op, [this] { return data01_ && data01_->transactionDepth() > 0; })),
+    : heldOp_(std::make_unique<HeldMessages>(
+          op, [] { return db::OpenTransactions() > 0; },
+          [this](const QString& question) { return GetMsg(DmSection(), QStringLiteral("MSG_AskedInTransaction")).arg(question); })),
       op_(*heldOp_), programDir_(programDir)
 {
+    // Held until no connection of the program holds a transaction any more.
+    db::OnTransactionsEnded(this, [this] { heldOp_->sendHeld(); });
     // DataModuleCreate: the holder first, then the local log next to the program.
     globalParams_ = std::make_unique<TGlobalParams>();
     globalParams_->SetScramblingKeySetting(ConfiguredScramblingKey(os::SettingsStore(QStringLiteral("Brisken"))));
@@ -32,7 +37,7 @@ TdmUpdata::TdmUpdata(Operator& op, const QString& programDir)
 
 TdmUpdata::~TdmUpdata()
 {
-    HoldMessagesInTransactions(false);
+    db::OnTransactionsEnded(this, nullptr);
 }
 
 void TdmUpdata::DefineAlias(const QString& alias, const db::ConnectionParams& params)
@@ -42,7 +47,6 @@ void TdmUpdata::DefineAlias(const QString& alias, const db::ConnectionParams& pa
 
 int TdmUpdata::SetDatabaseLogin(const QString& aliasBase, const QString& user, const QString& password)
 {
-    HoldMessagesInTransactions(false);
     data01_.reset();
     const auto it = aliases_.constFind((aliasBase + QStringLiteral("_01")).toLower());
     if (it == aliases_.constEnd())
@@ -53,12 +57,16 @@ int TdmUpdata::SetDatabaseLogin(const QString& aliasBase, const QString& user, c
     try {
         // Looked at read-only first: a mistyped file is neither made anew nor changed.
         data01_ = db::OpenCompanyDatabase(params);
-        HoldMessagesInTransactions();
         return 0;
     } catch (const db::DbError& e) {
         qCWarning(lcShared) << "database login failed:" << e.message();
         return -1;
     }
+}
+
+int TdmUpdata::HeldSoFar() const
+{
+    return heldOp_->heldSoFar();
 }
 
 db::Connection& TdmUpdata::Data_01()
@@ -70,15 +78,7 @@ db::Connection& TdmUpdata::Data_01()
 
 void TdmUpdata::AttachConnection(std::unique_ptr<db::Connection> conn)
 {
-    HoldMessagesInTransactions(false);
     data01_ = std::move(conn);
-    HoldMessagesInTransactions();
-}
-
-void TdmUpdata::HoldMessagesInTransactions(bool hold)
-{
-    if (data01_)
-        db::OnTransactionEnded(*data01_, hold ? std::function<void()>([this] { heldOp_->sendHeld(); }) : nullptr);
 }
 
 QString TdmUpdata::GetMsg(const QString& section, const QString& key) const

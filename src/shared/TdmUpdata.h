@@ -45,8 +45,11 @@ public:
 
     TGlobalParams& GlobalParams() { return *globalParams_; }
     const TGlobalParams& GlobalParams() const { return *globalParams_; }
-    // Messages said while Data_01 holds a transaction go out once it has ended (HeldMessages).
+    // Messages said while a transaction is open go out once it has ended; a question asked then
+    // is refused (HeldMessages).
     Operator& Op() { return op_; }
+    // How many messages were held back to be said after a transaction so far.
+    int HeldSoFar() const;
     TLanguageFile& LanguageFile() { return *languageFile_; }
     const QString& ProgramDir() const { return programDir_; }
 
@@ -404,7 +407,6 @@ public:
 
     // Work-order, routing-line and component states, written unchanged; errors reach the caller.
     QString GetWipState(int wipId); // empty when there is no such work order
-    void SetWipState(const QString& state, int wipId);
     void SetWipLinesState(int wipId, const QString& state);
     // Every component line except the subcontract material list (dept_id -9); nothing for id 0.
     void SetWipBackState(int wipId, const QString& state);
@@ -899,10 +901,9 @@ public:
     // QTY_used := quantity on the order's rows of the item: the -9 rows for a negative
     // selector, the order's own rows otherwise.
     void SetWipItemUsed(int deptSelector, int itemId, int wipId, double quantity);
-    // QTY_ALLOTED += q on the order's own rows of the item / of the department:
-    // 0, or -1 when the statement failed or found no such row (so that the posting rolls back:
-    // nothing is issued that no row records).
-    int AddWipAllotted(int wipId, int itemId, double quantity);
+    // QTY_ALLOTED += q on the rows of the item and department (-9: a subcontract line's
+    // material): 0, or -1 when the statement failed or found no such row (so that the posting
+    // rolls back: nothing is issued that no row records).
     int AddWipDeptAllotted(int deptId, int wipId, int itemId, double quantity);
     // QTY_ALLOTED += q and QTY_used += q on the order's own rows (workOrderSide) or the -9 ones,
     // the allocation lowered by what the rows still held of it: false when the statement failed.
@@ -1145,9 +1146,6 @@ public:
     // END Setup
 
 private:
-    // What Data_01 says during a transaction is held until it ends (HeldMessages).
-    void HoldMessagesInTransactions(bool hold = true);
-
     std::unique_ptr<HeldMessages> heldOp_;
     Operator& op_;
     QString programDir_;

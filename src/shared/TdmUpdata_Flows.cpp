@@ -1,13 +1,11 @@
 // Approval flows and document states: the next step of the configurable sales, purchase,
 // subcontract and work-order flows, the small state setters several forms share, and the
 // numbered system states of Tarnsys_state.
-#include "shared/AllocationMove.h"
 #include "shared/TdmUpdata.h"
 #include "shared/DmSection.h"
 #include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Transaction.h"
 
 namespace tarn {
 
@@ -113,16 +111,6 @@ QString TdmUpdata::GetWipState(int wipId)
 {
     db::Query q = Data_01().query(QStringLiteral("SELECT CUR_State FROM WIP_Main WHERE id = ?"), {wipId});
     return q.next() ? q.text(QStringLiteral("CUR_State")) : QString();
-}
-
-void TdmUpdata::SetWipState(const QString& state, int wipId)
-{
-    db::Connection& conn = Data_01();
-    db::Transaction tx(conn);
-    AllocationMove move = AllocationMove::WorkOrders(*this, {wipId});
-    conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = ? WHERE id = ?"), {state, wipId});
-    move.SettleOrThrow();
-    tx.commit();
 }
 
 void TdmUpdata::SetWipLinesState(int wipId, const QString& state)

@@ -237,12 +237,6 @@ void AddAllottedUsed(db::Connection& conn, AllocationMove& move, bool workOrderS
 
 } // namespace
 
-int TdmUpdata::AddWipAllotted(int wipId, int itemId, double quantity)
-{
-    return AddAllotted(Data_01(), quantity, QStringLiteral("WIP_ID = ? AND INV_ITEM_ID = ? AND ") + ComponentSide(true),
-                       {wipId, itemId});
-}
-
 int TdmUpdata::AddWipDeptAllotted(int deptId, int wipId, int itemId, double quantity)
 {
     // Department -9 names a subcontract line's material, any other a work order's line.

@@ -3,6 +3,8 @@
 // unpriced subcontracted item, and builders of stock documents, statements and payments.
 #pragma once
 #include "FinanceFixture.h"
+#include "finance/ListedDocs.h"
+#include "finance/payables/Payables.h"
 #include "platform/db/Query.h"
 #include <cmath>
 
@@ -10,6 +12,12 @@ namespace tarn::test {
 
 class PayablesTest : public FinanceTest {
 protected:
+    // As the window lists the receipts (查询) and the statement takes them (生成结账单).
+    bool listAndTake(finance::PayableStatement& s, const QDate& from, const QDate& to, const QString& vendorCode)
+    {
+        finance::ListedDocSet kept;
+        return s.Take(finance::PayableStatement::ListReceipts(*dm, kept, from, to, vendorCode));
+    }
     void SetUp() override
     {
         FinanceTest::SetUp();

@@ -35,7 +35,7 @@ TEST_F(OperatorNames, TransfersAndAuditsKeepAFullLoginName)
     dm->GlobalParams().SetUserName(LongLoginName);
     doc(1, 1, "PO", "I", "5", day, {{11, "P1", 3, 11.7, 10}});
     PayableStatement s(*dm);
-    s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("0100"));
+    ASSERT_TRUE(listAndTake(s, QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("0100")));
     ASSERT_TRUE(s.Build(QStringLiteral("0100")));
     ASSERT_TRUE(s.Submit());
     const int statementId = count(QStringLiteral("SELECT id FROM FnApInvoice"));

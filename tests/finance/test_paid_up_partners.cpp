@@ -117,7 +117,8 @@ TEST_F(PaidUpTest, SupplierWhoPaysTheStatementOwesNothing)
             lines << Line{++lineId, "P1", l.qty, l.price, l.noTax};
         doc(1, 1, "PO", "I", "5", day, lines);
         PayableStatement s(*dm);
-        s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("0100"));
+        ListedDocSet kept;
+        ASSERT_TRUE(s.Take(PayableStatement::ListReceipts(*dm, kept, QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("0100"))));
         ASSERT_TRUE(s.Build(QStringLiteral("0100")));
         ASSERT_TRUE(s.Submit());
         const int statementId = count(QStringLiteral("SELECT id FROM FnApInvoice"));
@@ -233,7 +234,8 @@ TEST_F(PaidUpTest, ASupplierLinePaidWhatItOwesIsClosedInTheListAndTheCounter)
         doc(1, 1, "PO", "I", "5", day, {{11, "P1", k.qty, k.price, k.price}});
         c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET ITEM_ID = 1"));
         PayableStatement s(*dm);
-        s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("0100"));
+        ListedDocSet kept;
+        ASSERT_TRUE(s.Take(PayableStatement::ListReceipts(*dm, kept, QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("0100"))));
         ASSERT_TRUE(s.Build(QStringLiteral("0100")));
         ASSERT_TRUE(s.Submit());
         const int statementId = count(QStringLiteral("SELECT id FROM FnApInvoice"));

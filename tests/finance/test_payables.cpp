@@ -18,13 +18,13 @@ TEST_F(Payables, ReceiptListMatchesPartOfTheCodeAndTheWholeEndDay)
     doc(3, 3, "PO", "I", "5", day, {{31, "P1", 1, 10, 9}});
     doc(4, 1, "PO", "I", "4", day, {{41, "P1", 1, 10, 9}});
     PayableStatement s(*dm);
-    s.Query(QDate(2024, 1, 1), QDate(2024, 2, 20), QStringLiteral("10"));
+    ASSERT_TRUE(listAndTake(s, QDate(2024, 1, 1), QDate(2024, 2, 20), QStringLiteral("10")));
     QStringList codes;
     for (int r = 0; r < s.Receipts().rowCount(); ++r)
         codes << s.Receipts().value(r, QStringLiteral("VENDOR_CODE")).toString().trimmed();
     codes.sort();
     EXPECT_EQ(codes, QStringList({QStringLiteral("0100"), QStringLiteral("A10")}));
-    s.Query(QDate(2024, 1, 1), QDate(2024, 2, 19), QString());
+    ASSERT_TRUE(listAndTake(s, QDate(2024, 1, 1), QDate(2024, 2, 19), QString()));
     EXPECT_EQ(s.Receipts().rowCount(), 2); // docs 1 and 3; doc 2 is after the end day
 }
 
@@ -34,17 +34,17 @@ TEST_F(Payables, StatementTakesOneSuppliersReceiptsOnce)
     doc(2, 1, "SC", "I", "5", day.addDays(1), {{21, "S1", 1, 5, 4}}, 30);
     doc(3, 2, "PO", "I", "5", day, {{31, "P1", 1, 1, 1}});
     PayableStatement s(*dm);
-    s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QString());
+    ASSERT_TRUE(listAndTake(s, QDate(2024, 1, 1), QDate(2024, 3, 1), QString()));
     EXPECT_FALSE(s.Build(QString()));
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmFNINVINPUT"), QStringLiteral("MSG01")));
-    s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("0"));
+    ASSERT_TRUE(listAndTake(s, QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("0")));
     EXPECT_FALSE(s.Build(QStringLiteral("0"))); // 0100 and A10 are two suppliers
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmFNINVINPUT"), QStringLiteral("MSG09")));
     EXPECT_FALSE(s.IsBuilt());
 
-    s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("0100"));
+    ASSERT_TRUE(listAndTake(s, QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("0100")));
     PayableStatement rival(*dm);
-    rival.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("0100"));
+    ASSERT_TRUE(listAndTake(rival, QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("0100")));
     ASSERT_TRUE(s.Build(QStringLiteral("0100")));
     ASSERT_TRUE(rival.Build(QStringLiteral("0100")));
     ASSERT_EQ(s.Lines().rowCount(), 3);
@@ -72,7 +72,7 @@ TEST_F(Payables, SubmitWritesOnlyTheBuiltStatement)
     dm->Data_01().exec(QStringLiteral("INSERT INTO FnApInvoiceDetail (id, MainID, Line, QcevQty, Price, Pay) VALUES (-2, -1, 1, 1, 5, 0)"));
     doc(1, 1, "PO", "I", "5", day, {{11, "P1", 2, 10, 9}});
     PayableStatement s(*dm);
-    s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("0100"));
+    ASSERT_TRUE(listAndTake(s, QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("0100")));
     ASSERT_TRUE(s.Build(QStringLiteral("0100")));
     EXPECT_EQ(s.Header().rowCount(), 1);
     EXPECT_EQ(s.Lines().rowCount(), 1);
@@ -89,7 +89,7 @@ TEST_F(Payables, TransferBooksCostTransitAndTaxInBalance)
     doc(2, 2, "PO", "I", "5", day, {{21, "P1", 3, 12, 10}});
     for (int vendor : {1, 2}) {
         PayableStatement s(*dm);
-        s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QString::fromLatin1(vendor == 1 ? "0100" : "A10"));
+        ASSERT_TRUE(listAndTake(s, QDate(2024, 1, 1), QDate(2024, 3, 1), QString::fromLatin1(vendor == 1 ? "0100" : "A10")));
         ASSERT_TRUE(s.Build(QStringLiteral("x")));
         ASSERT_TRUE(s.Submit());
     }
@@ -147,7 +147,7 @@ TEST_F(Payables, ThePayableIsWhatIsOwedAndTheTaxWhatTheNetLeavesWhateverTheRate)
         ++key;
         doc(key, k.vendor, "PO", "I", "5", day, {{10 + key, "P1", 3, k.price, k.noTax}});
         PayableStatement s(*dm);
-        s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QString::fromLatin1(k.vendor == 1 ? "0100" : "A10"));
+        ASSERT_TRUE(listAndTake(s, QDate(2024, 1, 1), QDate(2024, 3, 1), QString::fromLatin1(k.vendor == 1 ? "0100" : "A10")));
         ASSERT_TRUE(s.Build(QStringLiteral("x")));
         ASSERT_TRUE(s.Submit());
         const int id = count(QStringLiteral("SELECT id FROM FnApInvoice"));
@@ -166,7 +166,7 @@ TEST_F(Payables, FailedTransferKeepsTheStatementAndGoesOn)
     doc(2, 3, "PO", "I", "5", day, {{21, "P1", 1, 10, 8}});
     for (const char* code : {"0100", "B20"}) {
         PayableStatement s(*dm);
-        s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QString::fromLatin1(code));
+        ASSERT_TRUE(listAndTake(s, QDate(2024, 1, 1), QDate(2024, 3, 1), QString::fromLatin1(code)));
         ASSERT_TRUE(s.Build(QStringLiteral("x")));
         ASSERT_TRUE(s.Submit());
     }

@@ -43,10 +43,11 @@ protected:
     }
     void item(int id, const QString& code, double price, const QString& sourceType = QStringLiteral("PO"))
     {
-        c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, ITEM_SOURCE_TYPE, UNIT_OF_ISSUE, INV_PRICE_UNIT, "
-                                "MRP_ALLOCATED_NUM) VALUES (?, ?, ?, ?, 'PCS', ?, 0)"),
-                 {id, code, QString(QStringLiteral("物料") + code), sourceType, price});
-        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
+        DeclareAllocationBaseline([&] { // a bare seed: the check keeps its offset
+            c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, ITEM_SOURCE_TYPE, UNIT_OF_ISSUE, INV_PRICE_UNIT, "
+                                    "MRP_ALLOCATED_NUM) VALUES (?, ?, ?, ?, 'PCS', ?, 0)"),
+                     {id, code, QString(QStringLiteral("物料") + code), sourceType, price});
+        });
     }
     void location(const QString& code, int itemId, double onHand, double degree = 0, int area = 1)
     {

@@ -647,9 +647,8 @@ TEST_F(Inspections, AFailingWriteRollsTheWholePostingBack)
 TEST_F(Inspections, AStrayTransactionIsRolledBackNotCommitted)
 {
     request({});
-    // The stray transaction is planted here, not opened by the program: its question is not one
-    // asked inside the program's own transaction.
-    op.watchTransactions({});
+    // The stray transaction is planted here, as an earlier failure would leave it: it goes before
+    // the operator is asked anything.
     c().beginRaw();
     c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 999 WHERE CODE = 'L4'"));
     InwhInspection i(*dm);

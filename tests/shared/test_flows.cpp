@@ -121,12 +121,11 @@ TEST_F(Flows, SalesOrderFlowIsReadAtEachCall)
 
 TEST_F(Flows, WorkOrderStateSetters)
 {
-    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, CUR_State) VALUES (1, 'NEW'), (2, 'NEW')"));
+    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, CUR_State) VALUES (1, '3'), (2, 'NEW')"));
     c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, CUR_State) VALUES (11, 1, 'NEW'), (12, 1, 'NEW'), (21, 2, 'NEW')"));
     c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, Back_state) VALUES "
                             "(1, 1, 5, ''), (2, 1, -9, ''), (3, 1, 6, NULL), (4, 2, 5, '')"));
 
-    dm->SetWipState(QStringLiteral("3"), 1);
     EXPECT_EQ(dm->GetWipState(1), QStringLiteral("3"));
     EXPECT_EQ(dm->GetWipState(2), QStringLiteral("NEW"));
     EXPECT_EQ(dm->GetWipState(99), QString());

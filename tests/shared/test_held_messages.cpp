@@ -5,6 +5,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "platform/os/ProgramFault.h"
+#include <QCoreApplication>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include "shared/TdmUpdata.h"
 #include <gtest/gtest-spi.h>
 
@@ -54,6 +59,102 @@ TEST_F(MessagesInTransactions, SaidInsideATransactionGoesOutWhenItEnds)
         dm->Op().showError(QStringLiteral("二"));
     }
     EXPECT_EQ(op.texts(), (QStringList{QStringLiteral("一"), QStringLiteral("二")}));
+}
+
+// Records the faults the program reports of itself meanwhile, in place of failing the test.
+class ReportedFaults {
+public:
+    ReportedFaults() : before_(SetProgramFaultHandler([this](const QString& f) { faults << f; })) {}
+    ~ReportedFaults() { SetProgramFaultHandler(std::move(before_)); }
+    QStringList faults;
+
+private:
+    ProgramFaultHandler before_;
+};
+
+// A question asked while a transaction is open, on Data_01 or on any other connection of the
+// program, is never put to the operator: the program reports the fault and refuses the work, so
+// the transaction left by the refusal rolls back, and the operator is told after it, behind what
+// was held.
+TEST_F(MessagesInTransactions, AQuestionInsideATransactionIsRefusedAndTheWorkRolledBack)
+{
+    TARN_REQUIRE_DB();
+    const auto refusal = [&](const QString& question) {
+        return msg(QStringLiteral("dmUpdata"), QStringLiteral("MSG_AskedInTransaction")).arg(question);
+    };
+    std::unique_ptr<db::Connection> other = db->connect();
+    for (db::Connection* conn : {&c(), other.get()}) {
+        SCOPED_TRACE(conn == other.get() ? "another connection" : "Data_01");
+        op.clear();
+        op.answerConfirm(true);
+        ReportedFaults reported;
+        try {
+            db::Transaction tx(*conn);
+            conn->exec(QStringLiteral("INSERT INTO Menu (bh, mc, lx, px_bh, Btn_lab, MENU_MAIN, MENU_SUB, COMMENT, WORK_NUM) "
+                                      "VALUES ('Q1', 'Q1', '1', '1', 'Q1', 'main', 'sub', 'note', 0)"));
+            dm->Op().showMessage(QStringLiteral("一"));
+            if (dm->Op().confirm(QStringLiteral("保存吗？")))
+                tx.commit();
+            ADD_FAILURE() << "the question was not refused";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), refusal(QStringLiteral("保存吗？")));
+            dm->Op().showError(e.message());
+        }
+        EXPECT_EQ(op.texts(), (QStringList{QStringLiteral("一"), refusal(QStringLiteral("保存吗？"))}));
+        EXPECT_EQ(reported.faults.size(), 1);
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM Menu WHERE bh = 'Q1'")).toInt(), 0);
+    }
+    // Every kind of question, and a refusal inside a statement that may fail (its caller's
+    // transaction is refused with it, not left to go on).
+    ReportedFaults reported;
+    const std::function<void()> questions[] = {
+        [&] { dm->Op().choose(QStringLiteral("哪个？"), {QStringLiteral("甲"), QStringLiteral("乙")}); },
+        [&] { dm->Op().askText(QStringLiteral("名称")); },
+        [&] { dm->Op().askFile(QStringLiteral("文件"), QStringLiteral("*.xls"), false); },
+        [&] { dm->Op().askFileToWrite(QStringLiteral("文件"), QStringLiteral("*.xls")); },
+        [&] { dm->Op().askCaptionedText(QStringLiteral("标题"), QStringLiteral("名称")); },
+        [&] { db::TryStatement(c(), [&] { dm->Op().confirm(QStringLiteral("保存吗？")); }); },
+    };
+    for (const auto& ask : questions) {
+        db::Transaction tx(c());
+        EXPECT_THROW(ask(), db::AskedInTransaction);
+    }
+    EXPECT_EQ(reported.faults.size(), 6);
+    op.clear();
+    EXPECT_FALSE(dm->Op().confirm(QStringLiteral("保存吗？"))); // with nothing open: asked
+    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("保存吗？")});
+}
+
+// A transaction rolled back because an exception leaves it says what it held after the
+// unwinding, never from its destructor: before what the handler says, or at the next event.
+TEST_F(MessagesInTransactions, ARollbackByAnExceptionSaysWhatItHeldAfterTheUnwinding)
+{
+    TARN_REQUIRE_DB();
+    bool emptyInHandler = false;
+    try {
+        db::Transaction tx(c());
+        dm->Op().showMessage(QStringLiteral("一"));
+        throw std::runtime_error("refused");
+    } catch (const std::runtime_error&) {
+        emptyInHandler = op.texts().isEmpty();
+    }
+    EXPECT_TRUE(emptyInHandler);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("一")});
+
+    op.clear();
+    try {
+        db::Transaction tx(c());
+        dm->Op().showMessage(QStringLiteral("一"));
+        throw std::runtime_error("refused");
+    } catch (const std::runtime_error&) {
+        dm->Op().showError(QStringLiteral("二"));
+    }
+    EXPECT_EQ(op.texts(), (QStringList{QStringLiteral("一"), QStringLiteral("二")}));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(op.texts().size(), 2);
 }
 
 void AskWhileATransactionIsOpen()

@@ -198,7 +198,6 @@ TEST_F(Orders, ComponentQuantitiesChangeOnTheirSideOnly)
         double own, dept3, list; // the column afterwards on dept 2, dept 3 and the -9 row
     };
     const Case cases[] = {
-        {"allotted", [](TdmUpdata& dm) { return QVariant(dm.AddWipAllotted(1, 5, 4)); }, 0, "QTY_ALLOTED", 14, 14, 10},
         {"allotted of a department", [](TdmUpdata& dm) { return QVariant(dm.AddWipDeptAllotted(3, 1, 5, 4)); }, 0,
          "QTY_ALLOTED", 10, 14, 10},
         {"allotted and used, order side", [](TdmUpdata& dm) { return QVariant(dm.AddWipAllottedUsed(true, 1, 5, 4)); },
@@ -241,7 +240,6 @@ TEST_F(Orders, FailedAdditionsAnswerFailureAndLeaveTheCallersTransactionUsable)
     c().exec(QStringLiteral("INSERT INTO PO_LINE_ALL (id) VALUES (1)")); // the posting so far
     breakTable(QStringLiteral("WIP_SubItems_ALL"));
     breakTable(QStringLiteral("WIP_DEPT_ITEMS_content"));
-    EXPECT_EQ(dm->AddWipAllotted(1, 5, 4), -1);
     EXPECT_EQ(dm->AddWipDeptAllotted(2, 1, 5, 4), -1);
     EXPECT_FALSE(dm->AddWipAllottedUsed(true, 1, 5, 4));
     EXPECT_EQ(dm->AddDeptItemUsed(1, 2), -1);
@@ -505,12 +503,15 @@ TEST_F(Orders, AnAllocationMovesByWhatItsRowsHeld)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL"));
-        c().exec(QStringLiteral("DELETE FROM WIP_Main"));
-        c().exec(QStringLiteral("DELETE FROM inv_items"));
-        c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, MRP_ALLOCATED_NUM) VALUES (5, 'A', 100)"));
-        wip(1, 10, 0, QString::fromLatin1(k.state));
-        subItem(10, 1, 5, k.dept, 10, k.allotted, 0);
+        // 100 held by others, with no rows behind it here: each move keeps that offset.
+        DeclareAllocationBaseline([&] {
+            c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL"));
+            c().exec(QStringLiteral("DELETE FROM WIP_Main"));
+            c().exec(QStringLiteral("DELETE FROM inv_items"));
+            c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, MRP_ALLOCATED_NUM) VALUES (5, 'A', 100)"));
+            wip(1, 10, 0, QString::fromLatin1(k.state));
+            subItem(10, 1, 5, k.dept, 10, k.allotted, 0);
+        });
         db::Transaction tx(c());
         AllocationMove move = AllocationMove::WorkOrders(*dm, {1});
         c().exec(QString::fromLatin1(k.change));
@@ -518,10 +519,6 @@ TEST_F(Orders, AnAllocationMovesByWhatItsRowsHeld)
         tx.commit();
         EXPECT_NEAR(num(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 5")), 100 + k.moved, 1e-9);
     }
-    c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL"));
-    c().exec(QStringLiteral("DELETE FROM WIP_Main"));
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 0"));
-    DeclareAllocationBaseline();
 }
 
 // A change whose rows hold an item that no longer exists moves nothing and names the item.

@@ -107,10 +107,11 @@ void ExpectAllocationsMatchRows(db::Connection& conn)
 
 namespace {
 
-// Item id -> stored figure less what its rows hold, with the item's code.
+// Item id -> stored figure less what its rows hold, with the item's code; rows of an item that
+// no longer exists stand under their id with no code, their figure taken as nothing.
 QHash<int, std::pair<QString, double>> AllocationOffsets(const QSqlDatabase& db)
 {
-    const QHash<int, double> held = AllocationsFromRows(db);
+    QHash<int, double> held = AllocationsFromRows(db);
     QHash<int, std::pair<QString, double>> out;
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -118,14 +119,14 @@ QHash<int, std::pair<QString, double>> AllocationOffsets(const QSqlDatabase& db)
         ADD_FAILURE() << "inv_items: " << q.lastError().text().toStdString();
         return out;
     }
-    while (q.next())
-        out.insert(q.value(0).toInt(), {q.value(1).toString().trimmed(), q.value(2).toDouble() - held.value(q.value(0).toInt(), 0.0)});
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        out.insert(id, {q.value(1).toString().trimmed(), q.value(2).toDouble() - held.take(id)});
+    }
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        out.insert(it.key(), {QStringLiteral("(no such item)"), -it.value()});
     return out;
 }
-
-} // namespace
-
-namespace {
 
 std::optional<AllocationBaseline>& LatestTaken()
 {
@@ -140,13 +141,40 @@ AllocationBaseline::AllocationBaseline(db::Connection& conn)
     const auto offsets = AllocationOffsets(conn.qdb());
     for (auto it = offsets.cbegin(); it != offsets.cend(); ++it)
         offset_.insert(it.key(), it.value().second);
-    if (!LatestTaken() || &*LatestTaken() != this)
-        LatestTaken() = *this;
 }
 
-const AllocationBaseline* AllocationBaseline::Latest()
+AllocationBaseline AllocationBaseline::Declare(db::Connection& conn, const std::function<void()>& bareWrites)
 {
-    return LatestTaken() ? &*LatestTaken() : nullptr;
+    // A seed helper called among the bare writes of another declaration is part of them.
+    static int declaring = 0;
+    if (declaring > 0) {
+        if (bareWrites)
+            bareWrites();
+        return LatestTaken() ? *LatestTaken() : AllocationBaseline(conn);
+    }
+    {
+        SCOPED_TRACE("what came before the baseline declared here");
+        ExpectAsDeclared(conn);
+    }
+    ++declaring;
+    try {
+        if (bareWrites)
+            bareWrites();
+    } catch (...) {
+        --declaring;
+        throw;
+    }
+    --declaring;
+    LatestTaken() = AllocationBaseline(conn);
+    return *LatestTaken();
+}
+
+void AllocationBaseline::ExpectAsDeclared(db::Connection& conn)
+{
+    if (LatestTaken())
+        LatestTaken()->ExpectUnchanged(conn);
+    else
+        ExpectAllocationsMatchRows(conn);
 }
 
 void AllocationBaseline::Forget()
@@ -156,6 +184,7 @@ void AllocationBaseline::Forget()
 
 void AllocationBaseline::ExpectUnchanged(db::Connection& conn) const
 {
+    // An item deleted since with no rows left holding it is not compared: its figure went with it.
     const auto offsets = AllocationOffsets(conn.qdb());
     for (auto it = offsets.cbegin(); it != offsets.cend(); ++it) {
         const double was = offset_.value(it.key(), 0.0);

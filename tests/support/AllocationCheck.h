@@ -12,6 +12,7 @@
 #pragma once
 #include <QHash>
 #include <QSqlDatabase>
+#include <functional>
 
 namespace tarn::db {
 class Connection;
@@ -29,19 +30,27 @@ void ExpectAllocationsMatchRows(const QSqlDatabase& db);
 void ExpectAllocationsMatchRows(db::Connection& conn);
 
 // For a test whose fixture seeds bare figures (what "other orders" hold, with no rows behind
-// them): the difference between each item's stored figure and its rows, taken at the start,
-// is expected unchanged at the end, so every raise and release of the flow matched its rows.
-// The latest one a test took is the one the fixture's check at its end keeps
-// (LatestAllocationBaseline), so a test that seeds bare rows before taking its own needs no more.
+// them): the difference between each item's stored figure and its rows, taken after the bare
+// writes, is expected unchanged at the end, so every raise and release of the flow matched its
+// rows. Rows of an item that no longer exists count as a difference too (nothing to lower them).
+// A baseline is only taken through Declare, which checks what came before it first: a seed
+// helper called in the middle of a flow cannot take the flow's steps out of the check.
 class AllocationBaseline {
 public:
-    explicit AllocationBaseline(db::Connection& conn);
+    // Checks the latest baseline unchanged (with none, each figure equal to its rows), runs
+    // `bareWrites` (committed writes of the test or another client that move a figure or rows
+    // apart) and takes the new baseline after them; it becomes the latest, which the test's end
+    // check keeps. `conn` is the check's own connection, not the one the writes use.
+    static AllocationBaseline Declare(db::Connection& conn, const std::function<void()>& bareWrites);
+    // The check of what came before: the latest baseline unchanged, or the figures equal to the
+    // rows when the test declared none.
+    static void ExpectAsDeclared(db::Connection& conn);
     void ExpectUnchanged(db::Connection& conn) const;
-    // The latest baseline taken in this test, or null; Forget before each test.
-    static const AllocationBaseline* Latest();
+    // Forget before each test.
     static void Forget();
 
 private:
+    explicit AllocationBaseline(db::Connection& conn);
     QHash<int, double> offset_;
 };
 

@@ -1,4 +1,5 @@
 #include "DmTest.h"
+#include "platform/db/TransactionEnd.h"
 #include "platform/db/DayNumber.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TGlobalParams.h"
@@ -89,9 +90,9 @@ void DmTest::SetUp()
     dm = std::make_unique<TdmUpdata>(op, programDir());
     dm->AttachConnection(db->connect());
     dm->LanguageFile().SetMessageFile(SourcePath(QStringLiteral("resources/Multi_lang/GB2312/sys_Message.ini")));
-    // Nothing is said or asked while the program holds a transaction: another client would wait
-    // on its rows for as long as the box stays open.
-    op.watchTransactions([this] { return dm && dm->IsConnected() && dm->Data_01().transactionDepth() > 0; });
+    // Nothing is said or asked while the program holds a transaction, on whichever connection:
+    // another client would wait on its rows for as long as the box stays open.
+    op.watchTransactions([] { return db::OpenTransactions() > 0; });
     actEnds_ = std::make_unique<OpeningEndsAtAnAct>(dm);
     SetOperatorActWatcher(actEnds_.get());
 }

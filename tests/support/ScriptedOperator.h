@@ -1,5 +1,6 @@
 // An operator for tests: records everything shown and answers questions from a script.
 #pragma once
+#include "platform/db/TransactionEnd.h"
 #include "platform/os/Operator.h"
 #include <QStringList>
 #include <deque>
@@ -10,11 +11,12 @@ namespace tarn::test {
 
 class ScriptedOperator : public Operator {
 public:
-    // inTransaction: shown while the watched connection held a transaction (watchTransactions).
+    // inTransaction: shown while a transaction was open (watchTransactions).
     struct Shown { QString kind; QString text; QString caption; bool inTransaction = false; };
 
     // Notes for everything shown whether `open` said a transaction was open then; one that was
-    // fails the test.
+    // fails the test. By default: whether any connection of the thread holds one (the program's
+    // operator refuses a question then and holds a message, so one reaching here went round it).
     void watchTransactions(std::function<bool()> open) { transactionOpen_ = std::move(open); }
 
     // Answers are taken in order; a question with no scripted answer gets the cautious one
@@ -63,7 +65,7 @@ private:
     template <class T> std::optional<T> take();
     void record(const char* kind, const QString& text, const QString& caption);
     std::vector<Shown> shown_;
-    std::function<bool()> transactionOpen_;
+    std::function<bool()> transactionOpen_ = [] { return db::OpenTransactions() > 0; };
     QList<int> askTextLimits_;
     QStringList proposedFiles_;
     std::deque<Answer> answers_;

@@ -338,10 +338,20 @@ void DbTest::SetUp()
     db = newDb();
 }
 
-void DbTest::DeclareAllocationBaseline()
+AllocationBaseline DbTest::DeclareAllocationBaseline(const std::function<void()>& bareWrites)
+{
+    // On a connection of its own, as the end check.
+    std::unique_ptr<db::Connection> c = db->connect();
+    SCOPED_TRACE("the allocation check before a declared baseline");
+    return AllocationBaseline::Declare(*c, bareWrites);
+}
+
+void DbTest::DeclareAllocationsMatchRows()
 {
     std::unique_ptr<db::Connection> c = db->connect();
-    AllocationBaseline taken(*c);
+    SCOPED_TRACE("the figures declared equal to their rows");
+    ExpectAllocationsMatchRows(*c);
+    AllocationBaseline::Forget();
 }
 
 void DbTest::CheckAllocations()
@@ -353,10 +363,7 @@ void DbTest::CheckAllocations()
     if (!HoldsAllocations(c->qdb()))
         return;
     SCOPED_TRACE("the allocation check every data test ends with");
-    if (const AllocationBaseline* baseline = AllocationBaseline::Latest())
-        baseline->ExpectUnchanged(*c);
-    else
-        ExpectAllocationsMatchRows(*c);
+    AllocationBaseline::ExpectAsDeclared(*c);
 }
 
 void DbTest::TearDown()

@@ -4,8 +4,10 @@
 // PostgreSQL server comes from TARN_TEST_PG ("postgresql://user@host:port/db"), which the
 // test script sets after starting its private server; without it the PostgreSQL run skips.
 #pragma once
+#include "AllocationCheck.h"
 #include "platform/db/Connection.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace tarn::test {
@@ -72,11 +74,16 @@ protected:
     void TearDown() override;
     // The test's database: a copy of the schema's template, unless a fixture gives another.
     virtual std::unique_ptr<TestDb> newDb() { return std::make_unique<TestDb>(); }
-    // For a fixture that seeds bare figures (what other orders hold, with no rows behind them):
-    // called once its seed is in, the check expects each item's figure less its rows unchanged.
-    void DeclareAllocationBaseline();
-    // The end check now: called before a bare write in the middle of a flow, so that the
-    // baseline declared after it does not take the steps before out of the check.
+    // For a fixture that seeds bare figures (what other orders hold, with no rows behind them)
+    // or a test that plays another client's bare write: checks what came before (the end check
+    // now), runs `bareWrites`, and from then on expects each item's figure less its rows
+    // unchanged (AllocationBaseline::Declare). The baseline taken is returned for a check of
+    // the flow before the test's end.
+    AllocationBaseline DeclareAllocationBaseline(const std::function<void()>& bareWrites);
+    // After a step that sets the figures from the rows (an upgrade): expects each figure equal
+    // to its rows now, and from then on, whatever baseline was declared before.
+    void DeclareAllocationsMatchRows();
+    // The end check now.
     void CheckAllocations();
     std::unique_ptr<TestDb> db;
     FixtureConnection conn{db};

@@ -4,6 +4,7 @@
 #include <QThread>
 #include "OperatorActs.h"
 #include "TestDb.h"
+#include "platform/os/ProgramFault.h"
 #include <gtest/gtest.h>
 
 namespace tarn::test {
@@ -106,6 +107,9 @@ int main(int argc, char** argv)
     }
     tarn::test::TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // A fault the program reports of itself (a question asked while a transaction is open)
+    // fails the test it happens in.
+    tarn::SetProgramFaultHandler([](const QString& fault) { ADD_FAILURE() << "program fault: " << fault.toStdString(); });
     const int result = RUN_ALL_TESTS();
     tarn::test::DropTemplates();
     return result;

@@ -705,9 +705,9 @@ void TfrmFNINVINPUT::btnQryClick()
     // The keys of the receipts this query lists are kept now: the list shows those however
     // often it reads again (a sort or a page reads the query again), and a statement takes
     // those; a receipt confirmed since is none of them.
-    const auto list = PayableStatement::ReceiptList(dm_, listed_.from, listed_.to, listed_.vendor);
-    if (!guarded([&] { listed_.keys = kept_.keep(dm_.Data_01(), list.first, list.second, false); }))
+    if (!guarded([&] { listed_.keys = PayableStatement::ListReceipts(dm_, kept_, listed_.from, listed_.to, listed_.vendor); }))
         listed_.keys.clear();
+    const auto list = PayableStatement::ReceiptList(dm_, listed_.from, listed_.to, listed_.vendor);
     const auto only = kept_.only(list.first, list.second);
     receipts_->setListQuery(only.first, only.second, QStringLiteral("ID"));
     receipts_->runQuery();

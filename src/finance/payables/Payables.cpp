@@ -65,10 +65,11 @@ QPair<QString, QVariantList> PayableStatement::ReceiptList(TdmUpdata& dm, const 
     return {sql, values};
 }
 
-void PayableStatement::Query(const QDate& from, const QDate& to, const QString& vendorCode)
+QVariantList PayableStatement::ListReceipts(TdmUpdata& dm, ListedDocSet& kept, const QDate& from, const QDate& to,
+                                            const QString& vendorCode)
 {
-    const auto list = ReceiptList(dm_, from, to, vendorCode);
-    receipts_.load(dm_.Data_01(), list.first + QStringLiteral(" ORDER BY DOC_CREATED_DATE, ID"), list.second);
+    const auto list = ReceiptList(dm, from, to, vendorCode);
+    return kept.keep(dm.Data_01(), list.first, list.second, false);
 }
 
 bool PayableStatement::Take(const QVariantList& keys)

@@ -15,6 +15,8 @@ class TdmUpdata;
 
 namespace tarn::finance {
 
+class ListedDocSet;
+
 // Building and submitting one payable statement of one supplier's confirmed receipts.
 // Building only fills the buffers; submitting writes them in one transaction.
 class PayableStatement {
@@ -26,7 +28,10 @@ public:
     // statement with its bound values, and the rows read into Receipts().
     static QPair<QString, QVariantList> ReceiptList(TdmUpdata& dm, const QDate& from, const QDate& to,
                                                     const QString& vendorCode);
-    void Query(const QDate& from, const QDate& to, const QString& vendorCode);
+    // What the window's query (查询) lists: the receipts of ReceiptList kept in `kept`, their
+    // keys in the order listed, which Take takes. Throws db::DbError (nothing kept).
+    static QVariantList ListReceipts(TdmUpdata& dm, ListedDocSet& kept, const QDate& from, const QDate& to,
+                                     const QString& vendorCode);
     // The receipts of `keys` (those a query listed) into Receipts(), in that order; false with
     // a message (nothing taken) when one of them is no longer to be listed: put on another
     // statement, its confirmation undone, or removed since.

@@ -2,6 +2,7 @@
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Query.h"
 #include "platform/db/StatementCount.h"
+#include "platform/db/TransactionEnd.h"
 #include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -25,6 +26,9 @@ namespace {
 
 QAtomicInt connectionCounter;
 std::atomic<quint64> statementsRun{0};
+// Connections of this thread with a transaction open (a connection belongs to the thread that
+// opened it): whichever holds rows, the program asks the operator nothing meanwhile.
+thread_local int OpenOnThisThread = 0;
 
 DbError ErrorOf(const QSqlError& e, const QString& sql)
 {
@@ -155,6 +159,8 @@ Connection::~Connection()
     statements_->clear();
     statements_.reset();
     schemaVersionQuery_.reset();
+    if (depth_ > 0)
+        --OpenOnThisThread;
     if (db_.isValid()) {
         if (depth_ > 0)
             db_.rollback();
@@ -410,20 +416,28 @@ void Connection::beginRaw()
         exec(QStringLiteral("BEGIN IMMEDIATE")); // take the write lock now, not at the first write
     else
         exec(QStringLiteral("BEGIN"));
-    ++depth_;
+    if (depth_++ == 0)
+        ++OpenOnThisThread;
     schemaCheckedInTransaction_ = false;
 }
 
 void Connection::commitRaw()
 {
     exec(QStringLiteral("COMMIT"));
-    --depth_;
+    if (--depth_ == 0)
+        --OpenOnThisThread;
 }
 
 void Connection::rollbackRaw()
 {
-    --depth_;
+    if (--depth_ == 0)
+        --OpenOnThisThread;
     exec(QStringLiteral("ROLLBACK"));
+}
+
+int OpenTransactions()
+{
+    return OpenOnThisThread;
 }
 
 QString Connection::nextSavepointName()

@@ -1,8 +1,12 @@
 #include "platform/db/Transaction.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionEnd.h"
+#include <QAbstractEventDispatcher>
 #include <QHash>
+#include <QList>
 #include <QLoggingCategory>
+#include <QTimer>
+#include <exception>
 
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
@@ -10,36 +14,57 @@ namespace tarn::db {
 
 namespace {
 
-// A connection belongs to the thread that opened it: so do its listeners.
-thread_local QHash<const Connection*, std::function<void()>> EndListeners;
+// A connection belongs to the thread that opened it: so do these listeners.
+thread_local QHash<const void*, std::function<void()>> EndListeners;
+thread_local bool EndQueued = false;
 
 // Also reached from a destructor: nothing may leave it.
-void TransactionEnded(const Connection& conn)
+void RunEndListeners()
 {
-    if (conn.transactionDepth() != 0)
+    if (OpenTransactions() != 0)
         return;
-    const auto it = EndListeners.constFind(&conn);
-    if (it == EndListeners.constEnd())
-        return;
-    const std::function<void()> listener = *it;
-    try {
-        listener();
-    } catch (const std::exception& e) {
-        qCWarning(lcDb) << "after the transaction:" << e.what();
+    // A listener may add or take away one.
+    const QList<std::function<void()>> listeners = EndListeners.values();
+    for (const std::function<void()>& listener : listeners) {
+        try {
+            listener();
+        } catch (const std::exception& e) {
+            qCWarning(lcDb) << "after the transaction:" << e.what();
+        }
     }
+}
+
+// The last transaction of the thread may have ended. While an exception unwinds the stack
+// nothing is said from a destructor: the listeners run at the thread's next event, or earlier
+// when their owner is told something (it says what it held first).
+void TransactionEnded(bool unwinding)
+{
+    if (OpenTransactions() != 0 || EndListeners.isEmpty())
+        return;
+    if (!unwinding) {
+        RunEndListeners();
+        return;
+    }
+    if (EndQueued || !QAbstractEventDispatcher::instance())
+        return;
+    EndQueued = true;
+    QTimer::singleShot(0, [] {
+        EndQueued = false;
+        RunEndListeners();
+    });
 }
 
 } // namespace
 
-void OnTransactionEnded(const Connection& conn, std::function<void()> listener)
+void OnTransactionsEnded(const void* owner, std::function<void()> listener)
 {
     if (listener)
-        EndListeners.insert(&conn, std::move(listener));
+        EndListeners.insert(owner, std::move(listener));
     else
-        EndListeners.remove(&conn);
+        EndListeners.remove(owner);
 }
 
-Transaction::Transaction(Connection& conn) : conn_(conn)
+Transaction::Transaction(Connection& conn) : conn_(conn), uncaught_(std::uncaught_exceptions())
 {
     if (conn_.transactionDepth() > 0) {
         savepoint_ = conn_.nextSavepointName();
@@ -55,7 +80,7 @@ Transaction::~Transaction()
     if (!open_)
         return;
     try {
-        rollback();
+        rollbackNow(std::uncaught_exceptions() > uncaught_);
     } catch (const DbError& e) {
         qCWarning(lcDb) << "rollback failed:" << e.message();
     }
@@ -72,10 +97,16 @@ void Transaction::commit()
         conn_.commitRaw();
     }
     open_ = false;
-    TransactionEnded(conn_);
+    if (!isSavepoint())
+        TransactionEnded(false);
 }
 
 void Transaction::rollback()
+{
+    rollbackNow(false);
+}
+
+void Transaction::rollbackNow(bool unwinding)
 {
     if (!open_)
         return;
@@ -86,7 +117,7 @@ void Transaction::rollback()
         conn_.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
     } else {
         conn_.rollbackRaw();
-        TransactionEnded(conn_);
+        TransactionEnded(unwinding);
     }
 }
 
@@ -102,6 +133,8 @@ bool TryStatement(Connection& conn, const std::function<void()>& fn, QString* er
         try {
             fn();
             return true;
+        } catch (const AskedInTransaction&) {
+            throw;
         } catch (const DbError& e) {
             if (error)
                 *error = e.message();
@@ -113,6 +146,8 @@ bool TryStatement(Connection& conn, const std::function<void()>& fn, QString* er
         fn();
         sp.release();
         return true;
+    } catch (const AskedInTransaction&) {
+        throw;
     } catch (const DbError& e) {
         if (error)
             *error = e.message();

@@ -5,12 +5,22 @@
 // On PostgreSQL a failed statement aborts the whole transaction; every place that runs a
 // statement expecting it may fail (and goes on after that) wraps it in a Savepoint.
 #pragma once
+#include "platform/db/DbError.h"
 #include <QString>
 #include <functional>
 
 namespace tarn::db {
 
 class Connection;
+
+// Thrown where the program would ask the operator a question while a connection of its thread
+// holds a transaction: every other client would wait on the rows held for as long as the
+// question stays open. A fault of the program, reported as such (ReportProgramFault); the work
+// is refused, its transaction rolled back as the exception leaves it. TryStatement lets it pass.
+class AskedInTransaction : public DbError {
+public:
+    using DbError::DbError;
+};
 
 class Transaction {
 public:
@@ -23,9 +33,12 @@ public:
     bool isSavepoint() const { return !savepoint_.isEmpty(); }
 
 private:
+    void rollbackNow(bool unwinding);
     Connection& conn_;
     QString savepoint_;
     bool open_ = true;
+    // Exceptions in flight when it began: more at its end means it ends by unwinding.
+    int uncaught_;
 };
 
 class Savepoint {

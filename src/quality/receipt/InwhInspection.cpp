@@ -309,6 +309,13 @@ bool InwhInspection::TargetRefused()
 InwhInspection::Submitted InwhInspection::Submit()
 {
     failure_.clear();
+    // A transaction some earlier failure left open is not ours to commit, nor to hold while the
+    // operator is asked anything: it goes first.
+    if (db::Connection& c = conn(); c.transactionDepth() > 0) {
+        dm_.WriteLocalLog(QStringLiteral("InwhInspection"), QStringLiteral("rolled back a stray transaction before %1")
+                                                                .arg(Text("DOC_CODE_CHECK")));
+        c.rollbackRaw();
+    }
     if (header().rowCount() == 0) {
         ShowMsg("MSG13");
         return Submitted::Refused;
@@ -365,12 +372,6 @@ InwhInspection::Submitted InwhInspection::Submit()
         sourceHeader = line.value(1).toInt();
         sourceLine = line.value(2).toInt();
         rate = line.value(3).isNull() ? 1 : line.value(3).toDouble();
-    }
-    // A transaction some earlier failure left open is not ours to commit.
-    if (c.transactionDepth() > 0) {
-        dm_.WriteLocalLog(QStringLiteral("InwhInspection"), QStringLiteral("rolled back a stray transaction before %1")
-                                                                .arg(Text("DOC_CODE_CHECK")));
-        c.rollbackRaw();
     }
     const QString location = Text("WAREHOUSE_AREA_LOCATION_CODE");
     const QString target = Text("WHAL_CODE_NEW");

@@ -79,19 +79,21 @@ protected:
     // allocation holds.
     void firmedOrder(int id, int product, int component, double need)
     {
-        c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, INV_ITEM_ID, SOURCE_TYPE, CUR_State, PLAN_POR, QTY_RECEIVED) "
-                                "VALUES (?, ?, ?, 'OM', '5', 10, 0)"),
-                 {id, QStringLiteral("WO%1").arg(id), product});
-        c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, "
-                                "QUANTITY, QTY_RECEIVED) VALUES (?, ?, 'WIP', ?, ?, 10, 0)"),
-                 {id, product, id, id});
-        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY, QTY_ALLOTED, Qty_add, "
-                                "QTY_used, CLOSEFLAG) VALUES (?, ?, 3, ?, ?, 0, 0, 0, 'N')"),
-                 {id * 10 + 1, id, component, need});
-        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
-        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = COALESCE(MRP_ALLOCATED_NUM, 0) + ? WHERE ID = ?"),
-                 {need, component});
-        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
+        DeclareAllocationBaseline([&] { // a bare seed: the check keeps its offset
+            c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, INV_ITEM_ID, SOURCE_TYPE, CUR_State, PLAN_POR, QTY_RECEIVED) "
+                                    "VALUES (?, ?, ?, 'OM', '5', 10, 0)"),
+                     {id, QStringLiteral("WO%1").arg(id), product});
+            c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, "
+                                    "QUANTITY, QTY_RECEIVED) VALUES (?, ?, 'WIP', ?, ?, 10, 0)"),
+                     {id, product, id, id});
+            c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY, QTY_ALLOTED, Qty_add, "
+                                    "QTY_used, CLOSEFLAG) VALUES (?, ?, 3, ?, ?, 0, 0, 0, 'N')"),
+                     {id * 10 + 1, id, component, need});
+        });
+        DeclareAllocationBaseline([&] { // a bare seed: the check keeps its offset
+            c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = COALESCE(MRP_ALLOCATED_NUM, 0) + ? WHERE ID = ?"),
+                     {need, component});
+        });
     }
 };
 

@@ -205,21 +205,22 @@ TEST_F(MpsExtract, CleanUpTouchesOnlyTheRowsOfOrdersPastIssuing)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetSys302003(true);
-    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, INV_ITEM_ID, SOURCE_TYPE, CUR_State, PLAN_POR, QTY_RECEIVED) VALUES "
-                            "(30, 1, 'HAND', '5', 2, 0), (31, 1, 'HAND', '8', 1, 0), (32, 2, 'HAND', '5', 1, 0), "
-                            "(33, 1, 'OMR', 'NEW', 1, 0), (34, 1, 'OMR', '3', 1, 0), (35, 1, 'ADD', '4', 1, 0), (40, 1, 'ADD', '5', 10, 0)"));
-    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, QTY_used, "
-                            "backQty, CLOSEFLAG) VALUES (1, 30, 1, -3, 2, 0, 0, 0, 'N'), (2, 30, 2, 0, 3, 0, 0, 0, 'N'), "
-                            "(3, 31, 1, -3, 1, 0, 0, 0, 'N'), (4, 31, 2, -3, 1, 1, 1, 0, 'N'), (5, 32, 2, -3, 1, 0, 0, 0, 'N'), "
-                            "(6, 33, 2, 7, 1, 0, 0, 0, 'N'), (7, 34, 2, 7, 1, 0, 0, 0, 'N'), (8, 31, 2, NULL, 1, 1, 1, 0, 'N'), "
-                            "(9, 35, 2, 0, 1, 0, 0, 0, 'N'), (10, 40, 1, 0, 1, 0, 0, 0, 'N'), (11, 40, 2, NULL, 3, 3, 0, 0, 'N')"));
-    // Order 40 is planned anew unless something was issued to it: 3 to a row stored without a department.
-    c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, "
-                            "QUANTITY, QTY_RECEIVED) VALUES (1, 1, 'WIP', 40, 40, 10, 0)"));
-    c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, STATUS_CODE) VALUES (1, '5')"));
-    c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY, CUR_STATE, SOURCE_TYPE) "
-                            "VALUES (30, 1, 2, 5, 'NEW', 'OM')"));
-    DeclareAllocationBaseline(); // bare rows: the check keeps their offset
+    DeclareAllocationBaseline([&] { // bare rows: the check keeps their offset
+        c().exec(QStringLiteral("INSERT INTO WIP_Main (id, INV_ITEM_ID, SOURCE_TYPE, CUR_State, PLAN_POR, QTY_RECEIVED) VALUES "
+                                "(30, 1, 'HAND', '5', 2, 0), (31, 1, 'HAND', '8', 1, 0), (32, 2, 'HAND', '5', 1, 0), "
+                                "(33, 1, 'OMR', 'NEW', 1, 0), (34, 1, 'OMR', '3', 1, 0), (35, 1, 'ADD', '4', 1, 0), (40, 1, 'ADD', '5', 10, 0)"));
+        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, QTY_used, "
+                                "backQty, CLOSEFLAG) VALUES (1, 30, 1, -3, 2, 0, 0, 0, 'N'), (2, 30, 2, 0, 3, 0, 0, 0, 'N'), "
+                                "(3, 31, 1, -3, 1, 0, 0, 0, 'N'), (4, 31, 2, -3, 1, 1, 1, 0, 'N'), (5, 32, 2, -3, 1, 0, 0, 0, 'N'), "
+                                "(6, 33, 2, 7, 1, 0, 0, 0, 'N'), (7, 34, 2, 7, 1, 0, 0, 0, 'N'), (8, 31, 2, NULL, 1, 1, 1, 0, 'N'), "
+                                "(9, 35, 2, 0, 1, 0, 0, 0, 'N'), (10, 40, 1, 0, 1, 0, 0, 0, 'N'), (11, 40, 2, NULL, 3, 3, 0, 0, 'N')"));
+        // Order 40 is planned anew unless something was issued to it: 3 to a row stored without a department.
+        c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, "
+                                "QUANTITY, QTY_RECEIVED) VALUES (1, 1, 'WIP', 40, 40, 10, 0)"));
+        c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, STATUS_CODE) VALUES (1, '5')"));
+        c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY, CUR_STATE, SOURCE_TYPE) "
+                                "VALUES (30, 1, 2, 5, 'NEW', 'OM')"));
+    });
     const auto r = run();
     EXPECT_EQ(r.state, State::NoSchedule) << r.message.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE id IN (1, 2, 5, 6, 7, 9, 10, 11) AND CLOSEFLAG = 'N'")), 8);

@@ -141,13 +141,14 @@ TEST_F(ItemInquiryData, DemandOfOrdersForecastsAndComponents)
 
     // Work order 7's row is listed under its code; subcontract line 7's material row (its id
     // from another counter) is the subcontractor's and is not production's demand.
-    c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL"));
-    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, INV_ITEN_CODE) VALUES (7, 'W7', 'A-1')"));
-    c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, PO_CODE, STATUS_CODE) VALUES (1, 'SC-1', '5')"));
-    c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, ITEM_CODE) VALUES (7, 1, 1, 'S-7')"));
-    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_CODE, NEED_QTY, QTY_ALLOTED, CLOSEFLAG) "
-                            "VALUES (5, 7, NULL, 'P1', 5, 0, 'N'), (6, 7, -9, 'P1', 5, 0, 'N')"));
-    DeclareAllocationBaseline(); // bare rows of no item: the check keeps their offset
+    DeclareAllocationBaseline([&] { // bare rows of no item: the check keeps their offset
+        c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL"));
+        c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, INV_ITEN_CODE) VALUES (7, 'W7', 'A-1')"));
+        c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, PO_CODE, STATUS_CODE) VALUES (1, 'SC-1', '5')"));
+        c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, ITEM_CODE) VALUES (7, 1, 1, 'S-7')"));
+        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_CODE, NEED_QTY, QTY_ALLOTED, CLOSEFLAG) "
+                                "VALUES (5, 7, NULL, 'P1', 5, 0, 'N'), (6, 7, -9, 'P1', 5, 0, 'N')"));
+    });
     EXPECT_EQ(read(TItemInquiry::ComponentDemand(QStringLiteral("P1")),
                    {QStringLiteral("id"), QStringLiteral("WIP_CODE"), QStringLiteral("PRODUCT_CODE")}),
               QStringList{QStringLiteral("5/W7/A-1")});

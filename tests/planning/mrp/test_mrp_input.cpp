@@ -9,23 +9,24 @@ class MrpInput : public test::DmTest {};
 
 TEST_F(MrpInput, ReadsOnceWhatTheRunNeeds)
 {
-    c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, ITEM_SOURCE_TYPE, BOM_ID, LOW_LEVEL_CODE, "
-                            "START_AUTO_LOT_NUMBER, FULL_LEAD_TIME, MRP_MIN_STOCK_NUM) VALUES "
-                            "(1, 'A', ' wip', 10, 0, 0, 0, 0), (2, 'P', 'PO', 0, 1, 100, 3, 5)"));
-    c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, INV_ITEM_ID, "
-                            "COMPONENT_QUANTITY) VALUES (11, 10, 1, 2, 2), (12, 10, 1, 99, 1), (13, 10, 2, 2, 7)"));
-    c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics (id, BOM_PDT_ID, Inv_item_id, QUANTITY, WIP_SameNum) "
-                            "VALUES (1, 10, 1, 60, 10), (2, 10, 1, 120, 1), (3, 77, 1, 5, 1)"));
-    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, CUR_STATE) VALUES (1, 'I', '3'), (2, 'O', '3')"));
-    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, Qty_LotCanUse) "
-                            "VALUES (1, 1, 2, 4), (2, 1, 2, 3), (3, 2, 2, 50), (4, 1, 1, 0)"));
-    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, SOURCE_LINE_id) VALUES (1, 501)"));
-    c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, SOURCE_LINE_id) VALUES (1, 502)"));
-    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, "
-                            "MAIN_ITEM_ID) VALUES (1, 1, 2, 3, 10, 4, 1), (2, 1, 2, 3, 5, 5, 1), (3, 1, 2, -9, 7, 0, 1)"));
-    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, "
-                            "MAIN_ITEM_ID, CLOSEFLAG) VALUES (4, 1, 2, 3, 9, 0, 1, 'Y')"));
-    DeclareAllocationBaseline(); // bare rows: the check keeps their offset
+    DeclareAllocationBaseline([&] { // bare rows: the check keeps their offset
+        c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, ITEM_SOURCE_TYPE, BOM_ID, LOW_LEVEL_CODE, "
+                                "START_AUTO_LOT_NUMBER, FULL_LEAD_TIME, MRP_MIN_STOCK_NUM) VALUES "
+                                "(1, 'A', ' wip', 10, 0, 0, 0, 0), (2, 'P', 'PO', 0, 1, 100, 3, 5)"));
+        c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, INV_ITEM_ID, "
+                                "COMPONENT_QUANTITY) VALUES (11, 10, 1, 2, 2), (12, 10, 1, 99, 1), (13, 10, 2, 2, 7)"));
+        c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics (id, BOM_PDT_ID, Inv_item_id, QUANTITY, WIP_SameNum) "
+                                "VALUES (1, 10, 1, 60, 10), (2, 10, 1, 120, 1), (3, 77, 1, 5, 1)"));
+        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, CUR_STATE) VALUES (1, 'I', '3'), (2, 'O', '3')"));
+        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, Qty_LotCanUse) "
+                                "VALUES (1, 1, 2, 4), (2, 1, 2, 3), (3, 2, 2, 50), (4, 1, 1, 0)"));
+        c().exec(QStringLiteral("INSERT INTO WIP_Main (id, SOURCE_LINE_id) VALUES (1, 501)"));
+        c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, SOURCE_LINE_id) VALUES (1, 502)"));
+        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, "
+                                "MAIN_ITEM_ID) VALUES (1, 1, 2, 3, 10, 4, 1), (2, 1, 2, 3, 5, 5, 1), (3, 1, 2, -9, 7, 0, 1)"));
+        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, "
+                                "MAIN_ITEM_ID, CLOSEFLAG) VALUES (4, 1, 2, 3, 9, 0, 1, 'Y')"));
+    });
 
     mrp::RunInput input = mrp::LoadRunInput(c());
     ASSERT_TRUE(input.items.contains(1));

@@ -76,10 +76,11 @@ protected:
     void component(int id, int wip, int itemId, const QString& code, double need, double alloted, double used = 0,
                    double add = 0, const QVariant& backState = QVariant(), int dept = 0)
     {
-        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, dept_id, "
-                                "NEED_QTY, QTY_ALLOTED, QTY_used, Qty_add, Back_state) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {id, wip, itemId, code, QString(QStringLiteral("料") + code), dept, need, alloted, used, add, backState});
-        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
+        DeclareAllocationBaseline([&] { // a bare seed: the check keeps its offset
+            c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, dept_id, "
+                                    "NEED_QTY, QTY_ALLOTED, QTY_used, Qty_add, Back_state) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {id, wip, itemId, code, QString(QStringLiteral("料") + code), dept, need, alloted, used, add, backState});
+        });
     }
     // The rows of a statement, columns joined by '/'.
     QStringList rows(const QString& sql, const QVariantList& values = {})

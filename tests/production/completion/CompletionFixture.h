@@ -15,10 +15,11 @@ protected:
     {
         if (newOrder) {
             order(wip, QStringLiteral("6"));
-            c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED) "
-                                    "VALUES (?, ?, 2, 0, 10, 10)"),
-                     {wip, wip});
-            DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
+            DeclareAllocationBaseline([&] { // a bare seed: the check keeps its offset
+                c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED) "
+                                        "VALUES (?, ?, 2, 0, 10, 10)"),
+                         {wip, wip});
+            });
         }
         line(lineId, wip, sn, sn == 10 ? QStringLiteral("T1") : QStringLiteral("T2"), QStringLiteral("E1"), 1, 10, 10, scheduled,
              pdtTech);

@@ -41,11 +41,12 @@ protected:
     }
     void component(int id, int wipId, int itemId, double need = 10, int dept = 0)
     {
-        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, "
-                                "dept_id, NEED_QTY) SELECT ?, ?, ID, CODE, NAME, 'PCS', ?, ? FROM inv_items WHERE ID = ?"),
-                 {id, wipId, dept, need, itemId});
         // Bare rows, with no figure raised for them: the check expects the flow to keep that offset.
-        DeclareAllocationBaseline();
+        DeclareAllocationBaseline([&] {
+            c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, "
+                                    "dept_id, NEED_QTY) SELECT ?, ?, ID, CODE, NAME, 'PCS', ?, ? FROM inv_items WHERE ID = ?"),
+                     {id, wipId, dept, need, itemId});
+        });
     }
     void operation(int id, int wipId, const QString& tech, const QString& equip = {}, double hours = 2)
     {

@@ -221,11 +221,12 @@ TEST_F(ExtraMaterialTest, FinalApprovalAddsToAComponentRowStoredWithoutADepartme
 {
     const struct { const char* name; QVariant dept; } cases[] = {{"no department", QVariant()}, {"a department", 3}};
     // Both orders first, their bare rows the one baseline: each approval is in the end check.
-    for (int wip = 1; wip <= int(std::size(cases)); ++wip) {
-        firmedOrder(wip);
-        c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET dept_id = ? WHERE WIP_ID = ?"), {cases[wip - 1].dept, wip});
-    }
-    DeclareAllocationBaseline();
+    DeclareAllocationBaseline([&] {
+        for (int wip = 1; wip <= int(std::size(cases)); ++wip) {
+            firmedOrder(wip);
+            c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET dept_id = ? WHERE WIP_ID = ?"), {cases[wip - 1].dept, wip});
+        }
+    });
     ExtraMaterial em(*dm);
     int wip = 0;
     for (const auto& k : cases) {

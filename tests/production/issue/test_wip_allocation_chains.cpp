@@ -182,8 +182,9 @@ TEST_F(WipAllocationChains, AnIssueBeyondTheNeedLowersOnlyWhatTheOrderHeld)
     component(101, 1, 1, 8);
     order(2, 9, 3);
     component(201, 2, 1, 6);
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 14 WHERE ID = 1"));
-    DeclareAllocationBaseline();
+    DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 14 WHERE ID = 1"));
+    });
     test::ExpectAllocationsMatchRows(c());
     // The department keeps what is issued beyond the need.
     dm->GlobalParams().SetSys712060(true);
@@ -233,8 +234,9 @@ TEST_F(WipAllocationChains, ReceivedInFullBeforeItsIssueEndedAnOrderGivesBackWha
                                 "QUANTITY, QTY_RECEIVED) VALUES (?, 9, 'WIP', ?, ?, 4, 0)"),
                  {id, id, id});
     }
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 12 WHERE ID = 1"));
-    DeclareAllocationBaseline();
+    DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 12 WHERE ID = 1"));
+    });
     test::ExpectAllocationsMatchRows(c());
 
     production::WipReceipt receipt(*dm);
@@ -288,8 +290,9 @@ TEST_F(WipAllocationReopened, AnOrderReopenedByExtraMaterialHoldsItsOpenNeedAgai
         ++id;
         order(id, 9, 4);
         component(id * 10, id, 1, 8);
-        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 8 WHERE ID = 1"));
-        DeclareAllocationBaseline();
+        DeclareAllocationBaseline([&] {
+            c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 8 WHERE ID = 1"));
+        });
         test::ExpectAllocationsMatchRows(c());
         WipIssue wi(*dm);
         ASSERT_TRUE(issue(wi, id, 3)) << op.lastText().toStdString();
@@ -340,8 +343,9 @@ TEST_F(WipAllocationChains, TwoLinesOfOneItemEachRecordTheirShareOfTheIssue)
     order(2, 9, 4);
     component(201, 2, 1, 4);
     component(202, 2, 1, 6);
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 20 WHERE ID = 1"));
-    DeclareAllocationBaseline();
+    DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 20 WHERE ID = 1"));
+    });
     // The second line of each document takes another lot.
     location(QStringLiteral("L1B"), 1, 1000);
     const int second = lot(1, QStringLiteral("L1B"), 1000);
@@ -380,9 +384,10 @@ TEST_F(WipAllocationChains, LinesWithExtraMaterialAreFilledUpToTheNeedTheAllocat
     order(3, 9, 4);
     component(301, 3, 1, 5);
     component(302, 3, 1, 5);
-    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Qty_add = 2 WHERE id IN (301, 302)"));
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 10 WHERE ID = 1"));
-    DeclareAllocationBaseline();
+    DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET Qty_add = 2 WHERE id IN (301, 302)"));
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 10 WHERE ID = 1"));
+    });
     test::ExpectAllocationsMatchRows(c());
     location(QStringLiteral("L1B"), 1, 1000);
     const int second = lot(1, QStringLiteral("L1B"), 1000);
@@ -427,10 +432,12 @@ TEST_F(WipAllocationChains, APostingThatCompletesTheOrderReleasesTheRestItLeaves
     component(102, 1, 2, 5, 4.99999);
     order(2, 9, 4);
     component(201, 2, 1, 10, 0, -2);
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 20 WHERE ID = 1"));
-    DeclareAllocationBaseline();
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 0.00001 WHERE ID = 2"));
-    DeclareAllocationBaseline();
+    DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 20 WHERE ID = 1"));
+    });
+    DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 0.00001 WHERE ID = 2"));
+    });
     test::ExpectAllocationsMatchRows(c());
     WipIssue wi(*dm);
     yes();
@@ -464,8 +471,9 @@ TEST_F(WipAllocationChains, TheSweepOfFullyIssuedOrdersReleasesTheRestsItPasses)
     component(101, 1, 1, 10, 9.9996);
     order(2, 9, 4);
     component(201, 2, 1, 10, 9);
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 1.0004 WHERE ID = 1"));
-    DeclareAllocationBaseline();
+    DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 1.0004 WHERE ID = 1"));
+    });
     test::ExpectAllocationsMatchRows(c());
     WipIssue wi(*dm);
     EXPECT_EQ(wi.SweepFullyIssued(), 1);
@@ -486,8 +494,9 @@ TEST_F(WipAllocationChains, AWorkshopLineLowersTheAllocationAsAStockLineDoes)
                             "VALUES (1, 3, 1, 1, 11, 8, 'L1')"));
     order(2, 9, 4);
     component(201, 2, 1, 8);
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 8 WHERE ID = 1"));
-    DeclareAllocationBaseline();
+    DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 8 WHERE ID = 1"));
+    });
     test::ExpectAllocationsMatchRows(c());
     WipIssue wi(*dm);
     yes();
@@ -521,8 +530,7 @@ TEST_F(WipAllocationChains, TwoIssuesDrawingOnEachOthersOrdersDoNotWaitCrosswise
     component(201, 2, 1, 8);
     c().exec(QStringLiteral("INSERT INTO WIP_DEPT_ITEMS_content (id, dept_id, wip_id, inv_item_id, item_quantity, qry_used, Loc_code) "
                             "VALUES (1, 3, 1, 1, 11, 8, 'L1'), (2, 3, 2, 1, 11, 0, 'L1')"));
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 8 WHERE ID = 1"));
-    DeclareAllocationBaseline();
+    DeclareAllocationBaseline([&] { c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 8 WHERE ID = 1")); });
     test::ExpectAllocationsMatchRows(c());
     WipIssue wi(*dm);
     yes();

@@ -169,8 +169,9 @@ TEST_F(WipIssueFlow, BuildTakesTheSetsAskedFromLotsAndLocksTheOrder)
 TEST_F(WipIssueFlow, SetsBeyondTheLimitIssueEveryOpenQuantity)
 {
     standard();
-    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 10 WHERE id = 101"));
-    DeclareAllocationBaseline(); // a bare write: the check keeps its offset
+    DeclareAllocationBaseline([&] { // a bare write: the check keeps its offset
+        c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 10 WHERE id = 101"));
+    });
     ASSERT_EQ(issue->BuildWholeOrder(1, 11), WipIssue::Result::Done);
     EXPECT_EQ(docLines(), (QStringList{QStringLiteral("M1@L1=30"), QStringLiteral("M1@L2=10"), QStringLiteral("M2@L3=20")}));
 }
@@ -389,9 +390,10 @@ TEST_F(WipIssueFlow, TwoLinesOfOneItemAddUpAndARefusalKeepsThemAsBefore)
     standard();
     order(2, 9, 4);
     component(201, 2, 1, 8, 3);
-    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY, QTY_ALLOTED) "
-                            "VALUES (109, 1, -9, 1, 50, 7)"));
-    const test::AllocationBaseline seeded(c());
+    const test::AllocationBaseline seeded = DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY, QTY_ALLOTED) "
+                                "VALUES (109, 1, -9, 1, 50, 7)"));
+    });
     dm->GlobalParams().SetSys801005(true);
     ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
     ASSERT_EQ(docLines(), (QStringList{QStringLiteral("M1@L1=30"), QStringLiteral("M1@L2=20"), QStringLiteral("M2@L3=20")}));
@@ -514,8 +516,9 @@ TEST_F(WipIssueFlow, AComponentLineGoneMeanwhileRefusesTheIssue)
 {
     standard();
     ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
-    c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = 102"));
-    DeclareAllocationBaseline(); // another client's delete, bare: the check keeps its offset
+    DeclareAllocationBaseline([&] { // another client's delete, bare: the check keeps its offset
+        c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = 102"));
+    });
     op.answerConfirm(true);
     EXPECT_EQ(issue->PostIssueDoc(), WipIssue::Result::Failed);
     EXPECT_TRUE(op.lastText().startsWith(QStringLiteral("M2 "))) << op.lastText().toStdString();
@@ -574,9 +577,9 @@ TEST_F(WipIssueFlow, ARepairOrderIsIssuedOntoItsOwnLine)
 
     // The second repair order's line deleted after its document was built.
     ASSERT_EQ(issue->BuildWholeOrder(8), WipIssue::Result::Done);
-    CheckAllocations(); // what the steps so far did, before the bare write
-    c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE WIP_ID = 8"));
-    DeclareAllocationBaseline(); // another client's delete, bare: the check keeps its offset
+    DeclareAllocationBaseline([&] { // another client's delete, bare: the check keeps its offset
+        c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE WIP_ID = 8"));
+    });
     op.clear();
     op.answerConfirm(true);
     EXPECT_EQ(issue->PostIssueDoc(), WipIssue::Result::Failed);
@@ -757,8 +760,7 @@ TEST_F(WipIssueFlow, FinishAndCloseWaitForUnpostedDocuments)
 {
     standard();
     order(2, 9, 4);
-    component(201, 2, 1, 8, 3);
-    const test::AllocationBaseline seeded(c());
+    const test::AllocationBaseline seeded = DeclareAllocationBaseline([&] { component(201, 2, 1, 8, 3); });
     ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
     WipIssue other(*dm);
     op.clear();
@@ -786,9 +788,10 @@ TEST_F(WipIssueFlow, FinishingReleasesTheRestOfTwoLinesOfOneItem)
 {
     standard();
     order(2, 9, 4);
-    component(201, 2, 1, 8, 3);
-    component(202, 2, 1, 4);
-    const test::AllocationBaseline seeded(c());
+    const test::AllocationBaseline seeded = DeclareAllocationBaseline([&] {
+        component(201, 2, 1, 8, 3);
+        component(202, 2, 1, 4);
+    });
     op.answerConfirm(true);
     ASSERT_EQ(issue->FinishIssue(2), WipIssue::Result::Done);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 41);
@@ -799,11 +802,12 @@ TEST_F(WipIssueFlow, FinishingReleasesTheRestOfTwoLinesOfOneItem)
 TEST_F(WipIssueFlow, ClosingAnOrderExpectsWhatWasReceived)
 {
     standard();
-    c().exec(QStringLiteral("UPDATE WIP_Main SET QTY_RECEIVED = 2 WHERE id = 1"));
-    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 10 WHERE id = 101"));
-    c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, QUANTITY) "
-                            "VALUES (1, 9, 'WIP', 1, 10)"));
-    const test::AllocationBaseline seeded(c());
+    const test::AllocationBaseline seeded = DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("UPDATE WIP_Main SET QTY_RECEIVED = 2 WHERE id = 1"));
+        c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 10 WHERE id = 101"));
+        c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, QUANTITY) "
+                                "VALUES (1, 9, 'WIP', 1, 10)"));
+    });
     op.answerConfirm(false);
     EXPECT_EQ(issue->CloseOrder(1), WipIssue::Result::Refused);
     EXPECT_EQ(orderState(1), QStringLiteral("5"));
@@ -873,9 +877,9 @@ TEST_F(WipIssueFlow, TheFormCloseSweepsOnceOnAnOddDay)
     EXPECT_EQ(orderState(3), QStringLiteral("5"));
     EXPECT_EQ(dm->GetSysState(WipIssue::SweepStateRow), 1);
     // The second close of the day sweeps nothing.
-    CheckAllocations(); // what the steps so far did, before the bare write
-    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 5 WHERE id = 301"));
-    DeclareAllocationBaseline(); // a bare write: the check keeps its offset
+    DeclareAllocationBaseline([&] { // a bare write: the check keeps its offset
+        c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 5 WHERE id = 301"));
+    });
     EXPECT_TRUE(issue->Close());
     EXPECT_EQ(orderState(3), QStringLiteral("5"));
     // An even day resets the mark.

@@ -102,8 +102,9 @@ TEST_F(WipComponentLines, ReplacingRefusalsChangeNothing)
 // A line with anything issued: each change gives its own message and nothing changes.
 TEST_F(WipComponentLines, AnIssuedLineIsNeitherReplacedReitemisedNorDeleted)
 {
-    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 0.5 WHERE id = 101"));
-    DeclareAllocationBaseline(); // a bare write: the check keeps its offset
+    DeclareAllocationBaseline([&] { // a bare write: the check keeps its offset
+        c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 0.5 WHERE id = 101"));
+    });
     dm->GlobalParams().SetSys712055(true);
     const struct {
         const char* key;

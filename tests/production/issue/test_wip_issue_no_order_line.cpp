@@ -65,8 +65,7 @@ TEST_F(WipIssueNoOrderLine, ARepairOrderTakesTheLotMadeForNoOrderLine)
                                 "VALUES (1, 'WX1', '5', 'HAND', 20, 'R1', '物料R1', 1, 1, 3, 'D03', '装配车间', 0)"));
         c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY, "
                                 "QTY_ALLOTED, Qty_add, QTY_used) VALUES (1, 1, -3, 20, 'R1', 1, 0, 0, 0)"));
-        test::ExpectAllocationsMatchRows(c());
-        DeclareAllocationBaseline(); // the seed is whole now: the figure equals the rows
+        DeclareAllocationsMatchRows(); // the seed is whole now: the figure equals the rows
 
         EXPECT_DOUBLE_EQ(issue->KitQuantity(1), 1);
         op.clear();

@@ -117,18 +117,21 @@ TEST_F(OldApprovedOrders, TheUpgradeSetsEachAllocationToWhatItsOpenRowsHold)
     item(22, QStringLiteral("MB"), 1, QStringLiteral("PO"), 0);
     item(23, QStringLiteral("MC"), 1, QStringLiteral("PO"), 3);
     item(24, QStringLiteral("M9"), 1, QStringLiteral("PO"), 9);
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = NULL WHERE ID = 22"));
-    c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY, CUR_STATE) VALUES "
-                            "(31, 1, 9, 10, 'NEW'), (32, 1, 9, 5, NULL), (33, 1, 9, 3, '4')"));
-    line(311, 31, -9, 21, 10, 6);
-    line(321, 32, -9, 22, 5);
-    line(331, 33, -9, 23, 3);
-    order(2, 9, 7);
-    component(201, 2, 9, 7, 2);
-    line(202, 2, 3, 23, 4, 0, "Y");
-    component(203, 2, 22, 2, 3); // issued beyond its need: holds nothing
-    order(3, 9, 2, QStringLiteral("6"));
-    component(301, 3, 21, 5); // its order's issue has ended
+    // Bare seeds: the upgrade below sets the figures from the rows.
+    DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = NULL WHERE ID = 22"));
+        c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY, CUR_STATE) VALUES "
+                                "(31, 1, 9, 10, 'NEW'), (32, 1, 9, 5, NULL), (33, 1, 9, 3, '4')"));
+        line(311, 31, -9, 21, 10, 6);
+        line(321, 32, -9, 22, 5);
+        line(331, 33, -9, 23, 3);
+        order(2, 9, 7);
+        component(201, 2, 9, 7, 2);
+        line(202, 2, 3, 23, 4, 0, "Y");
+        component(203, 2, 22, 2, 3); // issued beyond its need: holds nothing
+        order(3, 9, 2, QStringLiteral("6"));
+        component(301, 3, 21, 5); // its order's issue has ended
+    });
     const QString drifted = QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = CASE ID WHEN 9 THEN 1 WHEN 21 THEN -4 "
                                            "WHEN 22 THEN NULL WHEN 23 THEN 3 WHEN 24 THEN 9 END WHERE ID IN (9, 21, 22, 23, 24)");
     const std::pair<int, double> expected[] = {{9, 5}, {21, 4}, {22, 5}, {23, 0}, {24, 0}};
@@ -146,7 +149,7 @@ TEST_F(OldApprovedOrders, TheUpgradeSetsEachAllocationToWhatItsOpenRowsHold)
     for (const auto& [id, held] : expected)
         EXPECT_DOUBLE_EQ(allocation(id), held) << "both, " << id;
     test::ExpectAllocationsMatchRows(c());
-    DeclareAllocationBaseline();
+    DeclareAllocationsMatchRows();
 }
 
 } // namespace

@@ -85,9 +85,8 @@ protected:
         EXPECT_EQ(orderState(8), QStringLiteral("5"));
         EXPECT_DOUBLE_EQ(allocation(9), 0);
         EXPECT_DOUBLE_EQ(allocation(8), 3 + 3);
-        test::ExpectAllocationsMatchRows(c());
         // The upgrade mended the seed's offset: from here the figure equals the rows.
-        DeclareAllocationBaseline();
+        DeclareAllocationsMatchRows();
 
         // Order 8 is offered its last 3 only, and its issue leaves the normal order's 3.
         WipIssue issue(*dm);

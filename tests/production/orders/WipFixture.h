@@ -39,11 +39,12 @@ protected:
     // An item; a made one has its BOM node `bom` (0: none).
     void item(int id, const QString& code, int bom = 0, double allocated = 0)
     {
-        c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, SPECIFICATION, UNIT_OF_ISSUE, BOM_ID, NamePy, "
-                                "MRP_ALLOCATED_NUM) VALUES (?, ?, ?, ?, 'PCS', ?, ?, ?)"),
-                 {id, code, QString(QStringLiteral("物料") + code), QString(QStringLiteral("规格") + code), bom,
-                  QString(QStringLiteral("WL") + code), allocated});
-        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
+        DeclareAllocationBaseline([&] { // a bare seed: the check keeps its offset
+            c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, SPECIFICATION, UNIT_OF_ISSUE, BOM_ID, NamePy, "
+                                    "MRP_ALLOCATED_NUM) VALUES (?, ?, ?, ?, 'PCS', ?, ?, ?)"),
+                     {id, code, QString(QStringLiteral("物料") + code), QString(QStringLiteral("规格") + code), bom,
+                      QString(QStringLiteral("WL") + code), allocated});
+        });
     }
     void bomRow(int id, int parent, int itemId, const QString& code, double qty, double yield = 1, double productQty = 1,
                 const QString& tech = QStringLiteral("T1"))

@@ -86,9 +86,10 @@ TEST_F(WipFirmTest, FirmingWritesSupplyLinesAndAllocationsOnce)
     order(1, QStringLiteral("4"), QStringLiteral("OM"), 1, 10, true, {}, QStringLiteral("WS"), 40, 900);
     order(2, QStringLiteral("4"), QStringLiteral("ADD"), 2, 3);
     order(3, QStringLiteral("4"), QStringLiteral("OM"), 1, 10, false);
-    c().exec(QStringLiteral("INSERT INTO OM_so_items_comment (ID, so_lineID, inv_item_id, comment, refValue11) "
-                            "VALUES (1, 900, 11, '镀锌', 2.5)"));
-    const test::AllocationBaseline seeded(c());
+    const test::AllocationBaseline seeded = DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("INSERT INTO OM_so_items_comment (ID, so_lineID, inv_item_id, comment, refValue11) "
+                                "VALUES (1, 900, 11, '镀锌', 2.5)"));
+    });
     const WipFirm::Result result = WipFirm(*dm, LoadedRights(*dm).canAdd).Run();
     EXPECT_EQ(result.firmed, 2);
     EXPECT_TRUE(result.failure.isEmpty());
@@ -228,11 +229,12 @@ TEST_F(WipFirmTest, OpeningTidiesAnUnfinishedConfirmation)
     dm->GlobalParams().SetSys711055(4);
     order(1, QStringLiteral("4"), QStringLiteral("OM"), 1); // has lines already
     order(2, QStringLiteral("4"), QStringLiteral("OM"), 1); // a stale supply row
-    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY) VALUES (1, 1, 11, 0, 3), "
-                            "(2, 2, 11, -9, 3)"));
-    c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, QUANTITY) "
-                            "VALUES (500, 1, 'WIP', 2, 2, 10), (501, 1, 'PO', 2, 2, 10)"));
-    DeclareAllocationBaseline(); // bare rows: the check keeps their offset
+    DeclareAllocationBaseline([&] { // bare rows: the check keeps their offset
+        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY) VALUES (1, 1, 11, 0, 3), "
+                                "(2, 2, 11, -9, 3)"));
+        c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, QUANTITY) "
+                                "VALUES (500, 1, 'WIP', 2, 2, 10), (501, 1, 'PO', 2, 2, 10)"));
+    });
     WipFirm(*dm, LoadedRights(*dm).canAdd).Housekeep();
     EXPECT_EQ(states(), QStringLiteral("1=5 2=4"));
     EXPECT_EQ(rows(QStringLiteral("SELECT QTY_RCV_TOLERANCE FROM WIP_Main WHERE id = 1")), QStringList({"4"}));
@@ -244,13 +246,14 @@ TEST_F(WipFirmTest, CloseAtFirming)
     made();
     order(1, QStringLiteral("4"), QStringLiteral("OM"), 1, 10, true, {}, QStringLiteral("WS"), 40);
     order(2, QStringLiteral("5"), QStringLiteral("OM"), 1);
-    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY) VALUES "
-                            "(1, 1, 11, 40, 3), (2, 1, 12, 0, 3), (3, 1, 12, -9, 3)"));
-    c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, QUANTITY) "
-                            "VALUES (500, 1, 'WIP', 1, 1, 10)"));
-    c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID) VALUES (10, 1), (20, 2)"));
-    c().exec(QStringLiteral("INSERT INTO WIP_LINES_TIE_ADD (WIP_LINE_ID, TIE_ID) VALUES (10, 1), (20, 1)"));
-    const test::AllocationBaseline seeded(c());
+    const test::AllocationBaseline seeded = DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY) VALUES "
+                                "(1, 1, 11, 40, 3), (2, 1, 12, 0, 3), (3, 1, 12, -9, 3)"));
+        c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, QUANTITY) "
+                                "VALUES (500, 1, 'WIP', 1, 1, 10)"));
+        c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID) VALUES (10, 1), (20, 2)"));
+        c().exec(QStringLiteral("INSERT INTO WIP_LINES_TIE_ADD (WIP_LINE_ID, TIE_ID) VALUES (10, 1), (20, 1)"));
+    });
     EXPECT_TRUE(WipFirm(*dm, LoadedRights(*dm).canAdd).CloseAtFirming(1));
     EXPECT_EQ(states(), QStringLiteral("1=8 2=5"));
     EXPECT_EQ(rows(QStringLiteral("SELECT id, CLOSEFLAG FROM WIP_SubItems_ALL ORDER BY id")), QStringList({"1/Y", "2/N", "3/N"}));

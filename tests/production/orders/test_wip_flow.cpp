@@ -187,10 +187,11 @@ TEST_F(WipFlowTest, ApprovalAllocatesTheLinesItMakesIssuable)
     order(1, QStringLiteral("3"), QStringLiteral("HAND"), 1, 7);
     order(2, QStringLiteral("3"), QStringLiteral("OMR"), 1, 5);
     order(3, QStringLiteral("3"), QStringLiteral("OM"), 1, 10);
-    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY, "
-                            "QTY_ALLOTED) VALUES (1, 2, 3, 2, 'M2', 4, 0), (2, 2, 3, 1, 'P1', 1.5, 0), "
-                            "(3, 2, -9, 2, 'M2', 8, 0)"));
-    const test::AllocationBaseline seeded(c());
+    const test::AllocationBaseline seeded = DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY, "
+                                "QTY_ALLOTED) VALUES (1, 2, 3, 2, 'M2', 4, 0), (2, 2, 3, 1, 'P1', 1.5, 0), "
+                                "(3, 2, -9, 2, 'M2', 8, 0)"));
+    });
     const WipApprove::Result result = WipApprove(*dm, LoadedRights(*dm).canAdd).Approve();
     EXPECT_EQ(result.toFive, 2);
     EXPECT_EQ(result.toFour, 1);

@@ -49,11 +49,12 @@ protected:
         c().exec(QStringLiteral("UPDATE WIP_Main SET INV_ITEN_CODE = 'A.01', SPECIFICATION = 'Spec%' WHERE id = 2"));
         line(11, 1, 10, QStringLiteral("T1"), QStringLiteral("E1"), 1, 10);
         line(12, 1, 20, QStringLiteral("T2"), QStringLiteral("E1"), 1, 11);
-        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, dept_id, NEED_QTY, "
-                                "QTY_ALLOTED) VALUES (1, 1, 2, 'C1', 0, 20, 10), (2, 1, 1, 'P1', 0, 5, 0), "
-                                "(3, 1, 2, 'C1', -9, 20, 0), (4, 1, 2, 'C1', 0, 0, 0)"));
-        c().exec(QStringLiteral("INSERT INTO inv_warehouse_LOCATION (ID, CODE, ITEM_ID, current_Number) VALUES (1, 'L1', 2, 6)"));
-        DeclareAllocationBaseline(); // bare rows: the check keeps their offset
+        DeclareAllocationBaseline([&] { // bare rows: the check keeps their offset
+            c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, dept_id, NEED_QTY, "
+                                    "QTY_ALLOTED) VALUES (1, 1, 2, 'C1', 0, 20, 10), (2, 1, 1, 'P1', 0, 5, 0), "
+                                    "(3, 1, 2, 'C1', -9, 20, 0), (4, 1, 2, 'C1', 0, 0, 0)"));
+            c().exec(QStringLiteral("INSERT INTO inv_warehouse_LOCATION (ID, CODE, ITEM_ID, current_Number) VALUES (1, 'L1', 2, 6)"));
+        });
     }
 };
 

@@ -36,14 +36,15 @@ protected:
         line(11, 1, 10, QStringLiteral("T1"), QStringLiteral("E1"), 1, 10);
         c().exec(QStringLiteral("UPDATE WIP_LINES SET TECH_UNIT_PRICE = 1.5, Scrap_Rate = 2, Single_Compensate = 5"));
         c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, WIP_LINE_ID, WIP_ID) VALUES (111, 11, 1)"));
-        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, dept_id, NEED_QTY) "
-                                "VALUES (1, 1, 2, 'C1', 0, 10), (2, 2, 2, 'C1', -9, 10)"));
+        DeclareAllocationBaseline([&] { // bare rows: the check keeps their offset
+            c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, dept_id, NEED_QTY) "
+                                    "VALUES (1, 1, 2, 'C1', 0, 10), (2, 2, 2, 'C1', -9, 10)"));
+        });
         const QDateTime at(QDate(2024, 5, 15), QTime(10, 0));
         c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, OperatorManCode, OperatorManName, "
                                 "ActFinishQty, QtyChkErr, UNIT_PRICE, ActEnd_time) VALUES (1, 111, 11, 'W1', '张三', 100, 3, 1.5, ?), "
                                 "(2, 111, 11, 'W2', '李四', 10, 0, 2, ?)"),
                  {at, at});
-        DeclareAllocationBaseline(); // bare rows: the check keeps their offset
     }
     void TearDown() override
     {

@@ -47,10 +47,11 @@ protected:
     void item(int id, const QString& code, double price = 1, const QString& sourceType = QStringLiteral("PO"),
               double allocated = 0)
     {
-        c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, ITEM_SOURCE_TYPE, UNIT_OF_ISSUE, INV_PRICE_UNIT, "
-                                "MRP_ALLOCATED_NUM) VALUES (?, ?, ?, ?, 'PCS', ?, ?)"),
-                 {id, code, QString(QStringLiteral("物料") + code), sourceType, price, allocated});
-        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
+        DeclareAllocationBaseline([&] { // a bare seed: the check keeps its offset
+            c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, ITEM_SOURCE_TYPE, UNIT_OF_ISSUE, INV_PRICE_UNIT, "
+                                    "MRP_ALLOCATED_NUM) VALUES (?, ?, ?, ?, 'PCS', ?, ?)"),
+                     {id, code, QString(QStringLiteral("物料") + code), sourceType, price, allocated});
+        });
     }
     void location(const QString& code, int itemId, double onHand)
     {
@@ -67,10 +68,11 @@ protected:
     }
     void component(int id, int orderId, int itemId, double need, double issued = 0)
     {
-        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY, "
-                                "QTY_ALLOTED, Qty_add, QTY_used) SELECT ?, ?, 3, ID, CODE, ?, ?, 0, 0 FROM inv_items WHERE ID = ?"),
-                 {id, orderId, need, issued, itemId});
-        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
+        DeclareAllocationBaseline([&] { // a bare seed: the check keeps its offset
+            c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY, "
+                                    "QTY_ALLOTED, Qty_add, QTY_used) SELECT ?, ?, 3, ID, CODE, ?, ?, 0, 0 FROM inv_items WHERE ID = ?"),
+                     {id, orderId, need, issued, itemId});
+        });
     }
     int count(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values).toInt(); }
     double number(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values).toDouble(); }

@@ -70,9 +70,10 @@ protected:
         ticket(107, 2, 11, 1, 5);
         // Issued 10 of 20 needed, 4 used: 10 / 20 x 6 = 3 sets; stock 5.99998 of the 10 open:
         // 2.99999 sets. A component needing nothing stays out.
-        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, QTY_used) "
-                                "VALUES (1, 1, 2, 0, 20, 10, 4), (2, 1, 2, 0, 0, 0, 0), (3, 1, 2, -9, 20, 0, 0)"));
-        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
+        DeclareAllocationBaseline([&] { // a bare seed: the check keeps its offset
+            c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, QTY_used) "
+                                    "VALUES (1, 1, 2, 0, 20, 10, 4), (2, 1, 2, 0, 0, 0, 0), (3, 1, 2, -9, 20, 0, 0)"));
+        });
         c().exec(QStringLiteral("INSERT INTO inv_warehouse_LOCATION (ID, CODE, ITEM_ID, current_Number) "
                                 "VALUES (1, 'L1', 2, 5), (2, 'L2', 2, 0.99998), (3, 'L3', 2, -3)"));
         record(1, 101, 11, 4, 1);

@@ -53,10 +53,11 @@ TEST_F(ShopFloorData, BoardListsOpenTicketsOfOrdersInProductionWithTheirCalculat
     EXPECT_DOUBLE_EQ(num(board()[102], "CanDoQtyOpen"), 15);
 
     // Nothing issued: the first operation can do nothing; an open component without stock: 0 to kit.
-    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_used = 10 WHERE id = 1"));
-    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, QTY_used) "
-                            "VALUES (4, 1, 1, 0, 10, 0, 0)"));
-    DeclareAllocationBaseline();
+    DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_used = 10 WHERE id = 1"));
+        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, QTY_used) "
+                                "VALUES (4, 1, 1, 0, 10, 0, 0)"));
+    });
     rows = board();
     EXPECT_DOUBLE_EQ(num(rows[101], "CanDoQty"), 0);
     EXPECT_DOUBLE_EQ(num(rows[101], "StockKitQty"), 0);
@@ -141,13 +142,14 @@ TEST_F(ShopFloorData, CompletionsOfAWorkerAndClosedTickets)
 TEST_F(ShopFloorData, DayPlanListsOrdersAndLinesOfThePeriodWithTheKitFromStock)
 {
     seed();
-    c().exec(QStringLiteral("UPDATE WIP_Main SET DATE_PLAN_START = ? WHERE id IN (1, 2)"), {QDateTime(QDate(2024, 5, 10), QTime(23, 0))});
-    c().exec(QStringLiteral("UPDATE WIP_Main SET DATE_PLAN_START = ? WHERE id IN (3, 4)"), {QDateTime(QDate(2024, 5, 2), QTime(8, 0))});
-    c().exec(QStringLiteral("UPDATE WIP_Main SET INV_ITEN_CODE = 'Px-9' WHERE id = 2"));
-    // A component without stock stays out here: the kit comes from the stocked one.
-    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, QTY_used) "
-                            "VALUES (4, 1, 1, 0, 10, 0, 0)"));
-    DeclareAllocationBaseline();
+    DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("UPDATE WIP_Main SET DATE_PLAN_START = ? WHERE id IN (1, 2)"), {QDateTime(QDate(2024, 5, 10), QTime(23, 0))});
+        c().exec(QStringLiteral("UPDATE WIP_Main SET DATE_PLAN_START = ? WHERE id IN (3, 4)"), {QDateTime(QDate(2024, 5, 2), QTime(8, 0))});
+        c().exec(QStringLiteral("UPDATE WIP_Main SET INV_ITEN_CODE = 'Px-9' WHERE id = 2"));
+        // A component without stock stays out here: the kit comes from the stocked one.
+        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, QTY_ALLOTED, QTY_used) "
+                                "VALUES (4, 1, 1, 0, 10, 0, 0)"));
+    });
     DayPlan plan(*dm);
     QList<QVariantMap> rows = plan.NewOrders(QDate(2024, 5, 10), QDate(2024, 5, 10));
     EXPECT_EQ(IdsOf(rows), (QList<int>{1, 2}));

@@ -91,17 +91,19 @@ protected:
     // A material row of the line: `need` of the item, `issued` of it already.
     void material(int id, int lineId, int itemId, double need, double issued = 0)
     {
-        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (ID, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY, "
-                                "QTY_ALLOTED, Qty_add, QTY_used) SELECT ?, ?, -9, ID, CODE, ?, ?, 0, 0 FROM inv_items WHERE ID = ?"),
-                 {id, lineId, need, issued, itemId});
-        DeclareAllocationBaseline();
+        DeclareAllocationBaseline([&] {
+            c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (ID, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY, "
+                                    "QTY_ALLOTED, Qty_add, QTY_used) SELECT ?, ?, -9, ID, CODE, ?, ?, 0, 0 FROM inv_items WHERE ID = ?"),
+                     {id, lineId, need, issued, itemId});
+        });
     }
     // Sets bare figures (what other lines hold, with no rows behind them here): the allocation
     // check at the end expects each item's figure less its rows as it stands after the seed.
     void figure(const QString& sql, const QVariantList& values = {})
     {
-        c().exec(sql, values);
-        DeclareAllocationBaseline();
+        DeclareAllocationBaseline([&] {
+            c().exec(sql, values);
+        });
     }
     int count(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values).toInt(); }
     double number(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values).toDouble(); }

@@ -5,6 +5,7 @@
 #include "AllocationCheck.h"
 #include "ConcurrentClients.h"
 #include "ScIssueFixture.h"
+#include <optional>
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
@@ -200,26 +201,45 @@ TEST_F(ScIssueFlow, GenerateRefusals)
         EXPECT_EQ(op.lastText(), *k.literal ? QString::fromUtf8(k.literal)
                                             : msg(QString::fromLatin1(k.section), QString::fromLatin1(k.key)));
     }
-    // An operator who may not handle the material gets no document, and the order stays free.
+    // An operator who may not handle the material gets no document, the order stays free, and
+    // the code taken for the document goes back: the next document of the day gets it.
     dm->GlobalParams().SetSys711095(true);
     c().exec(QStringLiteral("INSERT INTO inv_items_Op (ID, item_ID, Op_id, OpNAME) VALUES (1, 1, 999, '别人')"));
-    op.clear();
-    EXPECT_EQ(issue->Generate(11), ScIssue::Result::Refused);
-    EXPECT_EQ(op.lastText(), QStringLiteral("可能物料设置了操作员，不能生成出库数据"));
+    const auto codeCounter = [&] { return count(QStringLiteral("SELECT COALESCE(last_code_num, 0) FROM tblcode_publish WHERE id = 58")); };
+    const int counter = codeCounter();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        op.clear();
+        EXPECT_EQ(issue->Generate(11), ScIssue::Result::Refused);
+        EXPECT_EQ(op.lastText(), QStringLiteral("可能物料设置了操作员，不能生成出库数据"));
+        EXPECT_EQ(codeCounter(), counter);
+    }
     EXPECT_TRUE(c().scalar(QStringLiteral("SELECT InvDocTime FROM SC_HEADERS_ALL WHERE id = 1")).isNull());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O'")), 0);
     EXPECT_TRUE(issue->CanClose());
+    c().exec(QStringLiteral("DELETE FROM inv_items_Op"));
+    ASSERT_EQ(issue->Generate(11), ScIssue::Result::Done);
+    EXPECT_EQ(codeCounter(), counter + 1);
 }
 
-// Without the numbering rule of the issue document, the missing rule is said with nothing held
-// (the fixture fails a message said inside a transaction) and no document stored under "error".
+// Without the numbering rule of the issue document, the missing rule is said with nothing held:
+// no transaction open (the fixture fails anything shown inside one, on any connection), nothing
+// held back to be said after one, and the order not locked for the issue while it shows. No
+// document is stored under "error".
 TEST_F(ScIssueFlow, AMissingCodeRuleRefusesBeforeTheLineIsHeld)
 {
     standard();
     c().exec(QStringLiteral("DELETE FROM tblcode_publish WHERE id = 58"));
     op.clear();
+    const int heldBefore = dm->HeldSoFar();
+    QList<bool> orderLocked;
+    op.alsoShow = [&](const test::ScriptedOperator::Shown&) {
+        orderLocked << !c().scalar(QStringLiteral("SELECT InvDocTime FROM SC_HEADERS_ALL WHERE id = 1")).isNull();
+    };
     EXPECT_EQ(issue->Generate(11), ScIssue::Result::Refused);
+    op.alsoShow = nullptr;
     EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("dmUpdata"), QStringLiteral("err012"))});
+    EXPECT_EQ(orderLocked, QList<bool>{false});
+    EXPECT_EQ(dm->HeldSoFar(), heldBefore);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O'")), 0);
     EXPECT_TRUE(c().scalar(QStringLiteral("SELECT InvDocTime FROM SC_HEADERS_ALL WHERE id = 1")).isNull());
     EXPECT_TRUE(issue->CanClose());
@@ -706,11 +726,19 @@ TEST_F(ScIssueFlow, ADeleteWaitsForTheLineAnotherClientIsEnding)
         test::ScriptedOperator otherOp;
         ScIssueClient b(*db, otherOp);
         try {
-            db::Transaction tx(b.dm.Data_01());
+            // B's ending stays uncommitted: held open from its question's answer on (a question
+            // is never asked inside a transaction), around the ending's own.
+            std::optional<db::Transaction> tx;
+            otherOp.alsoShow = [&](const test::ScriptedOperator::Shown&) {
+                if (!tx)
+                    tx.emplace(b.dm.Data_01());
+            };
             otherOp.answerConfirm(true);
             first = ScIssue(b.dm).EndLine(11);
+            otherOp.alsoShow = nullptr;
             keep();
-            tx.commit();
+            if (tx)
+                tx->commit();
         } catch (const db::DbError& e) {
             ADD_FAILURE() << e.message().toStdString();
         }

@@ -72,8 +72,10 @@ TEST_F(ScIssueHolds, ALineIsNotMarkedIssuedBesideAMaterialBeingAdded)
     if (test::CurrentKind() != db::Kind::PostgreSQL)
         GTEST_SKIP() << "concurrent writers need PostgreSQL";
     twoMaterials(10);
-    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = NEED_QTY WHERE id = 102"));
-    figure(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 0 WHERE ID IN (1, 3)"));
+    DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = NEED_QTY WHERE id = 102"));
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 0 WHERE ID IN (1, 3)"));
+    });
     ScIssue issue(*dm);
     ScIssue::Result added = ScIssue::Result::Failed;
     test::HeldOnAThread other([&](const test::HeldOnAThread::Keep& keep) {

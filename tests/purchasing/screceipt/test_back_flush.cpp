@@ -102,8 +102,9 @@ TEST_F(BackFlush, ABorrowedWorkOrderLowersOnlyWhatItsRowsStillHeld)
         workOrder(order, 30, 5, 900);
         c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = ? WHERE id = ?"), {QString::fromLatin1(k.state), order});
         material(2, order, 31, 10, 0, 0, 1);
-        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = ? WHERE ID = 31"), {k.start});
-        DeclareAllocationBaseline();
+        DeclareAllocationBaseline([&] {
+            c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = ? WHERE ID = 31"), {k.start});
+        });
         lot(300 + order, 31, QStringLiteral("L2"), 20, 20, QDateTime(QDate(2024, 1, 1), QTime()));
         EXPECT_TRUE(cal().ConsumeSubItems(-9, 70, 900, 5, true));
         cal().Settle();

@@ -45,10 +45,12 @@ TEST_F(ScLineAllocation, AnOpenLineGivesBackWhatItsMaterialHeldWhenItLeavesNew)
         scLine(line, header, 10, 100, 0, 0, 0, QStringLiteral("NEW"));
         material(line * 10 + 1, line, 20, 100, 40);
         material(line * 10 + 2, line, 21, 200, 200);
-        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 60 WHERE ID = 20"));
-        DeclareAllocationBaseline();
-        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 0 WHERE ID = 21"));
-        DeclareAllocationBaseline();
+        DeclareAllocationBaseline([&] {
+            c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 60 WHERE ID = 20"));
+        });
+        DeclareAllocationBaseline([&] {
+            c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 0 WHERE ID = 21"));
+        });
         test::ExpectAllocationsMatchRows(c());
         // The location taken by the case before is emptied for this one.
         c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 0 WHERE CODE = 'L1'"));

@@ -382,13 +382,13 @@ TEST_F(ScReceipts, TheBackFlushLowersTheAllocationOnlyByWhatTheRowStillHeld)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         ++line;
-        CheckAllocations(); // what the steps so far did, before the bare write
-        c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL"));
-        scOrder(100 + line);
-        scLine(line, 100 + line, 10, 10, 0, 0, 900, QString::fromLatin1(k.lineState));
-        material(line, line, 20, 10, k.issued);
-        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = ? WHERE ID = 20"), {k.start});
-        DeclareAllocationBaseline();
+        DeclareAllocationBaseline([&] {
+            c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL"));
+            scOrder(100 + line);
+            scLine(line, 100 + line, 10, 10, 0, 0, 900, QString::fromLatin1(k.lineState));
+            material(line, line, 20, 10, k.issued);
+            c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = ? WHERE ID = 20"), {k.start});
+        });
         ScReceipt r(*dm);
         generate(r, line);
         r.Lines().setValue(0, QStringLiteral("Trans_QUANTITY"), k.received);

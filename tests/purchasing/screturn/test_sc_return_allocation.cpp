@@ -13,12 +13,12 @@ class ScReturnAllocation : public test::ScReturnTest {};
 TEST_F(ScReturnAllocation, AnOpenLineClosedWithNothingToReturnReleasesWhatItsRowsHeld)
 {
     // Line 401: 3 of 8 M200 at the subcontractor, so its row holds 5.
-    order(40, 401, 1, 5);
-    material(4001, 401, 2, 8, 3);
-    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = COALESCE(MRP_ALLOCATED_NUM, 0) + 5 WHERE ID = 2"));
-    DeclareAllocationBaseline();
+    const test::AllocationBaseline baseline = DeclareAllocationBaseline([&] {
+        order(40, 401, 1, 5);
+        material(4001, 401, 2, 8, 3);
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = COALESCE(MRP_ALLOCATED_NUM, 0) + 5 WHERE ID = 2"));
+    });
     const double before = number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 2"));
-    const test::AllocationBaseline baseline(c());
     stopped(40, QStringLiteral("12"));
     ScMaterialReturn r(*dm);
     EXPECT_TRUE(r.CloseIfNothingToReturn(401));

@@ -290,9 +290,10 @@ TEST_F(ScFlowForms, PrintListShowsStepsAndMaterialAndSearchesBoundValues)
         const QDateTime far(QDate(2024, 7, 1), QTime(0, 0));
         order(1, QStringLiteral("5"), 2, QStringLiteral("SC1"));
         scLine(1, 1, 3, far);
-        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY) "
-                                "VALUES (1, 1, -9, 2, 'C-2', 6), (2, 1, 3, 2, 'C-2', 99)"));
-        DeclareAllocationBaseline(); // bare rows of a printed list: the check keeps their offset
+        DeclareAllocationBaseline([&] { // bare rows of a printed list: the check keeps their offset
+            c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY) "
+                                    "VALUES (1, 1, -9, 2, 'C-2', 6), (2, 1, 3, 2, 'C-2', 99)"));
+        });
         order(2, QStringLiteral("6"), 2, QStringLiteral("SC2"));
         scLine(2, 2, 1, far);
         order(17, QStringLiteral("4"), 2, QStringLiteral("SC17")); // not firmed

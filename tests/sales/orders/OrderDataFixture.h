@@ -97,12 +97,13 @@ protected:
     // that has `issued` material.
     void workOrder(int id, int lineId, const QString& state, double issued = 0)
     {
-        c().exec(QStringLiteral("INSERT INTO WIP_Main (id, SOURCE_TYPE, SOURCE_LINE_id, CUR_State) VALUES (?, 'OM', ?, ?)"),
-                 {id, lineId, state});
-        c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID) VALUES (?, ?)"), {id, id});
-        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (ID, WIP_ID, INV_ITEM_ID, QTY_ALLOTED) VALUES (?, ?, 12, ?)"),
-                 {id, id, issued});
-        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
+        DeclareAllocationBaseline([&] { // a bare seed: the check keeps its offset
+            c().exec(QStringLiteral("INSERT INTO WIP_Main (id, SOURCE_TYPE, SOURCE_LINE_id, CUR_State) VALUES (?, 'OM', ?, ?)"),
+                     {id, lineId, state});
+            c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID) VALUES (?, ?)"), {id, id});
+            c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (ID, WIP_ID, INV_ITEM_ID, QTY_ALLOTED) VALUES (?, ?, 12, ?)"),
+                     {id, id, issued});
+        });
     }
     // Loads a stored order into the data object, as the list's "编辑" does.
     void open(int id, bool newOrder = false)

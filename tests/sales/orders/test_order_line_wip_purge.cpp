@@ -17,17 +17,18 @@ class OrderLineWipPurge : public test::DmTest {};
 TEST_F(OrderLineWipPurge, AWorkOrdersRowsGoAndASubcontractListWithItsKeyStays)
 {
     TARN_REQUIRE_DB();
-    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, SOURCE_TYPE, SOURCE_LINE_id, CUR_State, PLAN_POR) VALUES "
-                            "(7, 'OM', 50, 'NEW', 5), (8, 'OM', 50, '5', 5)"));
-    c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, STATUS_CODE) VALUES (1, '5')"));
-    c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY, CUR_STATE) VALUES (7, 1, 1, 5, 'NEW')"));
-    // Rows of order 7 (one stored without a department), of the firmed order 8, and the
-    // material list of subcontract line 7.
-    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY, QTY_ALLOTED) VALUES "
-                            "(1, 7, 3, 1, 5, 0), (2, 7, NULL, 2, 5, 0), (3, 7, -9, 3, 5, 0), (4, 8, 3, 1, 5, 0)"));
-    c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID) VALUES (1, 7), (2, 8)"));
     // Bare rows of items the table does not hold: the check keeps what they are now.
-    DeclareAllocationBaseline();
+    DeclareAllocationBaseline([&] {
+        c().exec(QStringLiteral("INSERT INTO WIP_Main (id, SOURCE_TYPE, SOURCE_LINE_id, CUR_State, PLAN_POR) VALUES "
+                                "(7, 'OM', 50, 'NEW', 5), (8, 'OM', 50, '5', 5)"));
+        c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, STATUS_CODE) VALUES (1, '5')"));
+        c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY, CUR_STATE) VALUES (7, 1, 1, 5, 'NEW')"));
+        // Rows of order 7 (one stored without a department), of the firmed order 8, and the
+        // material list of subcontract line 7.
+        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY, QTY_ALLOTED) VALUES "
+                                "(1, 7, 3, 1, 5, 0), (2, 7, NULL, 2, 5, 0), (3, 7, -9, 3, 5, 0), (4, 8, 3, 1, 5, 0)"));
+        c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID) VALUES (1, 7), (2, 8)"));
+    });
 
     sales::SoPlanningHooks hooks;
     hooks.DeleteOrderLineWip(*dm, c(), 50);

@@ -79,12 +79,13 @@ protected:
         workOrder(500, 100, 12, "GD-500");
         workOrder(501, 101, 12, "GD-501");
         workOrder(502, 101, 13, "GD-502");
-        c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, TechCODE, TechNAME) VALUES "
-                                "(1, 501, 'GX010', '下料'), (2, 501, 'GX020', '精车')"));
-        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, dept_id, NEED_QTY, "
-                                "QTY_ALLOTED, QTY_used) VALUES (1, 501, 103, 'C-103', 8, 10, 6, 4), "
-                                "(2, 501, 104, 'E-104', -9, 10, 0, 0)"));
-        DeclareAllocationBaseline(); // a bare seed: the check keeps its offset
+        DeclareAllocationBaseline([&] { // a bare seed: the check keeps its offset
+            c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, TechCODE, TechNAME) VALUES "
+                                    "(1, 501, 'GX010', '下料'), (2, 501, 'GX020', '精车')"));
+            c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, dept_id, NEED_QTY, "
+                                    "QTY_ALLOTED, QTY_used) VALUES (1, 501, 103, 'C-103', 8, 10, 6, 4), "
+                                    "(2, 501, 104, 'E-104', -9, 10, 0, 0)"));
+        });
     }
     void workOrder(int id, int itemId, int orderLine, const char* code)
     {

@@ -262,15 +262,24 @@ ScIssue::Result ScIssue::Generate(int lineId)
         Show(Section, "MSG09");
         return Result::Refused;
     }
-    if (!dm_.LockSourceDoc(QStringLiteral("SC"), orderId)) {
-        Say(QStringLiteral("已经生成了相关的入库单据，可能还没有提交，若生成后异常退出，1小时后才可再次操作此外协单！"));
-        return Result::Refused;
-    }
-    // The code is taken before the line is held: its rule row stays locked only for the code,
-    // and a missing rule is said (err012) with nothing held.
+    // The code is taken before the order and the line are held: its rule row stays locked only
+    // for the code, and a missing rule is said (err012) with nothing held.
     const QString docCode = dm_.NextDocCode(58);
-    if (docCode == QLatin1String("error")) {
-        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
+    if (docCode == QLatin1String("error"))
+        return Result::Refused;
+    // A refusal from here on stores no document: its code goes back while it is still the last
+    // one issued and no stock document has taken a key since (the key this one reserved, where a
+    // rollback does not give it back, or the last one before).
+    const int lastKey = dm_.GetLastKey(StockDocMain, QStringLiteral("ID"));
+    int docId = 0;
+    const auto giveBackCode = [&] {
+        QString given;
+        const bool ownKeyLast = docId > 0 && dm_.GetLastKey(StockDocMain, QStringLiteral("ID")) == docId;
+        dm_.GiveBackDocCode(58, ownKeyLast ? docId : lastKey, given, QStringLiteral("ID"), StockDocMain, docCode);
+    };
+    if (!dm_.LockSourceDoc(QStringLiteral("SC"), orderId)) {
+        giveBackCode();
+        Say(QStringLiteral("已经生成了相关的入库单据，可能还没有提交，若生成后异常退出，1小时后才可再次操作此外协单！"));
         return Result::Refused;
     }
     pending_ = true;
@@ -279,7 +288,6 @@ ScIssue::Result ScIssue::Generate(int lineId)
     // end or a change of the rows after it finds the document.
     enum class Outcome { Stored, LineGone, NothingOpen, NoLines };
     Outcome outcome = Outcome::Stored;
-    int docId = 0;
     try {
         db::Transaction tx(conn);
         if (!HoldOpenLine(lineId)) {
@@ -352,10 +360,12 @@ ScIssue::Result ScIssue::Generate(int lineId)
     } catch (const db::DbError&) {
         pending_ = false;
         dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
+        giveBackCode();
         throw;
     }
     if (outcome != Outcome::Stored) {
         dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
+        giveBackCode();
         pending_ = false;
         if (outcome == Outcome::NothingOpen)
             Show(Section, "MSG09");
