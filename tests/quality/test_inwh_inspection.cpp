@@ -457,11 +457,12 @@ TEST_F(Inspections, ALockedTargetIsAnErrorThatKeepsTheTarget)
     Request r;
     r.target = QStringLiteral("L2");
     request(r);
+    // The other client is another program: its transaction is its server's, begun by hand, not one
+    // this program has open (this program asks its questions with none open).
     std::unique_ptr<db::Connection> other;
-    std::optional<db::Transaction> holding;
     if (c().dialect().isPostgres()) {
         other = db->connect();
-        holding.emplace(*other);
+        other->exec(QStringLiteral("BEGIN"));
         other->exec(QStringLiteral("SELECT ID FROM inv_warehouse_LOCATION WHERE CODE = 'L2' FOR UPDATE"));
         c().exec(QStringLiteral("SET lock_timeout = '200ms'"));
     } else {
@@ -478,8 +479,8 @@ TEST_F(Inspections, ALockedTargetIsAnErrorThatKeepsTheTarget)
     EXPECT_EQ(i.header().value(0, QStringLiteral("WHAL_CODE_NEW")).toString(), "L2");
     EXPECT_EQ(footprint(), before);
     EXPECT_EQ(requestState(1), "NEW");
-    if (holding) {
-        holding->rollback();
+    if (other) {
+        other->exec(QStringLiteral("ROLLBACK"));
         c().exec(QStringLiteral("SET lock_timeout = 0"));
     } else {
         c().exec(QStringLiteral("DROP TRIGGER target_locked"));
