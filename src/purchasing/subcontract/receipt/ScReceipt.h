@@ -88,13 +88,16 @@ private:
     void ShowMsg(const char* key);
     bool HasStoredNew(int scLineId);
     bool Post(db::DataSet& header, db::DataSet& lines, const QString& depts, QString& failure);
-    // Lines of any order accepted in full are finished ('4').
+    // Lines of any order accepted in full are finished ('4'): TdmUpdata::FinishAcceptedScLines.
     void FinishAcceptedLines();
 
     TdmUpdata& dm_;
     int docId_ = 0;
     int scLineId_ = 0;
     int headerId_ = 0;
+    // Generated here from the list with its finished lines: the posting may go onto a line
+    // '4' of an order '8'. A receipt loaded as stored is judged by the open list.
+    bool showClosed_ = false;
 };
 
 } // namespace tarn::purchasing
