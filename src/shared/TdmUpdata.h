@@ -886,14 +886,18 @@ public:
     // accepted is within the lines' receipt tolerance (costs rolled, STATUS_CODE '8', the
     // to-do counter of POINVINDOC raised); a subcontract order the same on the received
     // quantity (its open lines closed as CloseHeldScLines does, STATUS_CODE '8', its lines
-    // NewCostIn 'Y', POINVINSC raised, costs rolled), never while anything of it is pending
-    // (ScPending.h: goods in inspection, a receipt or issue not submitted); a
+    // NewCostIn 'Y', POINVINSC raised, costs rolled), only from '5' or '6' and never while
+    // goods of it wait in inspection (ScPending.h); a
     // work order when received lies within 1 % of the plan (CUR_State '8', costs rolled). An
     // order without lines or an unknown id stays as it is. When the cost roll-up fails, the
     // state and counter changes are undone and db::DbError reaches the caller.
     void ClosePoIfReceived(int poHeaderId);
     void CloseScIfReceived(int scHeaderId);
     void CloseWipIfReceived(int wipId);
+    // Subcontract lines accepted up to their quantity are finished ('4'), an open one ('NEW')
+    // each with the release of what its material still held (one whose release fails stays
+    // open): the lines of the order, or of every order for 0.
+    void FinishAcceptedScLines(int scHeaderId = 0);
 
     // Components of work orders (own lines: dept_id not -9, a repair order's -3 line too) and
     // subcontract material lists (dept_id -9).

@@ -147,25 +147,70 @@ void TdmUpdata::CloseScIfReceived(int scHeaderId)
 {
     db::Connection& conn = Data_01();
     Closing(conn, [&] {
-        // The order is held first, as its receipts and issues hold it when they are generated;
-        // then nothing of it may be pending. Received counts goods still in inspection: the
-        // order closes with the pass of its last request, so that a failed one finds its lines
-        // open and nothing to undo.
-        conn.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = STATUS_CODE WHERE id = ?"), {scHeaderId});
+        // The order is held first, and only while it is receiving ('5', '6'): one at '11' waits
+        // for its material, one at '8' was closed and costed by another pass. Then no goods of
+        // it may wait in inspection: received counts them, and the order closes with the pass
+        // of its last request, so that a failed one finds its lines open and nothing to undo.
+        if (conn.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = STATUS_CODE WHERE id = ? AND STATUS_CODE IN ('5', '6')"),
+                      {scHeaderId})
+            != 1)
+            return;
         if (conn.scalar(QStringLiteral("SELECT CASE WHEN ") + ScOrderPending(QStringLiteral("?"))
                             + QStringLiteral(" THEN 1 ELSE 0 END"),
-                        {scHeaderId, scHeaderId})
+                        {scHeaderId})
                 .toInt()
             != 0)
             return;
         if (!WithinTolerance(conn, QStringLiteral("SC_LINE_ALL"), QStringLiteral("QTY_RECEIVED"), scHeaderId))
             return;
         CloseHeldScLines(scHeaderId);
-        conn.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '8' WHERE id = ?"), {scHeaderId});
+        conn.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '8' WHERE id = ? AND STATUS_CODE IN ('5', '6')"),
+                  {scHeaderId});
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET NewCostIn = 'Y' WHERE HEADER_ID = ?"), {scHeaderId});
         IncMenuWorkNum(QStringLiteral("POINVINSC"));
         RequireCosted(CostScReceipt(scHeaderId), "subcontract order", scHeaderId);
     });
+}
+
+void TdmUpdata::FinishAcceptedScLines(int scHeaderId)
+{
+    // A line that has accepted nothing stays open whatever its quantity column holds.
+    db::Connection& conn = Data_01();
+    QString accepted = QStringLiteral("COALESCE(QTY_ACCEPT, 0) > 0 AND COALESCE(QUANTITY, 0) <= COALESCE(QTY_ACCEPT, 0)");
+    QVariantList order;
+    if (scHeaderId != 0) {
+        accepted += QStringLiteral(" AND HEADER_ID = ?");
+        order << scHeaderId;
+    }
+    QList<int> open;
+    {
+        db::Query q = conn.query(QStringLiteral("SELECT id FROM SC_LINE_ALL WHERE CUR_STATE = 'NEW' AND ") + accepted
+                                     + QStringLiteral(" ORDER BY id"),
+                                 order);
+        while (q.next())
+            open << q.integer(QStringLiteral("id"));
+    }
+    for (int id : open) {
+        try {
+            db::Transaction tx(conn);
+            AllocationMove move = AllocationMove::ScLines(*this, {id});
+            if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4', ACT_ACCEPT_DATE = %1 WHERE id = ? AND "
+                                         "CUR_STATE = 'NEW' AND ")
+                                  .arg(conn.dialect().now())
+                              + accepted,
+                          QVariantList{id} + order)
+                    != 1
+                || !move.Settle().isEmpty())
+                continue; // rolled back
+            tx.commit();
+        } catch (const db::DbError&) {
+            continue;
+        }
+    }
+    conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4', ACT_ACCEPT_DATE = %1 WHERE CUR_STATE = '3' AND ")
+                  .arg(conn.dialect().now())
+                  + accepted,
+              order);
 }
 
 void TdmUpdata::CloseWipIfReceived(int wipId)

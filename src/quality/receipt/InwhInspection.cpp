@@ -563,6 +563,10 @@ void InwhInspection::FollowUp(const QString& kind, bool passed, bool reachedThre
         step([&] { dm_.RecountWorkNum(QStringLiteral("INVCHKREWK")); });
     if (q.scrap > 0)
         step([&] { dm_.RecountWorkNum(QStringLiteral("INVCHKOUT")); });
+    // Lines of the order accepted in full by this pass are finished (and give back what their
+    // material held) before the close looks at the order, as a receipt to stock finishes them.
+    if (passed && kind == QLatin1String("SC"))
+        step([&] { dm_.FinishAcceptedScLines(sourceHeader); });
     if (passed && reachedThreshold) {
         if (kind == QLatin1String("SC")) {
             step([&] { dm_.IncMenuWorkNum(QStringLiteral("POINVINSC")); });

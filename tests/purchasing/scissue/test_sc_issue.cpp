@@ -1,7 +1,7 @@
-// Material issue to subcontractors: kit quantities, generating, lot choice, submission (the
-// order's tolerance close waiting for it, a line finished meanwhile refusing it), ending a
-// line and closing, and the location kept on a line of an order-made item, on both
-// databases.
+// Material issue to subcontractors: kit quantities, generating, lot choice, submission (a
+// line finished meanwhile refusing it; one closed by the pass of its inspection:
+// test_sc_pending_close.cpp), ending a line and closing, and the location kept on a line of an
+// order-made item, on both databases.
 #include "AllocationCheck.h"
 #include "ConcurrentClients.h"
 #include "ScIssueFixture.h"
@@ -440,27 +440,6 @@ TEST_F(ScIssueFlow, CancelDeletesTheDocumentAndUnlocksTheOrder)
     EXPECT_TRUE(c().scalar(QStringLiteral("SELECT InvDocTime FROM SC_HEADERS_ALL WHERE id = 1")).isNull());
     EXPECT_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L1'")), 20);
     EXPECT_TRUE(issue->CanClose());
-}
-
-// Goods of the line received within its tolerance (as the pass of their inspection finds
-// them): the close waits while an issue of the order is generated and not submitted, the
-// issue posts onto the open line, and the close after it finds nothing pending.
-TEST_F(ScIssueFlow, TheToleranceCloseWaitsForAPendingIssue)
-{
-    standard();
-    ASSERT_EQ(issue->Generate(11), ScIssue::Result::Done);
-    c().exec(QStringLiteral("UPDATE SC_LINE_ALL SET QTY_RECEIVED = 10, QTY_RCV_TOLERANCE = 1 WHERE id = 11"));
-    dm->CloseScIfReceived(1);
-    EXPECT_EQ(text(QStringLiteral("SELECT STATUS_CODE FROM SC_HEADERS_ALL WHERE id = 1")), QStringLiteral("5"));
-    EXPECT_EQ(lineState(11), QStringLiteral("NEW"));
-    test::ExpectAllocationsMatchRows(c());
-    op.answerConfirm(true);
-    ASSERT_EQ(issue->Submit(), ScIssue::Result::Done) << op.lastText().toStdString();
-    EXPECT_EQ(lineState(11), QStringLiteral("3"));
-    dm->CloseScIfReceived(1);
-    EXPECT_EQ(text(QStringLiteral("SELECT STATUS_CODE FROM SC_HEADERS_ALL WHERE id = 1")), QStringLiteral("8"));
-    EXPECT_EQ(lineState(11), QStringLiteral("4"));
-    test::ExpectAllocationsMatchRows(c());
 }
 
 // A line finished while its issue waited (its receipt ended by hand) takes nothing more: the

@@ -1,9 +1,12 @@
 // A subcontract order does not close, and its line does not finish, while goods of it wait in
 // incoming inspection: the receipt counts them as received, and a failed inspection takes them
-// off again and sends the order back to receiving. Both databases; each case ends with the
-// check that every allocation equals what its open rows hold.
+// off again and sends the order back to receiving. A receipt or issue generated and not
+// submitted does not hold the close: its posting refuses the line closed meanwhile. The pass
+// finishes the order's lines accepted in full, and closes only an order still receiving. Both
+// databases; each case ends with the check that every allocation equals what its open rows hold.
 #include "AllocationCheck.h"
 #include "ScReceiptFixture.h"
+#include "purchasing/subcontract/issue/ScIssue.h"
 #include "quality/receipt/InwhInspection.h"
 
 using namespace tarn;
@@ -54,6 +57,22 @@ protected:
     QString status(int headerId) { return scText("STATUS_CODE", QStringLiteral("SC_HEADERS_ALL"), headerId); }
     QString lineState(int lineId) { return scText("CUR_STATE", QStringLiteral("SC_LINE_ALL"), lineId); }
     int locations_ = 0;
+    // A line of 100 Q11 with 1 % tolerance on a new order, C20 issued `issued` of 100.
+    void toleranceLine(int header, double issued, const QString& state = QStringLiteral("6"))
+    {
+        scOrder(header, state);
+        scLine(header + 1, header, 11, 100, 0, 0, 0, QStringLiteral("NEW"));
+        c().exec(QStringLiteral("UPDATE SC_LINE_ALL SET QTY_RCV_TOLERANCE = 1 WHERE id = ?"), {header + 1});
+        material((header + 1) * 10, header + 1, 20, 100, issued);
+    }
+    double onHand(const QString& location)
+    {
+        return value(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = ?"), {location});
+    }
+    int work(const char* code)
+    {
+        return int(value(QStringLiteral("SELECT WORK_NUM FROM Menu WHERE Btn_lab = ?"), {QString::fromLatin1(code)}));
+    }
     bool listed(int lineId)
     {
         return value(QStringLiteral("SELECT COUNT(*) FROM (") + ScReceipt::ListSelect(false, QStringLiteral("b.id = ?"))
@@ -137,6 +156,121 @@ TEST_F(ScPendingClose, AFailedInspectionLeavesAnOrderItsEndedLinesClosed)
     EXPECT_EQ(status(80), closed);
     EXPECT_EQ(lineState(81), "4");
     EXPECT_EQ(scValue("QTY_RECEIVED", 81), 0);
+    test::ExpectAllocationsMatchRows(c());
+}
+
+// The clerk generates a receipt of the last unit; while its question (a receipt of the line was
+// made before: go on?) is open, the inspector passes both requests and the order closes. The
+// clerk answers yes: the receipt is generated, and its submission is refused with a word,
+// nothing received, stocked or sent to inspection; the order stays closed and costed once, and
+// the receipt can be cancelled.
+TEST_F(ScPendingClose, AReceiptGeneratedBeforeTheCloseIsRefusedOnTheClosedLine)
+{
+    toleranceLine(70, 100);
+    const int a = receive(71, 60);
+    const int b = receive(71, 39);
+    const int costed = work("POINVINSC");
+    bool passed = false;
+    op.alsoShow = [&](const test::ScriptedOperator::Shown& shown) {
+        if (passed || shown.text != msg("frmInv_In_SC", "MSG04"))
+            return;
+        passed = true;
+        inspect(a, true);
+        inspect(b, true);
+    };
+    location(190, QStringLiteral("R9"));
+    ScReceipt r(*dm);
+    op.answerConfirm(true);
+    ASSERT_EQ(r.Generate(71), ScReceipt::Generated::Done) << op.texts().join(u'|').toStdString();
+    op.alsoShow = nullptr;
+    ASSERT_TRUE(passed);
+    EXPECT_EQ(status(70), "8");
+    EXPECT_EQ(lineState(71), "4");
+    EXPECT_EQ(work("POINVINSC"), costed + 3) << "each pass counts its goods, the close the order";
+    ASSERT_TRUE(r.SetLocation(0, QStringLiteral("R9")));
+    r.Header().setValue(0, QStringLiteral("PlanPrtCode_cst"), QStringLiteral("DN-2"));
+    EXPECT_EQ(r.Lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 1);
+    const int requests = int(value(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_inWH")));
+    op.answerConfirm(true);
+    EXPECT_EQ(r.Submit(), ScReceipt::Submitted::Failed);
+    EXPECT_EQ(op.lastText(), QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
+    EXPECT_EQ(scValue("QTY_RECEIVED", 71), 99);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_inWH")), requests);
+    EXPECT_EQ(onHand(QStringLiteral("R9")), 0);
+    EXPECT_EQ(status(70), "8");
+    EXPECT_EQ(lineState(71), "4");
+    EXPECT_EQ(work("POINVINSC"), costed + 3);
+    test::ExpectAllocationsMatchRows(c());
+    EXPECT_EQ(r.Cancel(), ScReceipt::Submitted::Dropped);
+    test::ExpectAllocationsMatchRows(c());
+}
+
+// An issue of the line's last unit generated while the goods wait in inspection does not hold
+// the close: the pass of the last request closes the order and its line, giving back what the
+// line still held; the issue is then refused with a word, nothing leaves the shelf, and it can
+// be cancelled.
+TEST_F(ScPendingClose, AnIssueGeneratedBeforeTheCloseIsRefusedOnTheClosedLine)
+{
+    toleranceLine(70, 99, QStringLiteral("5")); // firmed: open to the issue
+    location(190, QStringLiteral("S1"));
+    lot(900, 20, QStringLiteral("S1"), 5, 5, QDateTime(QDate(2024, 1, 1), QTime()));
+    const int a = receive(71, 60);
+    const int b = receive(71, 39);
+    dm->UnlockSourceDoc(QStringLiteral("SC"), 70);
+    ScIssue issue(*dm);
+    ASSERT_EQ(issue.Generate(71), ScIssue::Result::Done) << op.texts().join(u'|').toStdString();
+    inspect(a, true);
+    inspect(b, true);
+    EXPECT_EQ(status(70), "8");
+    EXPECT_EQ(lineState(71), "4");
+    test::ExpectAllocationsMatchRows(c());
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_EQ(issue.Submit(), ScIssue::Result::Failed);
+    EXPECT_EQ(op.lastText(), QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
+    EXPECT_EQ(onHand(QStringLiteral("S1")), 5);
+    EXPECT_EQ(value(QStringLiteral("SELECT QTY_ALLOTED FROM WIP_SubItems_ALL WHERE id = 710")), 99);
+    EXPECT_EQ(lineState(71), "4");
+    EXPECT_EQ(issue.Cancel(), ScIssue::Result::Dropped);
+    test::ExpectAllocationsMatchRows(c());
+}
+
+// An order whose line was ended while goods of it waited in inspection, its material still at
+// the subcontractor ('11'): the passes of the goods leave it waiting for its material, never
+// closed and costed past its return.
+TEST_F(ScPendingClose, ThePassLeavesAnOrderWaitingForItsMaterial)
+{
+    toleranceLine(70, 100);
+    const int a = receive(71, 60);
+    const int b = receive(71, 39);
+    op.answerConfirm(true);
+    ASSERT_TRUE(ScReceipt(*dm).EndLine(71)) << op.texts().join(u'|').toStdString();
+    ASSERT_EQ(status(70), "11");
+    const int costed = work("POINVINSC");
+    inspect(a, true);
+    inspect(b, true);
+    EXPECT_EQ(status(70), "11");
+    EXPECT_EQ(work("POINVINSC"), costed + 2) << "each pass counts its goods, no close counts the order";
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM SC_LINE_ALL WHERE NewCostIn = 'Y'")), 0);
+    test::ExpectAllocationsMatchRows(c());
+}
+
+// A line of a two-line order received in full into inspection: its pass finishes it (off the
+// list, what its material held given back) while the order, its other line still open, keeps
+// receiving.
+TEST_F(ScPendingClose, ThePassFinishesALineAcceptedInFull)
+{
+    toleranceLine(70, 99);
+    scLine(72, 70, 11, 50, 0, 0, 0, QStringLiteral("NEW"));
+    material(720, 72, 20, 50, 0);
+    const int a = receive(71, 100);
+    EXPECT_EQ(lineState(71), "NEW");
+    inspect(a, true);
+    EXPECT_EQ(lineState(71), "4");
+    EXPECT_FALSE(listed(71));
+    EXPECT_EQ(lineState(72), "NEW");
+    EXPECT_TRUE(listed(72));
+    EXPECT_EQ(status(70), "6");
     test::ExpectAllocationsMatchRows(c());
 }
 

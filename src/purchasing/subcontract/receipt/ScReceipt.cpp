@@ -132,6 +132,19 @@ bool ScReceipt::HasStoredNew(int scLineId)
     return dm_.Data_01().scalar(ScStoredLines + QStringLiteral(" AND m.CUR_STATE = 'NEW'"), {scLineId}).toInt() > 0;
 }
 
+void ScReceipt::load(const QVariant& key)
+{
+    // A document read is judged as one generated without the finished lines shown.
+    showClosed_ = false;
+    StockDocData::load(key);
+}
+
+void ScReceipt::clear()
+{
+    StockDocData::clear();
+    showClosed_ = false;
+}
+
 void ScReceipt::Clear()
 {
     clear();
@@ -312,6 +325,7 @@ ScReceipt::Generated ScReceipt::Generate(int scLineId, bool showClosed)
     StoreGenerated(dm_, header, lines, QStringLiteral("SC"), headerId);
     scLineId_ = scLineId;
     load(docId);
+    showClosed_ = showClosed;
     ShowMsg("MSG07");
     return Generated::Done;
 }
@@ -437,11 +451,28 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
     for (int r = 0; r < lines.rowCount(); ++r)
         if (CellText(lines, r, "Has_Change_Other") == QLatin1String("N") && CellNum(lines, r, "Trans_QUANTITY") >= 0.01)
             rows << r;
+    // The order and its lines are held (orders before lines) and must still be as the list the
+    // receipt came from showed them: one generated on an open line that was finished or closed
+    // meanwhile (by the pass of its last inspection, or its end) posts nothing onto it. Only a
+    // receipt generated with the finished lines shown goes onto a line '4' of an order '8'.
+    const QString takenHere = QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单");
+    if (conn.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = STATUS_CODE WHERE id = ? AND COALESCE(STATUS_CODE, '') "
+                                 "NOT IN %1")
+                      .arg(showClosed_ ? QStringLiteral("('11', '12')") : QStringLiteral("('8', '11', '12')")),
+                  {headerId})
+        != 1) {
+        failure = takenHere;
+        return false;
+    }
     // Checks first, on the material as issued.
     for (int r : rows) {
         const int scLine = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
-        if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SC_LINE_ALL WHERE id = ?"), {scLine}).toInt() == 0) {
-            failure = QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单");
+        if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = CUR_STATE WHERE id = ? AND HEADER_ID = ? AND "
+                                     "COALESCE(CUR_STATE, 'NEW') NOT IN %1")
+                          .arg(showClosed_ ? QStringLiteral("('5')") : QStringLiteral("('4', '5')")),
+                      {scLine, headerId})
+            != 1) {
+            failure = takenHere;
             return false;
         }
         if (gp.GetSys711080()) {
@@ -535,39 +566,7 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
 
 void ScReceipt::FinishAcceptedLines()
 {
-    // Lines accepted up to their quantity are finished. A line that has accepted nothing
-    // stays open whatever its quantity column holds.
-    db::Connection& conn = dm_.Data_01();
-    const QString accepted = QStringLiteral("COALESCE(QTY_ACCEPT, 0) > 0 AND COALESCE(QUANTITY, 0) <= COALESCE(QTY_ACCEPT, 0)");
-    // An open line ('NEW') is finished one by one, each with the release of what its material
-    // still held; one whose release fails stays open.
-    QList<int> open;
-    {
-        db::Query q = conn.query(QStringLiteral("SELECT id FROM SC_LINE_ALL WHERE CUR_STATE = 'NEW' AND ") + accepted
-                                 + QStringLiteral(" ORDER BY id"));
-        while (q.next())
-            open << q.integer(QStringLiteral("id"));
-    }
-    for (int id : open) {
-        try {
-            db::Transaction tx(conn);
-            AllocationMove move = AllocationMove::ScLines(dm_, {id});
-            if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4', ACT_ACCEPT_DATE = %1 WHERE id = ? AND "
-                                         "CUR_STATE = 'NEW' AND ")
-                                  .arg(conn.dialect().now())
-                              + accepted,
-                          {id})
-                    != 1
-                || !move.Settle().isEmpty())
-                continue; // rolled back
-            tx.commit();
-        } catch (const db::DbError&) {
-            continue;
-        }
-    }
-    conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '4', ACT_ACCEPT_DATE = %1 WHERE CUR_STATE = '3' AND ")
-                  .arg(conn.dialect().now())
-              + accepted);
+    dm_.FinishAcceptedScLines();
 }
 
 bool ScReceipt::CloseScIfDone(int scHeaderId)

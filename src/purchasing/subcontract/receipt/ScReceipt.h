@@ -29,6 +29,10 @@ public:
     explicit ScReceipt(TdmUpdata& dm);
     ~ScReceipt() override;
 
+    // As the base, and the finished lines' option goes back to off.
+    void load(const QVariant& key) override;
+    void clear() override;
+
     // The can-receive quantity of the subcontract lines that meet `lineCondition` (over the
     // lines k), as a derived table (WIP_ID, CanIn): the least over the line's material rows of
     // committed / need x (issued - used) (IssuedCoverSql). Rows with no need do not limit.
@@ -81,12 +85,15 @@ private:
     void ShowMsg(const char* key);
     bool HasStoredNew(int scLineId);
     bool Post(db::DataSet& header, db::DataSet& lines, const QString& depts, QString& failure);
-    // Lines of any order accepted in full are finished ('4').
+    // Lines of any order accepted in full are finished ('4'): TdmUpdata::FinishAcceptedScLines.
     void FinishAcceptedLines();
 
     TdmUpdata& dm_;
     int scLineId_ = 0;
     int headerId_ = 0;
+    // Generated here from the list with its finished lines: the posting may go onto a line
+    // '4' of an order '8'. A receipt loaded as stored is judged by the open list.
+    bool showClosed_ = false;
 };
 
 } // namespace tarn::purchasing
