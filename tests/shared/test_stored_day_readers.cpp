@@ -210,7 +210,6 @@ const Allowed AllowedReadings[] = {
     {"src/production/dispatch/Dispatch.cpp", "WIP_LINES.DATE_PLAN_END", "to mend: dispatch lists"},
     {"src/production/queries/WipQuery.cpp", "OM_So_Lines.REQUESTED_DATE_CUR", "to mend: the late-line mark"},
     {"src/production/queries/WipQuery.cpp", "OM_So_Lines.DATE_ACTUAL_END", "to mend: the late-line mark"},
-    {"src/production/shopfloor/DayPlan.cpp", "WIP_LINES.DATE_PLAN_START", "to mend: the equipment entries"},
     {"src/sales/audit/TOrderAuditData.cpp", "OM_So_Lines.REQUESTED_DATE_CUR", "to mend: the earliest line day"},
     {"src/sales/release/TOrderRelease.cpp", "OM_So_Lines.REQUESTED_DATE_CUR", "to mend: the earliest line day"},
 };

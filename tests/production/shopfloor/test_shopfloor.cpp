@@ -184,6 +184,24 @@ TEST_F(ShopFloorData, DayPlanListsOrdersAndLinesOfThePeriodWithTheKitFromStock)
     EXPECT_EQ(IdsOf(plan.WorkInProduction(QDate(2024, 5, 11))), (QList<int>{31, 11, 21, 12}));
 }
 
+// A line an older version left with no start, or (SQLite) with one kept as a text that names
+// none ("12/20") or a day in another form ("2024-05-1", before the 11th as a text), starts on no
+// day: the day plan's work lists leave it out.
+TEST_F(ShopFloorData, DayPlanWorkLeavesOutALineWhoseStartIsNoneOrAKeptText)
+{
+    seed();
+    DayPlan plan(*dm);
+    QVariantList days{QVariant()};
+    if (c().dialect().isSQLite())
+        days << QStringLiteral("12/20") << QStringLiteral("2024-05-1");
+    for (const QVariant& day : days) {
+        SCOPED_TRACE(day.toString().toStdString());
+        c().exec(QStringLiteral("UPDATE WIP_LINES SET DATE_PLAN_START = ? WHERE id = 12"), {day});
+        EXPECT_EQ(IdsOf(plan.WorkInProduction(QDate(2024, 5, 11))), (QList<int>{31, 11, 21}));
+        EXPECT_EQ(IdsOf(plan.NewWork(QDate(2024, 5, 1), QDate(2024, 5, 1))), QList<int>{});
+    }
+}
+
 TEST_F(ShopFloorData, EquipmentWorkListAndArrangement)
 {
     seed();
