@@ -208,8 +208,6 @@ const Allowed AllowedReadings[] = {
     {"src/finance/costs/CostQueryForms.cpp", "OM_So_Headers.DATE_ORDERED", "to mend: cost query period"},
     {"src/production/queries/WipQuery.cpp", "OM_So_Lines.REQUESTED_DATE_CUR", "to mend: the late-line mark"},
     {"src/production/queries/WipQuery.cpp", "OM_So_Lines.DATE_ACTUAL_END", "to mend: the late-line mark"},
-    {"src/sales/audit/TOrderAuditData.cpp", "OM_So_Lines.REQUESTED_DATE_CUR", "to mend: the earliest line day"},
-    {"src/sales/release/TOrderRelease.cpp", "OM_So_Lines.REQUESTED_DATE_CUR", "to mend: the earliest line day"},
 };
 
 TEST(StoredDayReaders, EveryListedDayInTheSourcesIsReadThroughTheOneReading)
