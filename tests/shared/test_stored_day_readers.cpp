@@ -206,8 +206,6 @@ const Allowed AllowedReadings[] = {
     // floor's day lists, where a kept text falls inside or outside by its text. Each goes from
     // here when it is mended.
     {"src/finance/costs/CostQueryForms.cpp", "OM_So_Headers.DATE_ORDERED", "to mend: cost query period"},
-    {"src/production/queries/WipQuery.cpp", "OM_So_Lines.REQUESTED_DATE_CUR", "to mend: the late-line mark"},
-    {"src/production/queries/WipQuery.cpp", "OM_So_Lines.DATE_ACTUAL_END", "to mend: the late-line mark"},
 };
 
 TEST(StoredDayReaders, EveryListedDayInTheSourcesIsReadThroughTheOneReading)
