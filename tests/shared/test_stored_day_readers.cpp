@@ -202,10 +202,6 @@ const Allowed AllowedReadings[] = {
     {"src/sales/itemprices/TCstItemLookup.cpp", "OM_So_Headers.DATE_ORDERED", "the price history list"},
     {"src/sales/orders/TSoOrderCells.cpp", "OM_So_Lines.REQUESTED_DATE_CUR", "the remarks offered, latest first"},
     {"src/shared/TdmUpdata_ShopFloor.cpp", "WIP_LINES.DATE_PLAN_START", "the operations of a report, in order"},
-    // Not yet read through the one reading: the periods and lists of query windows and the shop
-    // floor's day lists, where a kept text falls inside or outside by its text. Each goes from
-    // here when it is mended.
-    {"src/finance/costs/CostQueryForms.cpp", "OM_So_Headers.DATE_ORDERED", "to mend: cost query period"},
 };
 
 TEST(StoredDayReaders, EveryListedDayInTheSourcesIsReadThroughTheOneReading)
