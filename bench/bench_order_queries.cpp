@@ -69,8 +69,8 @@ void BM_OpenOrderQuery(benchmark::State& state)
         return;
     const OpenFigures& expected = Expected();
     auto conn = bench::RefDatabase::Get().db().connect();
-    const sales::QueryStatement customers = sales::OpenOrderCustomers(Everything);
-    const sales::QueryStatement lines = sales::OpenOrderLines(Everything);
+    const sales::QueryStatement customers = sales::OpenOrderCustomers(conn->dialect(), Everything);
+    const sales::QueryStatement lines = sales::OpenOrderLines(conn->dialect(), Everything);
     long rows = 0;
     for (auto _ : state) {
         db::DataSet totals;

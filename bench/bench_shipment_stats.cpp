@@ -97,7 +97,7 @@ void BM_Completeness(benchmark::State& state)
         return;
     const ShipmentFigures& expected = Expected();
     auto conn = bench::RefDatabase::Get().db().connect();
-    const sales::QueryStatement items = sales::CompletenessByItem(AllDue);
+    const sales::QueryStatement items = sales::CompletenessByItem(conn->dialect(), AllDue);
     long rows = 0;
     for (auto _ : state) {
         db::DataSet figures;

@@ -5,6 +5,7 @@
 #include "OpenedForm.h"
 #include "finance/costs/CostQueryForms.h"
 #include "finance/costs/TfrmInvPdtItemPrice.h"
+#include "platform/db/Dialect.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
 #include "platform/ui/PagedQueryModel.h"
@@ -138,6 +139,28 @@ TEST_F(PlannedCostForms, QueriesAskForACodeAndShowTheirFigures)
     ASSERT_FALSE(item.standardRows().isEmpty());
     EXPECT_DOUBLE_EQ(item.standardRows()[0].compared, 25);
     EXPECT_DOUBLE_EQ(item.standardRows()[0].difference(), 5);
+}
+
+// An order an older version left with no day, or (SQLite) with one kept as a text that names
+// none ("12/20") or a day in another form ("2024-03-1", inside March as a text), lies in no
+// period: neither listed nor offered as a customer of the period.
+TEST_F(PlannedCostForms, SalesOrdersOfAPeriodLeaveOutAnOrderWhoseDayIsNoneOrAKeptText)
+{
+    c().exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_CODE, SalesAgentName, DATE_ORDERED) VALUES "
+                            "(1, 'SO-1', 'C1', 'Li', '2024-03-01 08:00:00'), (2, 'SO-2', 'C2', 'Wang', NULL), "
+                            "(3, 'SO-3', 'C2', 'Wang', NULL), (4, 'SO-4', 'C2', 'Wang', NULL)"));
+    if (c().dialect().isSQLite()) {
+        c().exec(QStringLiteral("UPDATE OM_So_Headers SET DATE_ORDERED = '12/20' WHERE ID = 3"));
+        c().exec(QStringLiteral("UPDATE OM_So_Headers SET DATE_ORDERED = '2024-03-1' WHERE ID = 4"));
+    }
+    test::OpenedForm<finance::TfrmSoItemCost> form(*dm);
+    form.orders->dtpFrom->setDate(QDate(2024, 3, 1));
+    form.orders->dtpTo->setDate(QDate(2024, 3, 31));
+    form.orders->fillChoices();
+    form.orders->BitBtn1Click();
+    EXPECT_EQ(form.orders->rowCount(), 1);
+    EXPECT_EQ(form.orders->cbCustomer->count(), 2);
+    EXPECT_EQ(form.orders->cbSalesman->count(), 2);
 }
 
 TEST_F(PlannedCostForms, SalesOrderLineOpensItsCompositionTree)

@@ -9,8 +9,11 @@
 #include "InterruptedOperator.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
 #include "quality/readings/OperationInspection.h"
 #include "quality/readings/SpcReadings.h"
+#include "quality/readings/Tfrm_TECHFNSHCK.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TLanguageFile.h"
 #include <gtest/gtest.h>
@@ -377,6 +380,42 @@ TEST_F(OperationInspectionTest, TrendRowsAreInspectedReportsInsideTheWindow)
     EXPECT_EQ(quality::SpcReadings::Load(c(), f).rows.size(), 2u);
     f.itemCode = QStringLiteral("P1' OR '1'='1");
     EXPECT_TRUE(quality::SpcReadings::Load(c(), f).rows.empty());
+}
+
+// A report an older version left with no time, or (SQLite) with one kept as a text that names
+// none ("12/20") or a day in another form ("2024-06-5", inside the window as a text), lies in no
+// window: the trend and the completion inspection's list leave it out.
+TEST_F(OperationInspectionTest, AReportWhoseTimeIsNoneOrAKeptTextLiesInNoWindow)
+{
+    if (IsSkipped())
+        return;
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR SET INV_ITEN_CODE = 'P1', TechCODE = 'T10'"));
+    OperationInspection i(*dm);
+    for (int id : {31, 33, 34, 35}) {
+        if (id != 31)
+            report(id, 11, 3, 3, 0);
+        ASSERT_TRUE(i.StartCollection(id).isEmpty());
+        samples(id, {10.0, 10.2, 9.9});
+    }
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HaveChecked = 'Y'"));
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET CREATION_DATE = NULL WHERE id <> 31"));
+    if (c().dialect().isSQLite()) {
+        c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET CREATION_DATE = '12/20' WHERE id = 34"));
+        c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET CREATION_DATE = '2024-06-5 9:00' WHERE id = 35"));
+    }
+    quality::SpcFilter f;
+    f.from = QDate(2024, 6, 1);
+    f.to = QDate(2024, 6, 12);
+    f.itemCode = QStringLiteral("P1");
+    f.specId = 601;
+    EXPECT_EQ(quality::SpcReadings::Load(c(), f).rows.size(), 1u);
+    QVariantList values;
+    const QString sql = quality::Tfrm_TECHFNSHCK::ReportsSql(c().dialect(), true, true, {}, {}, QDateTime(f.from, QTime(0, 0)),
+                                                             QDateTime(f.to, QTime(23, 59, 59)), values);
+    QStringList ids;
+    for (db::Query q = c().query(QStringLiteral("SELECT id FROM (%1) x ORDER BY id").arg(sql), values); q.next();)
+        ids << q.value(0).toString();
+    EXPECT_EQ(ids, QStringList{QStringLiteral("31")});
 }
 
 TEST_F(OperationInspectionTest, QuantityEditsAreCheckedThenWrittenWithTheirLog)

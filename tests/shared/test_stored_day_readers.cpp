@@ -197,31 +197,11 @@ const Allowed AllowedReadings[] = {
     {"src/planning/workbench/MrpOrderPages.cpp", "OM_So_Lines.REQUESTED_DATE_CUR", "the MRP's order pages"},
     {"src/production/firstarticle/FirstArticle.cpp", "WIP_LINES.DATE_PLAN_START", "the operations list"},
     {"src/production/shopfloor/WorkBoard.cpp", "WIP_LINES.DATE_PLAN_START", "the work board's order"},
+    {"src/quality/traces/LotTrace.cpp", "OM_So_Headers.DATE_ORDERED", "the traced deliveries, by order day"},
     {"src/purchasing/vendors/TVendorFollowData.cpp", "Vendor_Credit.Doing_DATE", "the credit grades list"},
     {"src/sales/itemprices/TCstItemLookup.cpp", "OM_So_Headers.DATE_ORDERED", "the price history list"},
     {"src/sales/orders/TSoOrderCells.cpp", "OM_So_Lines.REQUESTED_DATE_CUR", "the remarks offered, latest first"},
     {"src/shared/TdmUpdata_ShopFloor.cpp", "WIP_LINES.DATE_PLAN_START", "the operations of a report, in order"},
-    // Not yet read through the one reading: the periods and lists of query windows and the shop
-    // floor's day lists, where a kept text falls inside or outside by its text. Each goes from
-    // here when it is mended.
-    {"src/finance/costs/CostQueryForms.cpp", "OM_So_Headers.DATE_ORDERED", "to mend: cost query period"},
-    {"src/production/dispatch/Dispatch.cpp", "WIP_LINES.DATE_PLAN_START", "to mend: dispatch lists"},
-    {"src/production/dispatch/Dispatch.cpp", "WIP_LINES.DATE_PLAN_END", "to mend: dispatch lists"},
-    {"src/production/queries/WipQuery.cpp", "OM_So_Lines.REQUESTED_DATE_CUR", "to mend: the late-line mark"},
-    {"src/production/queries/WipQuery.cpp", "OM_So_Lines.DATE_ACTUAL_END", "to mend: the late-line mark"},
-    {"src/production/shopfloor/DayPlan.cpp", "WIP_LINES.DATE_PLAN_START", "to mend: the equipment entries"},
-    {"src/production/shopfloor/WorkBoard.cpp", "WIP_TECH_OPOR_Detail.CREATION_DATE", "to mend: the board's period"},
-    {"src/quality/readings/SpcReadings.cpp", "WIP_TECH_OPOR_Detail.CREATION_DATE", "to mend: readings period"},
-    {"src/quality/readings/TfrmQlt_Rpt_StatD.cpp", "WIP_TECH_OPOR_Detail.CREATION_DATE", "to mend: report period"},
-    {"src/quality/readings/Tfrm_TECHFNSHCK.cpp", "WIP_TECH_OPOR_Detail.CREATION_DATE", "to mend: report period"},
-    {"src/quality/reports/QualityReports.cpp", "WIP_TECH_OPOR_Detail.CREATION_DATE", "to mend: report periods"},
-    {"src/quality/traces/LotTrace.cpp", "OM_So_Headers.DATE_ORDERED", "to mend: trace period"},
-    {"src/sales/audit/TOrderAuditData.cpp", "OM_So_Lines.REQUESTED_DATE_CUR", "to mend: the earliest line day"},
-    {"src/sales/queries/TOrderQueries.cpp", "OM_So_Headers.DATE_ORDERED", "to mend: order query periods"},
-    {"src/sales/queries/TOrderQueries.cpp", "OM_So_Lines.REQUESTED_DATE_CUR", "to mend: order query periods"},
-    {"src/sales/release/TOrderRelease.cpp", "OM_So_Lines.REQUESTED_DATE_CUR", "to mend: the earliest line day"},
-    {"src/sales/shipments/TShipmentQueries.cpp", "OM_So_Lines.REQUESTED_DATE_CUR", "to mend: shipment windows"},
-    {"src/sales/shipments/TShipmentQueries.cpp", "OM_So_Headers.DATE_ORDERED", "to mend: shipment windows"},
 };
 
 TEST(StoredDayReaders, EveryListedDayInTheSourcesIsReadThroughTheOneReading)

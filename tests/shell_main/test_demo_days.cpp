@@ -186,8 +186,8 @@ protected:
         sales::ApprovedLinesFilter approved;
         approved.from = day.addDays(-30);
         approved.to = day;
-        EXPECT_GT(count(sales::ApprovedLines(approved)), 0) << day.toString(Qt::ISODate).toStdString();
-        EXPECT_GT(count(sales::ConsumerOrders({day.addDays(-30), day, QString()})), 0);
+        EXPECT_GT(count(sales::ApprovedLines(conn.dialect(), approved)), 0) << day.toString(Qt::ISODate).toStdString();
+        EXPECT_GT(count(sales::ConsumerOrders(conn.dialect(), {day.addDays(-30), day, QString()})), 0);
 
         test::OpenedForm<planning::TfrmOmSoCtrl> monitor(module);
         const QVariantList keys = monitor.keysShown();

@@ -1,5 +1,6 @@
 #include "finance/costs/CostQueryForms.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/Query.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Operator.h"
@@ -303,6 +304,17 @@ TSoOrdersPage::TSoOrdersPage(TdmUpdata& dm, ui::FormContext ctx) : ui::ListForm(
     BitBtn1Click();
 }
 
+namespace {
+
+// An order of the period by its stored day; a day an older version kept as a text (SQLite) lies
+// in no period.
+QString OrderedWithin(const db::Dialect& dialect)
+{
+    return db::StoredDayMeets(dialect, QStringLiteral("DATE_ORDERED"), QStringLiteral(">= ? AND DATE_ORDERED <= ?"));
+}
+
+} // namespace
+
 void TSoOrdersPage::fillChoices()
 {
     const QDateTime from(dtpFrom->date(), QTime(0, 0));
@@ -313,9 +325,9 @@ void TSoOrdersPage::fillChoices()
         box->clear();
         box->addItem(QString());
         try {
-            db::Query q = dm_.Data_01().query(QStringLiteral("SELECT DISTINCT %1 FROM OM_So_Headers WHERE DATE_ORDERED >= ? "
-                                                             "AND DATE_ORDERED <= ? AND %1 IS NOT NULL ORDER BY %1")
-                                                  .arg(column),
+            db::Query q = dm_.Data_01().query(QStringLiteral("SELECT DISTINCT %1 FROM OM_So_Headers WHERE %2 "
+                                                             "AND %1 IS NOT NULL ORDER BY %1")
+                                                  .arg(column, OrderedWithin(dm_.Data_01().dialect())),
                                               {from, to});
             while (q.next())
                 box->addItem(q.value(0).toString().trimmed());
@@ -329,8 +341,8 @@ void TSoOrdersPage::fillChoices()
 void TSoOrdersPage::BitBtn1Click()
 {
     QString sql = QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY CUSTOMER_CODE, DATE_ORDERED, ID) AS RN, ID, ORDER_CODE, "
-                                 "CUSTOMER_CODE, SalesAgentName, DATE_ORDERED FROM OM_So_Headers "
-                                 "WHERE DATE_ORDERED >= ? AND DATE_ORDERED <= ?");
+                                 "CUSTOMER_CODE, SalesAgentName, DATE_ORDERED FROM OM_So_Headers WHERE ")
+                  + OrderedWithin(dm_.Data_01().dialect());
     QVariantList values{QDateTime(dtpFrom->date(), QTime(0, 0)), QDateTime(dtpTo->date(), QTime(23, 59, 59, 999))};
     if (!cbCustomer->currentText().isEmpty()) {
         sql += QStringLiteral(" AND CUSTOMER_CODE = ?");

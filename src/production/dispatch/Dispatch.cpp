@@ -1,6 +1,7 @@
 #include "production/dispatch/Dispatch.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -167,9 +168,12 @@ QPair<QString, QVariantList> Dispatch::LinesQuery(const DispatchFilter& filter) 
         "LEFT JOIN inv_items i ON i.ID = b.INV_ITEM_ID LEFT JOIN kit k ON k.node = i.BOM_ID "
         "LEFT JOIN scrap e ON e.ID = b.ID LEFT JOIN issued u ON u.WIP_ID = a.id "
         "WHERE (a.StopState IS NULL OR a.StopState = 'N') "
-        "AND ((b.DATE_PLAN_START >= ? AND b.DATE_PLAN_START < ?) OR b.DATE_PLAN_START IS NULL) "
+        "AND (%2 OR b.DATE_PLAN_START IS NULL OR %3) "
         "AND (b.equipID <> -9 OR b.equipID IS NULL) AND a.CUR_State IN ('5', '6')"))
-                      .arg(Truncated3(d, kit));
+                      .arg(Truncated3(d, kit),
+                           // A start an older version kept as a text (SQLite) is no start: listed as one is.
+                           db::StoredDayMeets(d, QStringLiteral("b.DATE_PLAN_START"), QStringLiteral(">= ? AND b.DATE_PLAN_START < ?")),
+                           d.keptDayText(QStringLiteral("b.DATE_PLAN_START")));
     QVariantList values{QDateTime(filter.begin, QTime()), QDateTime(filter.end.addDays(1), QTime())};
     if (filter.passedShort)
         sql += QStringLiteral(" AND b.QTY_PLAN - b.QTY_CHECK_PASSED > 0 AND b.QTY_CHECK_PASSED > 0");
@@ -467,9 +471,9 @@ QPair<QString, QVariantList> Dispatch::OpenTicketsQuery(const QString& combo, co
 
 QPair<QString, QVariantList> Dispatch::TicketPrintQuery(int ticketId)
 {
-    return {QStringLiteral("SELECT a.*, b.*, c.SN_NUM_TechInPdt AS LineSnNum FROM WIP_TECH_OPOR_MAIN a "
-                           "JOIN WIP_TECH_OPOR b ON a.ID = b.MAIN_ID JOIN WIP_LINES c ON b.WIP_LINE_ID = c.ID "
-                           "WHERE a.ID = ? ORDER BY b.DATE_PLAN_START, b.id"),
+    return {QStringLiteral("SELECT a.*, t.*, c.SN_NUM_TechInPdt AS LineSnNum FROM WIP_TECH_OPOR_MAIN a "
+                           "JOIN WIP_TECH_OPOR t ON a.ID = t.MAIN_ID JOIN WIP_LINES c ON t.WIP_LINE_ID = c.ID "
+                           "WHERE a.ID = ? ORDER BY t.DATE_PLAN_START, t.id"),
             {ticketId}};
 }
 
@@ -481,10 +485,10 @@ bool Dispatch::PersonQuery(const QString& dept, const QString& group, const QStr
     QString sql;
     QVariantList values;
     if (!person.trimmed().isEmpty()) {
-        sql = QStringLiteral("SELECT b.* FROM WIP_TECH_OPOR b WHERE b.CODE = ?");
+        sql = QStringLiteral("SELECT t.* FROM WIP_TECH_OPOR t WHERE t.CODE = ?");
         values << person.trimmed();
     } else {
-        sql = QStringLiteral("SELECT b.* FROM WIP_TECH_OPOR b WHERE EXISTS (SELECT 1 FROM HR_Personal a WHERE a.CODE = b.CODE");
+        sql = QStringLiteral("SELECT t.* FROM WIP_TECH_OPOR t WHERE EXISTS (SELECT 1 FROM HR_Personal a WHERE a.CODE = t.CODE");
         if (!dept.trimmed().isEmpty()) {
             sql += QStringLiteral(" AND a.Dept = ?");
             values << dept.trimmed();
@@ -495,7 +499,7 @@ bool Dispatch::PersonQuery(const QString& dept, const QString& group, const QStr
         }
         sql += QLatin1Char(')');
     }
-    sql += QStringLiteral(" AND b.DATE_PLAN_START > ? AND b.DATE_PLAN_END < ? ORDER BY b.DATE_PLAN_START, b.id");
+    sql += QStringLiteral(" AND t.DATE_PLAN_START > ? AND t.DATE_PLAN_END < ? ORDER BY t.DATE_PLAN_START, t.id");
     values << begin << end;
     query = {sql, values};
     return true;

@@ -1,4 +1,6 @@
 #include "production/queries/WipQuery.h"
+#include "platform/db/DayNumber.h"
+#include "platform/db/Dialect.h"
 #include "platform/ui/BoundConditions.h"
 #include "production/issue/WipIssue.h"
 #include "shared/KitStatement.h"
@@ -107,8 +109,15 @@ WipQuery::ProgressColumn WipQuery::OfProgressTitle(const QString& field)
     return {QStringLiteral("INV_ITEM_CODE"), QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG38")};
 }
 
-BoundQuery WipQuery::ProgressLines(const QString& text, const QString& column, const QString& customer)
+BoundQuery WipQuery::ProgressLines(const db::Dialect& dialect, const QString& text, const QString& column, const QString& customer)
 {
+    // Late when requested before the planned or the actual end; a day an older version kept as a
+    // text (SQLite) is no day and makes no line late.
+    const QString requested = QStringLiteral("o.REQUESTED_DATE_CUR");
+    const QString late = QStringLiteral("%1 OR (%2 AND NOT %3)")
+                             .arg(db::StoredDayMeets(dialect, requested, QStringLiteral("< o.DATE_PLAN_END")),
+                                  db::StoredDayMeets(dialect, requested, QStringLiteral("< o.DATE_ACTUAL_END")),
+                                  dialect.keptDayText(QStringLiteral("o.DATE_ACTUAL_END")));
     const ProgressColumn chosen = OfProgressTitle(column);
     ui::BoundConditions c;
     c.add(QStringLiteral("h.CURRENT_STATE IN ('4', '5')"));
@@ -117,8 +126,8 @@ BoundQuery WipQuery::ProgressLines(const QString& text, const QString& column, c
     if (!customer.trimmed().isEmpty())
         c.equals(QStringLiteral("h.CUSTOMER_CODE"), customer.trimmed());
     return {QStringLiteral("SELECT o.*, h.ORDER_CODE, h.CUSTOMER_CODE, h.CUSTOMER_NAME, "
-                           "CASE WHEN o.REQUESTED_DATE_CUR < o.DATE_PLAN_END OR o.REQUESTED_DATE_CUR < o.DATE_ACTUAL_END "
-                           "THEN 1 ELSE 0 END AS LateLine FROM OM_So_Lines o JOIN OM_So_Headers h ON h.id = o.HEADER_ID")
+                           "CASE WHEN %1 THEN 1 ELSE 0 END AS LateLine FROM OM_So_Lines o JOIN OM_So_Headers h ON h.id = o.HEADER_ID")
+                    .arg(late)
                 + c.where(),
             c.values()};
 }

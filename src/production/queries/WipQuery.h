@@ -56,7 +56,7 @@ public:
     // Lines of sales orders in '4' or '5' with the header's code and customer, whose column holds
     // the text and whose customer is the one given (each when given); LateLine 1 where the line
     // is requested before its planned or actual end (key id).
-    static BoundQuery ProgressLines(const QString& text, const QString& column, const QString& customer);
+    static BoundQuery ProgressLines(const db::Dialect& dialect, const QString& text, const QString& column, const QString& customer);
     // Distinct customers of all sales-order headers, as "code name" by code.
     static BoundQuery Customers();
     // Work orders made for an order line ('?'), by planned start; the operation lines of an

@@ -415,7 +415,8 @@ void TfrmQryOlWipAll::TitleClick(const QString& field)
 
 void TfrmQryOlWipAll::btnQueryClick()
 {
-    const BoundQuery q = WipQuery::ProgressLines(edtSearch->text(), column_, cbbCustomer->currentData().toString());
+    const BoundQuery q =
+        WipQuery::ProgressLines(dm_.Data_01().dialect(), edtSearch->text(), column_, cbbCustomer->currentData().toString());
     setListQuery(q.sql, q.values, QStringLiteral("id"));
     runQuery();
 }

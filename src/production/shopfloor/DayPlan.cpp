@@ -76,8 +76,10 @@ QList<QVariantMap> DayPlan::OrderLines(int wipId, bool bySnNum)
         {wipId}));
 }
 
-QList<QVariantMap> DayPlan::Work(const QString& period, const QVariantList& values, const QString& item, bool distinct)
+QList<QVariantMap> DayPlan::Work(const QString& startMeets, const QVariantList& values, const QString& item, bool distinct)
 {
+    // A start an older version kept as a text (SQLite) lies on no day.
+    const QString period = db::StoredDayMeets(dm_.Data_01().dialect(), QStringLiteral("l.DATE_PLAN_START"), startMeets);
     QString sql = QStringLiteral("SELECT %1 l.*, r.MAKE_PRICE AS TechMakePrice, r.UNIT_PRICE AS TechUnitPrice "
                                  "FROM WIP_LINES l JOIN WIP_Main m ON m.id = l.MAIN_ID %2"
                                  "WHERE m.CUR_State IN ('5', '6', '7') AND %3")
@@ -92,13 +94,13 @@ QList<QVariantMap> DayPlan::Work(const QString& period, const QVariantList& valu
 
 QList<QVariantMap> DayPlan::NewWork(const QDate& begin, const QDate& end, const QString& item)
 {
-    return Work(QStringLiteral("l.DATE_PLAN_START >= ? AND l.DATE_PLAN_START < ?"), {DayStart(begin), DayStart(end.addDays(1))},
+    return Work(QStringLiteral(">= ? AND l.DATE_PLAN_START < ?"), {DayStart(begin), DayStart(end.addDays(1))},
                 item, false);
 }
 
 QList<QVariantMap> DayPlan::WorkInProduction(const QDate& end, const QString& item)
 {
-    return Work(QStringLiteral("l.DATE_PLAN_START < ?"), {DayStart(end.addDays(1))}, item, true);
+    return Work(QStringLiteral("< ?"), {DayStart(end.addDays(1))}, item, true);
 }
 
 QStringList EquipWorkList::Equipment()

@@ -31,7 +31,8 @@ public:
 
 private:
     QList<QVariantMap> Orders(const QString& period, const QVariantList& values, const QString& item);
-    QList<QVariantMap> Work(const QString& period, const QVariantList& values, const QString& item, bool distinct);
+    // Lines of orders in production whose stored start meets `startMeets` (e.g. "< ?").
+    QList<QVariantMap> Work(const QString& startMeets, const QVariantList& values, const QString& item, bool distinct);
     TdmUpdata& dm_;
 };
 

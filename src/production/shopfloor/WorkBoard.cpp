@@ -1,5 +1,6 @@
 #include "production/shopfloor/WorkBoard.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "production/shopfloor/ShopFloorSql.h"
@@ -256,8 +257,11 @@ QPair<QString, QVariantList> ShopFloorQueries::CompletionsQuery(const QString& w
                            "JOIN WIP_TECH_OPOR_Detail d ON a.id = d.WIP_LINE_ID AND c.id = d.TECH_OPOR_ID "
                            "JOIN inv_items e ON a.INV_ITEM_ID = e.id "
                            "WHERE d.ActFinishQty > 0 AND a.QTY_ACTUAL > 0 AND d.OperatorManCode = ? "
-                           "AND d.CREATION_DATE >= ? AND d.CREATION_DATE < ?")
-                .arg(hours.arg(QStringLiteral("a.TIME_NEED_IN_HOUR")), hours.arg(QStringLiteral("a.STD_HOUR"))),
+                           "AND %3")
+                .arg(hours.arg(QStringLiteral("a.TIME_NEED_IN_HOUR")), hours.arg(QStringLiteral("a.STD_HOUR")),
+                     // A report whose time an older version kept as a text (SQLite) lies in no period.
+                     db::StoredDayMeets(dm_.Data_01().dialect(), QStringLiteral("d.CREATION_DATE"),
+                                        QStringLiteral(">= ? AND d.CREATION_DATE < ?"))),
             {worker, QDateTime(begin, QTime()), QDateTime(end.addDays(1), QTime())}};
 }
 

@@ -1,5 +1,6 @@
 #include "SpcReadings.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include <QDateTime>
@@ -30,7 +31,14 @@ QString SpcSampleFigures(db::Kind kind)
              pg ? QStringLiteral("GREATEST") : QStringLiteral("MAX"), high.join(QStringLiteral(", ")), sum.join(QStringLiteral(" + ")));
 }
 
-QString SpcListSql(const SpcFilter& f, QVariantList& values, const QString& figures)
+// Reports strictly inside the window ('?' its two bounds) by their stored time: a time an older
+// version kept as a text (SQLite) lies in no window.
+QString ReportedWithin(const db::Dialect& dialect)
+{
+    return db::StoredDayMeets(dialect, QStringLiteral("b.CREATION_DATE"), QStringLiteral("> ? AND b.CREATION_DATE < ?"));
+}
+
+QString SpcListSql(const db::Dialect& dialect, const SpcFilter& f, QVariantList& values, const QString& figures)
 {
     QString sql = QStringLiteral(
         "SELECT a.INV_ITEM_ID, a.INV_ITEN_CODE, a.INV_ITEM_NAME, a.TechCODE, a.TechNAME, a.Equip_CODE, a.Equip_NAME, a.WIP_CODE, "
@@ -44,8 +52,8 @@ QString SpcListSql(const SpcFilter& f, QVariantList& values, const QString& figu
         "JOIN WipLineTechChkValues c ON c.OPOR_Detail_ID = b.id "
         "LEFT JOIN BOM_PDT_items_Technics_special s ON s.id = c.Tech_spec_ID "
         "LEFT JOIN BAS_Check_special k ON k.CODE = s.special_CODE "
-        "WHERE b.NdTechCheck = 'Y' AND b.HaveChecked = 'Y' AND b.CREATION_DATE > ? AND b.CREATION_DATE < ?")
-                      .arg(figures);
+        "WHERE b.NdTechCheck = 'Y' AND b.HaveChecked = 'Y' AND %2")
+                      .arg(figures, ReportedWithin(dialect));
     values = {QDateTime(f.from, QTime(0, 0)), QDateTime(f.to.addDays(1), QTime(0, 0))};
     const struct {
         const char* column;
@@ -66,21 +74,21 @@ QString SpcListSql(const SpcFilter& f, QVariantList& values, const QString& figu
 
 } // namespace
 
-QString SpcReadings::ListSql(const SpcFilter& f, QVariantList& values)
+QString SpcReadings::ListSql(const db::Dialect& dialect, const SpcFilter& f, QVariantList& values)
 {
-    return SpcListSql(f, values, {});
+    return SpcListSql(dialect, f, values, {});
 }
 
-QString SpcReadings::ListWithFiguresSql(const SpcFilter& f, QVariantList& values, db::Kind kind)
+QString SpcReadings::ListWithFiguresSql(const db::Dialect& dialect, const SpcFilter& f, QVariantList& values)
 {
-    return SpcListSql(f, values, SpcSampleFigures(kind));
+    return SpcListSql(dialect, f, values, SpcSampleFigures(dialect.kind()));
 }
 
 SpcSelection SpcReadings::Load(db::Connection& c, const SpcFilter& f)
 {
     SpcSelection s;
     QVariantList values;
-    const QString sql = ListSql(f, values);
+    const QString sql = ListSql(c.dialect(), f, values);
     db::Query q = c.query(sql, values);
     bool first = true;
     while (q.next()) {

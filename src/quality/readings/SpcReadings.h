@@ -9,7 +9,7 @@
 
 namespace tarn::db {
 class Connection;
-enum class Kind;
+class Dialect;
 }
 
 namespace tarn::quality {
@@ -30,12 +30,13 @@ struct SpcSelection {
 
 class SpcReadings {
 public:
-    // The selected reading rows in report order (as the charts read them); every value bound.
-    static QString ListSql(const SpcFilter& f, QVariantList& values);
+    // The selected reading rows in report order (a report whose time is a text an older version
+    // kept lies in no window) (as the charts read them); every value bound.
+    static QString ListSql(const db::Dialect& dialect, const SpcFilter& f, QVariantList& values);
     // The list of the first tab: the rows of ListSql with each row's smallest, mean and largest
     // sample (chkMin, chkaverage, chkMax) taken from its samples X1 .. X<chkNum>; empty for a
     // counted characteristic's row (its samples are pass/fail codes).
-    static QString ListWithFiguresSql(const SpcFilter& f, QVariantList& values, db::Kind kind);
+    static QString ListWithFiguresSql(const db::Dialect& dialect, const SpcFilter& f, QVariantList& values);
     static SpcSelection Load(db::Connection& c, const SpcFilter& f);
 };
 

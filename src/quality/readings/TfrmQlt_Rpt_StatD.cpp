@@ -1,5 +1,6 @@
 #include "quality/readings/TfrmQlt_Rpt_StatD.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
@@ -65,13 +66,16 @@ QList<GridColumn> SpcListColumns()
     return c;
 }
 
-// The pickers' rows: reports inside the window (its two bounds first among the values),
+// The pickers' rows: reports inside the window (its two bounds first among the values; a time
+// an older version kept as a text lies in none),
 // joined to further tables, narrowed and grouped by the code.
-QString SpcPickerSelect(const char* columns, const char* joins, const char* where, const char* group)
+QString SpcPickerSelect(const db::Dialect& dialect, const char* columns, const char* joins, const char* where, const char* group)
 {
     return QStringLiteral("SELECT %1 FROM WIP_TECH_OPOR a JOIN WIP_TECH_OPOR_Detail b ON b.TECH_OPOR_ID = a.id %2 "
-                          "WHERE b.CREATION_DATE > ? AND b.CREATION_DATE < ? %3 GROUP BY %4")
-        .arg(QString::fromLatin1(columns), QString::fromLatin1(joins), QString::fromLatin1(where), QString::fromLatin1(group));
+                          "WHERE %3 %4 GROUP BY %5")
+        .arg(QString::fromLatin1(columns), QString::fromLatin1(joins),
+             db::StoredDayMeets(dialect, QStringLiteral("b.CREATION_DATE"), QStringLiteral("> ? AND b.CREATION_DATE < ?")),
+             QString::fromLatin1(where), QString::fromLatin1(group));
 }
 
 QString SpcFigure(const std::optional<double>& v)
@@ -172,7 +176,7 @@ TfrmQlt_Rpt_StatD::TfrmQlt_Rpt_StatD(TdmUpdata& dm, QWidget* parent) : ui::ListF
 
 QString TfrmQlt_Rpt_StatD::listSql(const SpcFilter& f)
 {
-    QString sql = SpcReadings::ListWithFiguresSql(f, listValues_, dm_.Data_01().dialect().kind());
+    QString sql = SpcReadings::ListWithFiguresSql(dm_.Data_01().dialect(), f, listValues_);
     sql.truncate(sql.lastIndexOf(QStringLiteral(" ORDER BY")));
     return sql;
 }
@@ -183,22 +187,22 @@ void TfrmQlt_Rpt_StatD::buildPickers()
 {
     db::Connection& c = dm_.Data_01();
     products_ = std::make_shared<ui::LookupSource>(
-        c, SpcPickerSelect("a.INV_ITEN_CODE AS ID, a.INV_ITEN_CODE AS CODE, MAX(a.INV_ITEM_NAME) AS NAME", "",
+        c, SpcPickerSelect(c.dialect(), "a.INV_ITEN_CODE AS ID, a.INV_ITEN_CODE AS CODE, MAX(a.INV_ITEM_NAME) AS NAME", "",
                            "AND EXISTS (SELECT 1 FROM WipLineTechChkValues c WHERE c.OPOR_Detail_ID = b.id "
                            "AND c.chkDate > ? AND c.chkDate < ?)",
                            "a.INV_ITEN_CODE"));
     techs_ = std::make_shared<ui::LookupSource>(
-        c, SpcPickerSelect("a.TechCODE AS ID, a.TechCODE AS CODE, MAX(a.TechNAME) AS NAME", "", "AND a.INV_ITEN_CODE = ?",
+        c, SpcPickerSelect(c.dialect(), "a.TechCODE AS ID, a.TechCODE AS CODE, MAX(a.TechNAME) AS NAME", "", "AND a.INV_ITEN_CODE = ?",
                            "a.TechCODE"));
     equips_ = std::make_shared<ui::LookupSource>(
-        c, SpcPickerSelect("a.Equip_CODE AS ID, a.Equip_CODE AS CODE, MAX(a.Equip_NAME) AS NAME", "",
+        c, SpcPickerSelect(c.dialect(), "a.Equip_CODE AS ID, a.Equip_CODE AS CODE, MAX(a.Equip_NAME) AS NAME", "",
                            "AND a.INV_ITEN_CODE = ? AND a.TechCODE = ? AND a.Equip_CODE <> ''", "a.Equip_CODE"));
     persons_ = std::make_shared<ui::LookupSource>(
-        c, SpcPickerSelect("b.OperatorManCode AS ID, b.OperatorManCode AS CODE, MAX(b.OperatorManName) AS NAME", "",
+        c, SpcPickerSelect(c.dialect(), "b.OperatorManCode AS ID, b.OperatorManCode AS CODE, MAX(b.OperatorManName) AS NAME", "",
                            "AND a.INV_ITEN_CODE = ? AND a.TechCODE = ? AND b.OperatorManCode <> ''", "b.OperatorManCode"));
     // The characteristics that have readings, not all those of the routing.
     specs_ = std::make_shared<ui::LookupSource>(
-        c, SpcPickerSelect("s.id AS ID, MAX(s.special_CODE) AS CODE, MAX(s.special_NAME) AS NAME",
+        c, SpcPickerSelect(c.dialect(), "s.id AS ID, MAX(s.special_CODE) AS CODE, MAX(s.special_NAME) AS NAME",
                            "JOIN WipLineTechChkValues c ON c.OPOR_Detail_ID = b.id "
                            "JOIN BOM_PDT_items_Technics_special s ON s.id = c.Tech_spec_ID",
                            "AND a.INV_ITEN_CODE = ? AND a.TechCODE = ?", "s.id"));

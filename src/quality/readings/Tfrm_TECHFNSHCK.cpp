@@ -1,5 +1,7 @@
 #include "quality/readings/Tfrm_TECHFNSHCK.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
+#include "platform/db/Dialect.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
@@ -106,7 +108,7 @@ QString TechFinishCharacteristicsSelect()
 
 } // namespace
 
-QString Tfrm_TECHFNSHCK::ReportsSql(bool withChecked, bool onlyInspected, const QString& searchField, const QString& text,
+QString Tfrm_TECHFNSHCK::ReportsSql(const db::Dialect& dialect, bool withChecked, bool onlyInspected, const QString& searchField, const QString& text,
                                     const QDateTime& from, const QDateTime& to, QVariantList& values)
 {
     QString sql = QStringLiteral(
@@ -126,7 +128,9 @@ QString Tfrm_TECHFNSHCK::ReportsSql(bool withChecked, bool onlyInspected, const 
         sql += QStringLiteral(" AND a.%1 LIKE ?").arg(searchField);
         values << QVariant(QLatin1Char('%') + text.trimmed() + QLatin1Char('%'));
     }
-    sql += QStringLiteral(" AND b.CREATION_DATE >= ? AND b.CREATION_DATE <= ?");
+    // A report whose time an older version kept as a text (SQLite) lies in no period.
+    sql += QStringLiteral(" AND ")
+           + db::StoredDayMeets(dialect, QStringLiteral("b.CREATION_DATE"), QStringLiteral(">= ? AND b.CREATION_DATE <= ?"));
     values << from << to;
     return sql;
 }
@@ -295,7 +299,7 @@ Tfrm_TECHFNSHCK::Tfrm_TECHFNSHCK(TdmUpdata& dm, QWidget* parent)
     });
 
     QVariantList values;
-    const QString sql = ReportsSql(false, true, searchField_, QString(), QDateTime(), QDateTime(), values);
+    const QString sql = ReportsSql(dm_.Data_01().dialect(), false, true, searchField_, QString(), QDateTime(), QDateTime(), values);
     setListQuery(sql + QStringLiteral(" AND 1 = 0"), values, QStringLiteral("ID"));
     runQuery();
 }
@@ -321,7 +325,7 @@ void Tfrm_TECHFNSHCK::btnFindClick()
 {
     stopCollection();
     QVariantList values;
-    const QString sql = ReportsSql(ckbHaveChked->isChecked(), !ckbOnlySubAld->isChecked(), searchField_, edtSearch->text(),
+    const QString sql = ReportsSql(dm_.Data_01().dialect(), ckbHaveChked->isChecked(), !ckbOnlySubAld->isChecked(), searchField_, edtSearch->text(),
                                    QDateTime(dtFrom->date(), QTime(0, 0)), QDateTime(dtTo->date(), QTime(23, 59, 59)), values);
     setListQuery(sql, values, QStringLiteral("ID"));
     runQuery();

@@ -18,6 +18,10 @@ class QSpinBox;
 class QTimer;
 class QToolButton;
 
+namespace tarn::db {
+class Dialect;
+}
+
 namespace tarn { class TdmUpdata; class FormRegistry; class TPictureHolder; }
 namespace tarn::ui { class PictureBox; }
 
@@ -32,8 +36,8 @@ public:
     ~Tfrm_TECHFNSHCK() override;
 
     // The statement of the reports by the query bar (values bound).
-    static QString ReportsSql(bool withChecked, bool onlyInspected, const QString& searchField, const QString& text,
-                              const QDateTime& from, const QDateTime& to, QVariantList& values);
+    static QString ReportsSql(const db::Dialect& dialect, bool withChecked, bool onlyInspected, const QString& searchField,
+                              const QString& text, const QDateTime& from, const QDateTime& to, QVariantList& values);
 
     void btnFindClick();
     // "开始检测": the reading rows of the current report, then collection; false when refused.

@@ -302,7 +302,7 @@ bool TDailyReportPage::btnConditionClick()
 
 ReportStatement TDailyReportPage::listStatement() const
 {
-    return type_.isEmpty() ? DailyProcessDetails(period()) : DailyReceiptDetails(type_, period());
+    return type_.isEmpty() ? DailyProcessDetails(dm_.Data_01().dialect(), period()) : DailyReceiptDetails(type_, period());
 }
 
 TfrmQlt_Rpt_zlrb::TfrmQlt_Rpt_zlrb(TdmUpdata& dm, QWidget* parent) : ui::PageHolder(FormContextOf(dm), parent)
@@ -470,7 +470,7 @@ TfrmQlt_Rpt_Techall::TfrmQlt_Rpt_Techall(TdmUpdata& dm, QWidget* parent) : TQual
 
 ReportStatement TfrmQlt_Rpt_Techall::listStatement() const
 {
-    return OperationReports(period(), edtTech ? edtTech->text() : QString());
+    return OperationReports(dm_.Data_01().dialect(), period(), edtTech ? edtTech->text() : QString());
 }
 
 void RegisterReportForms(FormRegistry& registry)

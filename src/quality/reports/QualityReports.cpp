@@ -1,5 +1,7 @@
 #include "quality/reports/QualityReports.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "quality/reports/QualityRates.h"
 
@@ -37,6 +39,13 @@ ReceiptSums SumsOf(const db::Query& q)
     return s;
 }
 
+// A report of the period by its stored time ('?' the start, then the end): a time an older
+// version kept as a text (SQLite) lies in no period.
+QString ReportedIn(const db::Dialect& dialect)
+{
+    return db::StoredDayMeets(dialect, QStringLiteral("b.CREATION_DATE"), QStringLiteral(">= ? AND b.CREATION_DATE < ?"));
+}
+
 void SetRow(db::DataSet& rows, const QVariantList& values)
 {
     const int row = rows.appendRow();
@@ -69,11 +78,11 @@ db::DataSet DailyReceiptTotals(db::Connection& conn, const QString& checkType, c
     return rows;
 }
 
-ReportStatement DailyProcessDetails(const ReportPeriod& period)
+ReportStatement DailyProcessDetails(const db::Dialect& dialect, const ReportPeriod& period)
 {
     return {QStringLiteral("SELECT a.INV_ITEN_CODE, a.INV_ITEM_NAME, a.WIP_CODE, a.TechCODE, a.TechNAME, a.Equip_CODE, a.Equip_NAME, b.* "
                            "FROM WIP_TECH_OPOR a JOIN WIP_TECH_OPOR_Detail b ON b.TECH_OPOR_ID = a.ID "
-                           "WHERE b.CREATION_DATE >= ? AND b.CREATION_DATE < ?"),
+                           "WHERE ") + ReportedIn(dialect),
             {period.start(), period.end()}, QStringLiteral("CREATION_DATE")};
 }
 
@@ -83,9 +92,8 @@ db::DataSet DailyProcessTotals(db::Connection& conn, const ReportPeriod& period)
     rows.setColumns({QStringLiteral("ReportDay"), QStringLiteral("tatalCT"), QStringLiteral("PassCt")});
     db::Query q = conn.query(QStringLiteral("SELECT %1 AS dy, SUM(COALESCE(b.ActFinishQty, 0)) AS f, "
                                             "SUM(COALESCE(b.QTY_CHECK_PASSED, 0) + COALESCE(b.QTY_CONCESSION, 0)) AS p "
-                                            "FROM WIP_TECH_OPOR_Detail b WHERE b.CREATION_DATE >= ? AND b.CREATION_DATE < ? "
-                                            "GROUP BY %1 ORDER BY 1")
-                                 .arg(conn.dialect().dateOnly(QStringLiteral("b.CREATION_DATE"))),
+                                            "FROM WIP_TECH_OPOR_Detail b WHERE %2 GROUP BY %1 ORDER BY 1")
+                                 .arg(conn.dialect().dateOnly(QStringLiteral("b.CREATION_DATE")), ReportedIn(conn.dialect())),
                              {period.start(), period.end()});
     while (q.next())
         SetRow(rows, {DayOf(q.value(QStringLiteral("dy"))), q.number(QStringLiteral("f")), q.number(QStringLiteral("p"))});
@@ -174,7 +182,7 @@ db::DataSet OperationTrend(db::Connection& conn, const ReportPeriod& period, con
                      QStringLiteral("QtyChkErr"), QStringLiteral("ScrapNum"), QStringLiteral("QYT_ErrOther"), QStringLiteral("pass_V"),
                      QStringLiteral("QTY_CONCESSION_V"), QStringLiteral("ReclaimNum_V"), QStringLiteral("QtyChkErr_V"),
                      QStringLiteral("ScrapNum_V"), QStringLiteral("QYT_ErrOther_V")});
-    const ReportStatement from = OperationReports(period, techCode);
+    const ReportStatement from = OperationReports(conn.dialect(), period, techCode);
     db::Query q = conn.query(QStringLiteral("SELECT TechCODE, %1 AS dy, SUM(ActFinishQty) AS f, SUM(COALESCE(QTY_CHECK_PASSED, 0)) AS p, "
                                             "SUM(COALESCE(QTY_CONCESSION, 0)) AS k, SUM(COALESCE(ReclaimNum, 0)) AS r, "
                                             "SUM(COALESCE(QtyChkErr, 0) + COALESCE(QtyChkErrSelf, 0)) AS e, "
@@ -199,7 +207,7 @@ db::DataSet OperationTrend(db::Connection& conn, const ReportPeriod& period, con
     return rows;
 }
 
-ReportStatement OperationReports(const ReportPeriod& period, const QString& techCode)
+ReportStatement OperationReports(const db::Dialect& dialect, const ReportPeriod& period, const QString& techCode)
 {
     ReportStatement s{QStringLiteral("SELECT a.TechCODE, a.TechNAME, a.INV_ITEN_CODE, a.INV_ITEM_NAME, a.WIP_CODE, b.ID, "
                                      "b.OperatorManName, b.CREATION_DATE, b.ActFinishQty, b.QTY_CHECK_PASSED, b.QTY_CONCESSION, "
@@ -207,8 +215,8 @@ ReportStatement OperationReports(const ReportPeriod& period, const QString& tech
                                      "b.checkComment, b.NdTechCheck, "
                                      "ROW_NUMBER() OVER (ORDER BY a.TechCODE, b.CREATION_DATE, b.ID) AS ListOrder "
                                      "FROM WIP_TECH_OPOR a JOIN WIP_TECH_OPOR_Detail b "
-                                     "ON b.TECH_OPOR_ID = a.ID WHERE b.ActFinishQty > 0 AND b.CREATION_DATE >= ? "
-                                     "AND b.CREATION_DATE < ?"),
+                                     "ON b.TECH_OPOR_ID = a.ID WHERE b.ActFinishQty > 0 AND ")
+                          + ReportedIn(dialect),
                       {period.start(), period.end()}, QStringLiteral("ListOrder")};
     if (!techCode.trimmed().isEmpty()) {
         s.select += QStringLiteral(" AND a.TechCODE = ?");

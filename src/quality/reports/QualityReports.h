@@ -9,7 +9,10 @@
 #include <QString>
 #include <QVariantList>
 
-namespace tarn::db { class Connection; }
+namespace tarn::db {
+class Connection;
+class Dialect;
+} // namespace tarn::db
 
 namespace tarn::quality {
 
@@ -34,8 +37,9 @@ struct ReportStatement {
 ReportStatement DailyReceiptDetails(const QString& checkType, const ReportPeriod& period);
 db::DataSet DailyReceiptTotals(db::Connection& conn, const QString& checkType, const ReportPeriod& period);
 // Daily report, process tab: the operation reports of the period with their ticket line, by
-// their time, and per day the processed tatalCT and the passed PassCt (passed + concession).
-ReportStatement DailyProcessDetails(const ReportPeriod& period);
+// their time, and per day the processed tatalCT and the passed PassCt (passed + concession). A
+// report whose time is a text an older version kept lies in no period, here and below.
+ReportStatement DailyProcessDetails(const db::Dialect& dialect, const ReportPeriod& period);
 db::DataSet DailyProcessTotals(db::Connection& conn, const ReportPeriod& period);
 
 // Production receipt inspections of the period with their work order's item (trend details,
@@ -58,7 +62,7 @@ db::DataSet AnalysisRows(db::Connection& conn, AnalysisGroup group, const Report
 // operation code takes every operation.
 db::DataSet OperationTrend(db::Connection& conn, const ReportPeriod& period, const QString& techCode);
 // The reports themselves, by operation code and time (ListOrder).
-ReportStatement OperationReports(const ReportPeriod& period, const QString& techCode);
+ReportStatement OperationReports(const db::Dialect& dialect, const ReportPeriod& period, const QString& techCode);
 // The completion inspection readings of one report ('?' = the report).
 QString CompletionReadingsOfReport();
 

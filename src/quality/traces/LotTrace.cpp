@@ -1,5 +1,6 @@
 #include "quality/traces/LotTrace.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/Query.h"
 #include "platform/ui/BoundConditions.h"
 
@@ -32,8 +33,9 @@ qint64 LotTrace::DeliveryLineOfBarcode(const QString& barcode)
 BoundSelect LotTrace::Deliveries(const DeliverySearch& s, const QString& ownCustomer, qint64 deliveryLine)
 {
     ui::BoundConditions w;
+    // An order day an older version kept as a text (SQLite) lies in no period.
     if (s.useDates)
-        w.add(QStringLiteral("a.DATE_ORDERED >= ? AND a.DATE_ORDERED < ?"),
+        w.add(db::StoredDayMeets(conn_.dialect(), QStringLiteral("a.DATE_ORDERED"), QStringLiteral(">= ? AND a.DATE_ORDERED < ?")),
               {QDateTime(s.from, QTime(0, 0)), QDateTime(s.to, QTime(0, 0))});
     if (!ownCustomer.isEmpty())
         w.equals(QStringLiteral("a.CUSTOMER_CODE"), ownCustomer);

@@ -63,9 +63,11 @@ QString TOrderAuditData::StepState() const
 QString TOrderAuditData::ListSelect() const
 {
     const db::Dialect& d = dm_.Data_01().dialect();
-    QString sql = QStringLiteral("SELECT h.*, CASE WHEN COALESCE((SELECT MIN(")
+    // A requested day an older version kept as a text (SQLite) counts as none, as NULL does.
+    QString sql = QStringLiteral("SELECT h.*, CASE WHEN COALESCE((SELECT MIN(CASE WHEN NOT ")
+                  + d.keptDayText(QStringLiteral("l.REQUESTED_DATE_CUR")) + QStringLiteral(" THEN ")
                   + d.diffDays(d.now(), QStringLiteral("l.REQUESTED_DATE_CUR"))
-                  + QStringLiteral(") FROM OM_So_Lines l WHERE l.HEADER_ID = h.ID), 0) <= 1 THEN 'Y' ELSE 'N' END "
+                  + QStringLiteral(" END) FROM OM_So_Lines l WHERE l.HEADER_ID = h.ID), 0) <= 1 THEN 'Y' ELSE 'N' END "
                                    "AS DueSoon FROM OM_So_Headers h WHERE h.CURRENT_STATE = ?");
     if (!dept_.isEmpty())
         sql += QStringLiteral(" AND h.EditDept = ?");

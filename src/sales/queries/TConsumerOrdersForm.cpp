@@ -69,7 +69,7 @@ ConsumerPeriod TConsumerOrdersForm::period() const
 
 void TConsumerOrdersForm::setOrderQuery()
 {
-    setStatement(ConsumerOrders(period()), QStringLiteral("ID"));
+    setStatement(ConsumerOrders(dm_.Data_01().dialect(), period()), QStringLiteral("ID"));
 }
 
 } // namespace tarn::sales

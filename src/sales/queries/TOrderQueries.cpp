@@ -2,6 +2,7 @@
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/ui/BoundConditions.h"
 #include "shared/TdmUpdata.h"
@@ -28,23 +29,23 @@ const QString OpenQuantity = QStringLiteral(
     "(COALESCE(l.ORDER_QUANTITY, 0) - COALESCE(l.CANCELLED_QUANTITY, 0) - COALESCE(l.SHIPPED_QUANTITY, 0))");
 
 // The orders of the order and item queries: the upper bound left out.
-ui::BoundConditions ConsumerConditions(const ConsumerPeriod& period)
+ui::BoundConditions ConsumerConditions(const db::Dialect& dialect, const ConsumerPeriod& period)
 {
     ui::BoundConditions c;
     c.add(QStringLiteral("h.CURRENT_STATE IN ('4', '5', '6', '8')"));
-    c.add(QStringLiteral("h.DATE_ORDERED >= ? AND h.DATE_ORDERED < ?"),
+    c.add(db::StoredDayMeets(dialect, QStringLiteral("h.DATE_ORDERED"), QStringLiteral(">= ? AND h.DATE_ORDERED < ?")),
           {PeriodStart(period.from), PeriodEnd(period.to)});
     if (!period.customer.trimmed().isEmpty())
         c.equals(QStringLiteral("h.CUSTOMER_CODE"), period.customer.trimmed());
     return c;
 }
 
-ui::BoundConditions OpenOrderConditions(const OpenOrdersFilter& filter)
+ui::BoundConditions OpenOrderConditions(const db::Dialect& dialect, const OpenOrdersFilter& filter)
 {
     ui::BoundConditions c;
     c.add(QStringLiteral("h.ORDER_TYPE = 1 AND h.CURRENT_STATE IN ('4', '5')"));
     c.add(QStringLiteral("COALESCE(l.ORDER_QUANTITY, 0) - COALESCE(l.CANCELLED_QUANTITY, 0) > COALESCE(l.SHIPPED_QUANTITY, 0)"));
-    c.add(QStringLiteral("l.REQUESTED_DATE_CUR >= ? AND l.REQUESTED_DATE_CUR <= ?"),
+    c.add(db::StoredDayMeets(dialect, QStringLiteral("l.REQUESTED_DATE_CUR"), QStringLiteral(">= ? AND l.REQUESTED_DATE_CUR <= ?")),
           {PeriodStart(filter.from), PeriodEnd(filter.to)});
     if (!filter.salesman.trimmed().isEmpty())
         c.add(QStringLiteral("TRIM(h.SalesAgentName) = ?"), {filter.salesman.trimmed()});
@@ -55,9 +56,9 @@ ui::BoundConditions OpenOrderConditions(const OpenOrdersFilter& filter)
 
 } // namespace
 
-QueryStatement ConsumerOrders(const ConsumerPeriod& period)
+QueryStatement ConsumerOrders(const db::Dialect& dialect, const ConsumerPeriod& period)
 {
-    const ui::BoundConditions c = ConsumerConditions(period);
+    const ui::BoundConditions c = ConsumerConditions(dialect, period);
     return {QStringLiteral("SELECT h.ID, h.ORDER_CODE, h.DATE_ORDERED, h.CUSTOMER_CODE, h.CUSTOMER_NAME, "
                            "h.PURCHASE_ORDER_CODE, h.SalesAgentName, h.CURRENT_STATE, h.COMMENT FROM OM_So_Headers h")
                 + c.where(),
@@ -72,9 +73,9 @@ QueryStatement ConsumerOrderLines()
             {}};
 }
 
-QueryStatement ConsumerTotals(const ConsumerPeriod& period)
+QueryStatement ConsumerTotals(const db::Dialect& dialect, const ConsumerPeriod& period)
 {
-    const ui::BoundConditions c = ConsumerConditions(period);
+    const ui::BoundConditions c = ConsumerConditions(dialect, period);
     return {QStringLiteral("SELECT h.CUSTOMER_CODE, h.CUSTOMER_NAME, SUM(l.ORDER_QUANTITY) AS Qty, "
                            "SUM(l.UNIT_PRICE * l.ORDER_QUANTITY) AS money")
                 + OrdersOfLines + c.where()
@@ -82,17 +83,17 @@ QueryStatement ConsumerTotals(const ConsumerPeriod& period)
             c.values()};
 }
 
-QueryStatement ConsumerDailyTrend(const ConsumerPeriod& period)
+QueryStatement ConsumerDailyTrend(const db::Dialect& dialect, const ConsumerPeriod& period)
 {
-    const ui::BoundConditions c = ConsumerConditions(period);
+    const ui::BoundConditions c = ConsumerConditions(dialect, period);
     return {QStringLiteral("SELECT h.DATE_ORDERED, SUM(l.ORDER_QUANTITY) AS qty, SUM(l.UNIT_PRICE * l.ORDER_QUANTITY) AS money")
                 + OrdersOfLines + c.where() + QStringLiteral(" GROUP BY h.DATE_ORDERED ORDER BY h.DATE_ORDERED"),
             c.values()};
 }
 
-QueryStatement ConsumerItemTotals(const ConsumerPeriod& period)
+QueryStatement ConsumerItemTotals(const db::Dialect& dialect, const ConsumerPeriod& period)
 {
-    const ui::BoundConditions c = ConsumerConditions(period);
+    const ui::BoundConditions c = ConsumerConditions(dialect, period);
     return {QStringLiteral("SELECT h.CUSTOMER_CODE, h.CUSTOMER_NAME, i.CODE AS ITEM_CODE, i.NAME AS ITEM_NAME, "
                            "SUM(l.ORDER_QUANTITY) AS Qty, SUM(l.UNIT_PRICE * l.ORDER_QUANTITY) AS money")
                 + OrdersOfLines + QStringLiteral(" JOIN inv_items i ON i.ID = l.INV_ITEM_ID") + c.where()
@@ -129,7 +130,7 @@ int WeekIndex(const QDate& date, const QDate& sessionDate)
 db::DataSet ReadWeeklyTrend(db::Connection& conn, const ConsumerPeriod& period, const QString& itemCode,
                             const QDate& sessionDate)
 {
-    ui::BoundConditions c = ConsumerConditions(period);
+    ui::BoundConditions c = ConsumerConditions(conn.dialect(), period);
     c.equals(QStringLiteral("i.CODE"), itemCode.trimmed());
     db::Query q = conn.query(QStringLiteral("SELECT h.DATE_ORDERED, SUM(l.ORDER_QUANTITY) AS Qty, "
                                             "SUM(l.UNIT_PRICE * l.ORDER_QUANTITY) AS money")
@@ -181,12 +182,13 @@ SearchLabel ApprovedLinesSearchOf(const QString& clickedColumn)
     return {QStringLiteral("CUSTOMER_CODE"), QStringLiteral("frmPO_InInfo"), QStringLiteral("MSG08")};
 }
 
-QueryStatement ApprovedLines(const ApprovedLinesFilter& filter)
+QueryStatement ApprovedLines(const db::Dialect& dialect, const ApprovedLinesFilter& filter)
 {
     ui::BoundConditions c;
     if (!filter.allStates)
         c.add(QStringLiteral("h.CURRENT_STATE IN ('4', '5')"));
-    c.add(QStringLiteral("h.DATE_ORDERED >= ? AND h.DATE_ORDERED <= ?"), {PeriodStart(filter.from), PeriodEnd(filter.to)});
+    c.add(db::StoredDayMeets(dialect, QStringLiteral("h.DATE_ORDERED"), QStringLiteral(">= ? AND h.DATE_ORDERED <= ?")),
+          {PeriodStart(filter.from), PeriodEnd(filter.to)});
     // Only a column of the title map is searched; its table follows from it.
     const QString column = ApprovedLinesSearchOf(filter.searchColumn).column;
     c.contains({(column == QLatin1String("INV_ITEM_CODE") ? QStringLiteral("l.") : QStringLiteral("h.")) + column},
@@ -214,9 +216,9 @@ QueryStatement BackCopies(bool wholeOrder)
             {}};
 }
 
-QueryStatement OpenOrderCustomers(const OpenOrdersFilter& filter)
+QueryStatement OpenOrderCustomers(const db::Dialect& dialect, const OpenOrdersFilter& filter)
 {
-    const ui::BoundConditions c = OpenOrderConditions(filter);
+    const ui::BoundConditions c = OpenOrderConditions(dialect, filter);
     return {QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY g.CUSTOMER_CODE, g.CUSTOMER_ID) AS RN, g.* FROM "
                            "(SELECT h.CUSTOMER_ID, h.CUSTOMER_CODE, h.CUSTOMER_NAME, SUM(%1) AS qtyLine, "
                            "SUM(%1 * l.UNIT_PRICE) AS MoneyLine")
@@ -226,9 +228,9 @@ QueryStatement OpenOrderCustomers(const OpenOrdersFilter& filter)
             c.values()};
 }
 
-QueryStatement OpenOrderLines(const OpenOrdersFilter& filter)
+QueryStatement OpenOrderLines(const db::Dialect& dialect, const OpenOrdersFilter& filter)
 {
-    const ui::BoundConditions c = OpenOrderConditions(filter);
+    const ui::BoundConditions c = OpenOrderConditions(dialect, filter);
     return {QStringLiteral("SELECT DISTINCT h.CUSTOMER_CODE, h.CUSTOMER_NAME, h.ORDER_CODE, h.PURCHASE_ORDER_CODE, "
                            "h.SalesAgentName, l.ID, l.INV_ITEM_CODE, l.INV_ITEM_NAME, i.DESCRIPTION AS ItemDesc, "
                            "l.UNIT_CODE, l.ORDER_QUANTITY, l.CANCELLED_QUANTITY, l.SHIPPED_QUANTITY, %1 AS NoSendQty, "

@@ -10,6 +10,7 @@
 
 namespace tarn::db {
 class Connection;
+class Dialect;
 }
 
 namespace tarn::sales {
@@ -21,17 +22,18 @@ struct QueryStatement {
 
 // --- The order and item queries (twins) --------------------------------------------------------
 // Orders of states 4, 5, 6 and 8 dated from the start of `from` up to, not including, the last
-// moment of `to`; of one customer when `customer` is not blank.
+// moment of `to`; of one customer when `customer` is not blank. An order day an older version
+// kept as a text (SQLite) lies in no period, in these and the queries below.
 struct ConsumerPeriod {
     QDate from;
     QDate to;
     QString customer;
 };
-QueryStatement ConsumerOrders(const ConsumerPeriod& period);          // key ID
+QueryStatement ConsumerOrders(const db::Dialect& dialect, const ConsumerPeriod& period);          // key ID
 QueryStatement ConsumerOrderLines();                                  // one '?': the order
-QueryStatement ConsumerTotals(const ConsumerPeriod& period);          // Qty, money per customer
-QueryStatement ConsumerDailyTrend(const ConsumerPeriod& period);      // qty, money per DATE_ORDERED
-QueryStatement ConsumerItemTotals(const ConsumerPeriod& period);      // per customer and item
+QueryStatement ConsumerTotals(const db::Dialect& dialect, const ConsumerPeriod& period);          // Qty, money per customer
+QueryStatement ConsumerDailyTrend(const db::Dialect& dialect, const ConsumerPeriod& period);      // qty, money per DATE_ORDERED
+QueryStatement ConsumerItemTotals(const db::Dialect& dialect, const ConsumerPeriod& period);      // per customer and item
 // The customers of orders of any state dated within the period ("code__name" choices).
 QStringList ConsumerChoices(db::Connection& conn, const QDate& from, const QDate& to);
 // The customer code of a choice ("C001__name" or a typed code).
@@ -65,7 +67,7 @@ struct ApprovedLinesFilter {
 };
 // Lines of orders in 4 and 5 (every state when asked) dated from the start of `from` to the last
 // moment of `to`, both included; key RN (their order: order date, then line).
-QueryStatement ApprovedLines(const ApprovedLinesFilter& filter);
+QueryStatement ApprovedLines(const db::Dialect& dialect, const ApprovedLinesFilter& filter);
 // The copies of a line ('?': the line's ID), or of the whole order ('?': the order's ID), shown
 // only for an order sent back, with the time each was taken (BackTime).
 QueryStatement BackCopies(bool wholeOrder);
@@ -81,8 +83,8 @@ struct OpenOrdersFilter {
 // Open quantities and amounts per customer (key RN, by customer code) and per line (distinct,
 // by customer code and requested date) of standard orders in 4 and 5 requested from the start of
 // `from` to the last moment of `to`.
-QueryStatement OpenOrderCustomers(const OpenOrdersFilter& filter);
-QueryStatement OpenOrderLines(const OpenOrdersFilter& filter);
+QueryStatement OpenOrderCustomers(const db::Dialect& dialect, const OpenOrdersFilter& filter);
+QueryStatement OpenOrderLines(const db::Dialect& dialect, const OpenOrdersFilter& filter);
 // The salesmen of orders not finished.
 QStringList OpenOrderSalesmen(db::Connection& conn);
 

@@ -52,7 +52,7 @@ void TfrmOmConsumerItemqry::frmOmConsumerItemqryClick()
 {
     const ConsumerPeriod chosen = period();
     setOrderQuery();
-    const QueryStatement totals = ConsumerItemTotals(chosen);
+    const QueryStatement totals = ConsumerItemTotals(dm_.Data_01().dialect(), chosen);
     setSummaryQuery(gridMoney, totals.select, totals.values);
     // The trend of the first total row's item, for the customer box (all customers when blank).
     setSummaryRead(gridWeeks, [chosen, totals, today = dm_.Today().date()](db::Connection& conn) {

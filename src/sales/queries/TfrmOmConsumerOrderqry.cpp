@@ -33,9 +33,9 @@ void TfrmOmConsumerOrderqry::BitBtn2Click()
 {
     const ConsumerPeriod chosen = period();
     setOrderQuery();
-    const QueryStatement totals = ConsumerTotals(chosen);
+    const QueryStatement totals = ConsumerTotals(dm_.Data_01().dialect(), chosen);
     setSummaryQuery(gridMoney, totals.select, totals.values);
-    const QueryStatement trend = ConsumerDailyTrend(chosen);
+    const QueryStatement trend = ConsumerDailyTrend(dm_.Data_01().dialect(), chosen);
     setSummaryQuery(gridTrend, trend.select, trend.values);
     runQuery();
 }

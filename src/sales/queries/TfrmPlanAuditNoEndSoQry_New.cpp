@@ -134,7 +134,7 @@ void TfrmPlanAuditNoEndSoQry_New::BtnRetuenClick()
     filter_.allStates = chkAllState->isChecked();
     filter_.searchText = filterBar()->text();
     filter_.previousItemCode = edtchgeCode->text();
-    setStatement(ApprovedLines(filter_), QStringLiteral("RN"));
+    setStatement(ApprovedLines(dm_.Data_01().dialect(), filter_), QStringLiteral("RN"));
     runQuery();
 }
 

@@ -86,8 +86,8 @@ void TfrmSo_NoSendQry_New::btnOKClick()
     filter.salesman = lkpSellor->currentText();
     filter.itemCode = edtItemCode->text();
     filter.customerCode = edtCstCode->text();
-    setStatement(OpenOrderCustomers(filter), QStringLiteral("RN"));
-    const QueryStatement lines = OpenOrderLines(filter);
+    setStatement(OpenOrderCustomers(dm_.Data_01().dialect(), filter), QStringLiteral("RN"));
+    const QueryStatement lines = OpenOrderLines(dm_.Data_01().dialect(), filter);
     setSummaryQuery(gridDetail, lines.select, lines.values);
     runQuery();
 }

@@ -220,7 +220,10 @@ int TOrderRelease::FinishOverdueOrders()
                                     "AND ID IN (SELECT b.HEADER_ID FROM OM_So_Lines b JOIN OM_So_Headers a ON a.ID = b.HEADER_ID "
                                     "WHERE a.CURRENT_STATE = '4' AND COALESCE(b.ORDER_QUANTITY, 0) > COALESCE(b.SHIPPED_QUANTITY, 0) "
                                     "GROUP BY b.HEADER_ID HAVING %1 > ?)")
-                         .arg(d.diffDays(QStringLiteral("MAX(b.REQUESTED_DATE_CUR)"), d.now())),
+                         // A requested day an older version kept as a text (SQLite) counts as none, as NULL does.
+                         .arg(d.diffDays(QStringLiteral("MAX(CASE WHEN NOT %1 THEN b.REQUESTED_DATE_CUR END)")
+                                             .arg(d.keptDayText(QStringLiteral("b.REQUESTED_DATE_CUR"))),
+                                         d.now())),
                      {p.GetSys201100Value()});
 }
 

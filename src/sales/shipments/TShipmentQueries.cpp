@@ -1,5 +1,6 @@
 #include "sales/shipments/TShipmentQueries.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
 #include "platform/db/Query.h"
 #include "platform/ui/BoundConditions.h"
 #include "shared/Rounding.h"
@@ -32,8 +33,15 @@ QDateTime ShipmentDayEnd(const QDate& day)
     return TdmUpdata::EndOfDay(QDateTime(day.isValid() ? day : QDate(9999, 12, 31), QTime(0, 0)));
 }
 
+// A line due strictly inside the window ('?' its two bounds) by its stored day: a day an older
+// version kept as a text (SQLite) lies in no window.
+QString DueWithin(const db::Dialect& dialect)
+{
+    return db::StoredDayMeets(dialect, QStringLiteral("l.REQUESTED_DATE_CUR"), QStringLiteral("> ? AND l.REQUESTED_DATE_CUR < ?"));
+}
+
 // The lines of the due window with their deliveries (whatever their date), once per line.
-QString CompletenessLines(const CompletenessWindow& window, QVariantList& values)
+QString CompletenessLines(const db::Dialect& dialect, const CompletenessWindow& window, QVariantList& values)
 {
     QString sql = QStringLiteral(
         "SELECT l.ID, l.INV_ITEM_ID, COALESCE(l.ORDER_QUANTITY, 0) AS ORDER_QUANTITY, COALESCE(l.UNIT_PRICE, 0) AS UNIT_PRICE, "
@@ -41,7 +49,7 @@ QString CompletenessLines(const CompletenessWindow& window, QVariantList& values
         "FROM OM_So_Lines l JOIN OM_So_Headers h ON h.ID = l.HEADER_ID "
         "JOIN inv_material_transactions_Detail d ON d.SOURCE_LINE_ID = l.ID AND d.ITEM_ID = l.INV_ITEM_ID "
         "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID AND ")
-        + SalesDelivery + QStringLiteral(" WHERE l.REQUESTED_DATE_CUR > ? AND l.REQUESTED_DATE_CUR < ?");
+        + SalesDelivery + QStringLiteral(" WHERE ") + DueWithin(dialect);
     values << window.from << window.to;
     if (!window.customerClass.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM CONSUMER_Detail c WHERE c.CODE = h.CUSTOMER_CODE "
@@ -57,12 +65,12 @@ QString ShipmentRate(const QString& part, const QString& whole)
     return QStringLiteral("CASE WHEN %2 > 0 THEN ROUND(CAST(100.0 * %1 / %2 AS NUMERIC), 2) END").arg(part, whole);
 }
 
-ui::BoundConditions ClosedConditions(const ClosedOrderFilter& filter)
+ui::BoundConditions ClosedConditions(const db::Dialect& dialect, const ClosedOrderFilter& filter)
 {
     ui::BoundConditions c;
     c.add(QStringLiteral("h.ORDER_TYPE = 1"));
     c.contains({QStringLiteral("h.") + ClosedOrderSearchOf(filter.column).column}, filter.text);
-    c.add(QStringLiteral("h.DATE_ORDERED >= ? AND h.DATE_ORDERED <= ?"),
+    c.add(db::StoredDayMeets(dialect, QStringLiteral("h.DATE_ORDERED"), QStringLiteral(">= ? AND h.DATE_ORDERED <= ?")),
           {ShipmentDayStart(filter.from), ShipmentDayEnd(filter.to)});
     return c;
 }
@@ -187,10 +195,10 @@ QueryStatement SettlementDetails(const SettlementPeriod& period, const QString& 
             values};
 }
 
-QueryStatement CompletenessByItem(const CompletenessWindow& window)
+QueryStatement CompletenessByItem(const db::Dialect& dialect, const CompletenessWindow& window)
 {
     QVariantList values;
-    const QString lines = CompletenessLines(window, values);
+    const QString lines = CompletenessLines(dialect, window, values);
     return {QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY i.CODE, g.INV_ITEM_ID) AS RN, g.INV_ITEM_ID, "
                            "i.CODE AS INV_ITEM_CODE, i.NAME AS INV_ITEM_NAME, i.SPECIFICATION, g.Qty_T, g.Qty_All, %1 AS Num_V, "
                            "g.Mny_T, g.Mny_A, %2 AS Mny_V FROM "
@@ -202,7 +210,7 @@ QueryStatement CompletenessByItem(const CompletenessWindow& window)
             values};
 }
 
-QueryStatement CompletenessDetails(const CompletenessWindow& window, qint64 itemId)
+QueryStatement CompletenessDetails(const db::Dialect& dialect, const CompletenessWindow& window, qint64 itemId)
 {
     return {QStringLiteral("SELECT d.id, h.CUSTOMER_CODE, h.CUSTOMER_NAME, h.PURCHASE_ORDER_CODE, l.CstAddedInfo, "
                            "l.INV_ITEM_CODE, l.INV_ITEM_NAME, l.REQUESTED_DATE_CUR, m.CREATION_DATE, l.ORDER_QUANTITY, "
@@ -211,8 +219,8 @@ QueryStatement CompletenessDetails(const CompletenessWindow& window, qint64 item
                            "JOIN inv_material_transactions_Detail d ON d.SOURCE_LINE_ID = l.ID AND d.ITEM_ID = l.INV_ITEM_ID "
                            "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID AND ")
                 + SalesDelivery
-                + QStringLiteral(" WHERE l.INV_ITEM_ID = ? AND l.REQUESTED_DATE_CUR > ? AND l.REQUESTED_DATE_CUR < ? "
-                                 "ORDER BY h.CUSTOMER_CODE, h.PURCHASE_ORDER_CODE, l.CstAddedInfo, d.id"),
+                + QStringLiteral(" WHERE l.INV_ITEM_ID = ? AND ") + DueWithin(dialect)
+                + QStringLiteral(" ORDER BY h.CUSTOMER_CODE, h.PURCHASE_ORDER_CODE, l.CstAddedInfo, d.id"),
             {itemId, window.from, window.to}};
 }
 
@@ -246,9 +254,9 @@ SearchLabel ClosedItemSearchOf(const QString& clickedColumn)
     return ShipmentSearchFrom(Map, clickedColumn);
 }
 
-QueryStatement ClosedUndeliveredOrders(const ClosedOrderFilter& filter)
+QueryStatement ClosedUndeliveredOrders(const db::Dialect& dialect, const ClosedOrderFilter& filter)
 {
-    ui::BoundConditions c = ClosedConditions(filter);
+    ui::BoundConditions c = ClosedConditions(dialect, filter);
     c.add(QStringLiteral("h.CURRENT_STATE IN ('6', '7', '8', '9')"));
     c.add(QStringLiteral("EXISTS (SELECT 1 FROM OM_So_Lines l WHERE l.HEADER_ID = h.ID "
                          "AND COALESCE(l.ORDER_QUANTITY, 0) > COALESCE(l.SHIPPED_QUANTITY, 0))"));
@@ -260,9 +268,9 @@ QueryStatement ClosedUndeliveredLines()
     return {ClosedLineColumns + QStringLiteral(" AND COALESCE(ORDER_QUANTITY, 0) >= COALESCE(SHIPPED_QUANTITY, 0)"), {}};
 }
 
-QueryStatement ClosedOrders(const ClosedOrderFilter& filter)
+QueryStatement ClosedOrders(const db::Dialect& dialect, const ClosedOrderFilter& filter)
 {
-    ui::BoundConditions c = ClosedConditions(filter);
+    ui::BoundConditions c = ClosedConditions(dialect, filter);
     c.add(QStringLiteral("h.CURRENT_STATE IN ('6', '7', '8')"));
     return {ClosedOrderColumns + c.where(), c.values()};
 }

@@ -11,6 +11,7 @@
 
 namespace tarn::db {
 class Connection;
+class Dialect;
 }
 
 namespace tarn::sales {
@@ -56,10 +57,10 @@ struct CompletenessWindow {
 // Per item (key RN, by item code; INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME): Qty_T, Qty_All,
 // Num_V, Mny_T, Mny_A, Mny_V over the order lines due in the window that have a delivery
 // line, counted once per order line; rates in percent rounded to 2 decimals (null without a
-// denominator).
-QueryStatement CompletenessByItem(const CompletenessWindow& window);
+// denominator). A line whose requested day is a text an older version kept lies in no window.
+QueryStatement CompletenessByItem(const db::Dialect& dialect, const CompletenessWindow& window);
 // The delivery lines of one item's order lines due in the window, every customer class.
-QueryStatement CompletenessDetails(const CompletenessWindow& window, qint64 itemId);
+QueryStatement CompletenessDetails(const db::Dialect& dialect, const CompletenessWindow& window, qint64 itemId);
 // The footer: the rate of two sums, in percent to 2 decimals, only with a denominator above 0.
 std::optional<double> CompletenessRate(double delivered, double ordered);
 
@@ -75,11 +76,12 @@ struct ClosedOrderFilter {
     QString text;
 };
 // Standard orders in 6, 7, 8 or 9 ordered in the period with a line not shipped whole; key ID.
-QueryStatement ClosedUndeliveredOrders(const ClosedOrderFilter& filter);
+// An order day an older version kept as a text lies in no period, here and below.
+QueryStatement ClosedUndeliveredOrders(const db::Dialect& dialect, const ClosedOrderFilter& filter);
 // Their lines ('?': the order) not shipped beyond the order.
 QueryStatement ClosedUndeliveredLines();
 // Standard orders in 6, 7 or 8 ordered in the period; key ID.
-QueryStatement ClosedOrders(const ClosedOrderFilter& filter);
+QueryStatement ClosedOrders(const db::Dialect& dialect, const ClosedOrderFilter& filter);
 // Every line of an order ('?').
 QueryStatement ClosedOrderLines();
 // The orders among `orders` with a line (not shipped beyond the order) whose item column, in

@@ -96,7 +96,7 @@ ClosedOrderFilter TClosedOrderPage::filter() const
 
 void TClosedOrderPage::runSearch()
 {
-    setStatement(undelivered_ ? ClosedUndeliveredOrders(filter()) : ClosedOrders(filter()), QStringLiteral("ID"));
+    setStatement(undelivered_ ? ClosedUndeliveredOrders(dm_.Data_01().dialect(), filter()) : ClosedOrders(dm_.Data_01().dialect(), filter()), QStringLiteral("ID"));
     runQuery();
 }
 

@@ -99,7 +99,7 @@ CompletenessWindow TfrmSOSNDQRY::dueWindow() const
 void TfrmSOSNDQRY::setDetailsRead(const QVariant& item)
 {
     const CompletenessWindow chosen = dueWindow();
-    const QueryStatement items = CompletenessByItem(chosen);
+    const QueryStatement items = CompletenessByItem(dm_.Data_01().dialect(), chosen);
     // Without an item (a new query) the first item found.
     setSummaryRead(gridDetail, [chosen, item, items](db::Connection& conn) {
         qint64 id = item.toLongLong();
@@ -110,7 +110,7 @@ void TfrmSOSNDQRY::setDetailsRead(const QVariant& item)
         }
         db::DataSet rows;
         if (id > 0) {
-            const QueryStatement details = CompletenessDetails(chosen, id);
+            const QueryStatement details = CompletenessDetails(conn.dialect(), chosen, id);
             rows.load(conn, details.select, details.values);
         }
         return rows;
@@ -119,7 +119,7 @@ void TfrmSOSNDQRY::setDetailsRead(const QVariant& item)
 
 void TfrmSOSNDQRY::btnQryClick()
 {
-    setStatement(CompletenessByItem(dueWindow()), QStringLiteral("RN"));
+    setStatement(CompletenessByItem(dm_.Data_01().dialect(), dueWindow()), QStringLiteral("RN"));
     setDetailsRead(QVariant());
     runFollowedQuery();
 }

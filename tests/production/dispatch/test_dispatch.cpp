@@ -6,6 +6,7 @@
 #include "shared/FormKit.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include <tuple>
 
@@ -69,6 +70,24 @@ TEST_F(DispatchData, ListShowsTheUnscheduledLinesOfFirmedOrdersWithTheirCalculat
     c().exec(QStringLiteral("UPDATE WIP_LINES SET EquipMngID = 7 WHERE ID = 16"));
     dm->GlobalParams().SetCanAdd(false);
     EXPECT_EQ(listed(filter()).keys(), (QList<int>{11, 16}));
+}
+
+// A line an older version left with no start is listed whatever the window; one whose start
+// (SQLite) is a text that names none ("12/20") or a day in another form is no start either and is
+// listed the same, not dropped by its text.
+TEST_F(DispatchData, ALineWhoseStartIsNoneOrAKeptTextIsListedAsOneWithoutAStart)
+{
+    order(1, QStringLiteral("5"));
+    line(11, 1, 10, QStringLiteral("T1"), QStringLiteral("E1"), 1, 10);
+    line(12, 1, 20, QStringLiteral("T1"), QStringLiteral("E1"), 1, 10);
+    QVariantList days{QVariant()};
+    if (c().dialect().isSQLite())
+        days << QStringLiteral("12/20") << QStringLiteral("2099-1-1");
+    for (const QVariant& day : days) {
+        SCOPED_TRACE(day.toString().toStdString());
+        c().exec(QStringLiteral("UPDATE WIP_LINES SET DATE_PLAN_START = ? WHERE ID = 12"), {day});
+        EXPECT_EQ(listed(filter()).keys(), (QList<int>{11, 12}));
+    }
 }
 
 TEST_F(DispatchData, TicketTakesTheRoutingTimesDifficultyAndWorkers)

@@ -132,7 +132,7 @@ TEST_F(WorkOrderQueries, ProgressMarksLateLinesAndKeepsToTheCustomer)
                                      {"p2", "ANY", "", {3}},
                                      {"so-2", "ORDER_CODE", "", {3}},
                                      {"二", "INV_ITEM_NAME", "C01", {}}}) {
-        const BoundQuery q = WipQuery::ProgressLines(QString::fromUtf8(k.text), QLatin1String(k.column), QLatin1String(k.customer));
+        const BoundQuery q = WipQuery::ProgressLines(c().dialect(), QString::fromUtf8(k.text), QLatin1String(k.column), QLatin1String(k.customer));
         const db::DataSet s = rows(q.sql + QStringLiteral(" ORDER BY o.id"), q.values);
         EXPECT_EQ(ids(s), k.found) << k.text << " " << k.customer;
         for (int i = 0; i < s.rowCount(); ++i)
@@ -140,6 +140,27 @@ TEST_F(WorkOrderQueries, ProgressMarksLateLinesAndKeepsToTheCustomer)
     }
     EXPECT_EQ(WipQuery::OfProgressTitle(QStringLiteral("ORDER_CODE")).key, QStringLiteral("MSG02"));
     EXPECT_EQ(rows(WipQuery::Customers().sql, {}).rowCount(), 2);
+}
+
+// A day an older version left as none, or (SQLite) kept as a text, is no day: it makes no line
+// late, however its text compares ("12/20" before every day, "2099/1/1" after).
+TEST_F(WorkOrderQueries, ProgressReadsAKeptTextAsNoDay)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("INSERT INTO OM_So_Headers (id, ORDER_CODE, CUSTOMER_CODE, CURRENT_STATE) VALUES (1, 'SO-1', 'C01', '4')"));
+    const QDateTime d10(QDate(2024, 5, 10), QTime(0, 0));
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, INV_ITEM_ID, REQUESTED_DATE_CUR, DATE_PLAN_END, DATE_ACTUAL_END) "
+                            "VALUES (1, 1, 1, NULL, ?, NULL), (2, 1, 1, ?, NULL, NULL)"),
+             {d10.addDays(2), d10});
+    if (c().dialect().isSQLite()) {
+        c().exec(QStringLiteral("UPDATE OM_So_Lines SET REQUESTED_DATE_CUR = '12/20' WHERE id = 1"));
+        c().exec(QStringLiteral("UPDATE OM_So_Lines SET DATE_ACTUAL_END = '2099/1/1' WHERE id = 2"));
+    }
+    const BoundQuery q = WipQuery::ProgressLines(c().dialect(), {}, {}, {});
+    const db::DataSet s = rows(q.sql + QStringLiteral(" ORDER BY o.id"), q.values);
+    ASSERT_EQ(ids(s), (QList<int>{1, 2}));
+    for (int i = 0; i < s.rowCount(); ++i)
+        EXPECT_EQ(s.value(i, QStringLiteral("LateLine")).toInt(), 0) << i;
 }
 
 class ArchiveDownload : public test::DispatchTest {

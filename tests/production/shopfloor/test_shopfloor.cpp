@@ -3,6 +3,7 @@
 // completions of a worker and the closed tickets.
 #include "ShopFloorFixture.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "production/shopfloor/DayPlan.h"
 #include "production/shopfloor/WorkBoard.h"
 
@@ -139,6 +140,27 @@ TEST_F(ShopFloorData, CompletionsOfAWorkerAndClosedTickets)
     EXPECT_EQ(qs.LineRecords(101).size(), 2);
 }
 
+// A report an older version left with no time, or (SQLite) with one kept as a text that names
+// none ("12/20") or a day in another form ("2024-05-2", inside May as a text), lies in no period
+// of the worker's completions.
+TEST_F(ShopFloorData, ACompletionWhoseTimeIsNoneOrAKeptTextLiesInNoPeriod)
+{
+    seed();
+    c().exec(QStringLiteral("UPDATE WIP_LINES SET QTY_ACTUAL = 100, TIME_NEED_IN_HOUR = 8, STD_HOUR = 4 WHERE ID IN (11, 12)"));
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET ActFinishQty = 33, CREATION_DATE = ? WHERE id = 1"),
+             {QDateTime(QDate(2024, 5, 20), QTime(23, 59))});
+    ShopFloorQueries qs(*dm);
+    ASSERT_EQ(qs.Completions(QStringLiteral("W1__张三"), QDate(2024, 5, 1), QDate(2024, 5, 20)).size(), 1);
+    QVariantList days{QVariant()};
+    if (c().dialect().isSQLite())
+        days << QStringLiteral("12/20") << QStringLiteral("2024-05-2");
+    for (const QVariant& day : days) {
+        SCOPED_TRACE(day.toString().toStdString());
+        c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET CREATION_DATE = ? WHERE id = 1"), {day});
+        EXPECT_TRUE(qs.Completions(QStringLiteral("W1__张三"), QDate(2024, 5, 1), QDate(2024, 5, 20)).isEmpty());
+    }
+}
+
 TEST_F(ShopFloorData, DayPlanListsOrdersAndLinesOfThePeriodWithTheKitFromStock)
 {
     seed();
@@ -162,6 +184,24 @@ TEST_F(ShopFloorData, DayPlanListsOrdersAndLinesOfThePeriodWithTheKitFromStock)
     // Lines starting on the 10th of orders in production; everything up to the 11th.
     EXPECT_EQ(IdsOf(plan.NewWork(QDate(2024, 5, 10), QDate(2024, 5, 10))), (QList<int>{11, 21}));
     EXPECT_EQ(IdsOf(plan.WorkInProduction(QDate(2024, 5, 11))), (QList<int>{31, 11, 21, 12}));
+}
+
+// A line an older version left with no start, or (SQLite) with one kept as a text that names
+// none ("12/20") or a day in another form ("2024-05-1", before the 11th as a text), starts on no
+// day: the day plan's work lists leave it out.
+TEST_F(ShopFloorData, DayPlanWorkLeavesOutALineWhoseStartIsNoneOrAKeptText)
+{
+    seed();
+    DayPlan plan(*dm);
+    QVariantList days{QVariant()};
+    if (c().dialect().isSQLite())
+        days << QStringLiteral("12/20") << QStringLiteral("2024-05-1");
+    for (const QVariant& day : days) {
+        SCOPED_TRACE(day.toString().toStdString());
+        c().exec(QStringLiteral("UPDATE WIP_LINES SET DATE_PLAN_START = ? WHERE id = 12"), {day});
+        EXPECT_EQ(IdsOf(plan.WorkInProduction(QDate(2024, 5, 11))), (QList<int>{31, 11, 21}));
+        EXPECT_EQ(IdsOf(plan.NewWork(QDate(2024, 5, 1), QDate(2024, 5, 1))), QList<int>{});
+    }
 }
 
 TEST_F(ShopFloorData, EquipmentWorkListAndArrangement)

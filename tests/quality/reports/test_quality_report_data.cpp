@@ -3,6 +3,7 @@
 // analysis by department with its unrounded fractions, the per-operation trend; and the
 // rounding rules of every rate.
 #include "ReportsFixture.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "quality/reports/QualityRates.h"
 #include "quality/reports/QualityReports.h"
@@ -145,7 +146,7 @@ TEST_F(QualityReportData, OperationTrendLeavesOutNothingProcessedAndRatesOverPro
     const db::DataSet one = OperationTrend(c(), march, QStringLiteral(" T20 "));
     ASSERT_EQ(one.rowCount(), 1);
     EXPECT_EQ(at(one, 0, "TechCODE").toString(), QStringLiteral("T20"));
-    const ReportStatement reports = OperationReports(march, {});
+    const ReportStatement reports = OperationReports(c().dialect(), march, {});
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM (%1) x ORDER BY ID").arg(reports.select), reports.values),
               (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")}));
 }
@@ -160,9 +161,39 @@ TEST_F(QualityReportData, ProcessTabTotalsPerDay)
     ASSERT_EQ(totals.rowCount(), 1);
     EXPECT_DOUBLE_EQ(at(totals, 0, "tatalCT").toDouble(), 9);
     EXPECT_DOUBLE_EQ(at(totals, 0, "PassCt").toDouble(), 8);
-    const ReportStatement details = DailyProcessDetails(march);
+    const ReportStatement details = DailyProcessDetails(c().dialect(), march);
     EXPECT_EQ(rows(QStringLiteral("SELECT ID, TechCODE FROM (%1) x ORDER BY ID").arg(details.select), details.values),
               (QStringList{QStringLiteral("1/T10"), QStringLiteral("2/T10")}));
+}
+
+// A report an older version left with no time, or (SQLite) with one kept as a text that names
+// none ("12/20") or names a day in another form ("2024-03-5"), lies in no period: as a text the
+// last one falls inside March. Each reader of the period leaves them out.
+TEST_F(QualityReportData, AReportWhoseTimeIsNoneOrAKeptTextLiesInNoPeriod)
+{
+    TARN_REQUIRE_DB();
+    for (int id : {1, 2, 3, 4})
+        report({.id = id, .time = id == 1 ? QDateTime(QDate(2024, 3, 5), QTime(9, 0)) : QDateTime(), .finished = 2, .passed = 2});
+    if (test::CurrentKind() == db::Kind::SQLite) {
+        c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET CREATION_DATE = '12/20' WHERE ID = 3"));
+        c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET CREATION_DATE = '2024-03-5 9:00' WHERE ID = 4"));
+    }
+    const struct {
+        const char* reader;
+        ReportStatement statement;
+    } lists[] = {{"daily details", DailyProcessDetails(c().dialect(), march)},
+                 {"operation reports", OperationReports(c().dialect(), march, {})}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.reader);
+        EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM (%1) x ORDER BY ID").arg(l.statement.select), l.statement.values),
+                  QStringList{QStringLiteral("1")});
+    }
+    const db::DataSet totals = DailyProcessTotals(c(), march);
+    ASSERT_EQ(totals.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(at(totals, 0, "tatalCT").toDouble(), 2);
+    const db::DataSet trend = OperationTrend(c(), march, {});
+    ASSERT_EQ(trend.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(at(trend, 0, "ActFinishQty").toDouble(), 2);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // a received lot followed forward to what its consumer received, readings and dossiers found by
 // a serial, dossiers found back from a component serial, and the documents of lines.
 #include "TraceFixture.h"
+#include "platform/db/Dialect.h"
 #include "quality/traces/LotTrace.h"
 #include "quality/traces/SerialTrace.h"
 
@@ -44,6 +45,26 @@ TEST_F(TraceData, DeliveriesFoundByBarcodeAndBoundTexts)
     };
     for (const auto& k : cases)
         EXPECT_EQ(rows(t.Deliveries(k.search, {}), LotTrace::DeliveriesOrder()), k.found) << k.found.join(',').toStdString();
+}
+
+// An order an older version left with no day, or (SQLite) with one kept as a text that names
+// none ("12/20") or a day in another form ("2024-03-1", inside March as a text), lies in no
+// period: the search by dates leaves its deliveries out, the search without dates finds them.
+TEST_F(TraceData, AnOrderWhoseDayIsNoneOrAKeptTextLiesInNoPeriod)
+{
+    TARN_REQUIRE_DB();
+    LotTrace t(c());
+    const DeliverySearch march{.useDates = true, .from = QDate(2024, 3, 1), .to = QDate(2024, 4, 1)};
+    QStringList kept{QString()};
+    if (c().dialect().isSQLite())
+        kept << QStringLiteral("12/20") << QStringLiteral("2024-03-1");
+    for (const QString& day : kept) {
+        SCOPED_TRACE(day.toStdString());
+        c().exec(QStringLiteral("UPDATE OM_So_Headers SET DATE_ORDERED = ? WHERE ID = 700"), {day.isNull() ? QVariant() : QVariant(day)});
+        EXPECT_EQ(rows(t.Deliveries(march, {}), LotTrace::DeliveriesOrder()), QStringList{QStringLiteral("51")});
+        EXPECT_EQ(rows(t.Deliveries(DeliverySearch{}, {}), LotTrace::DeliveriesOrder()),
+                  (QStringList{QStringLiteral("41"), QStringLiteral("51")}));
+    }
 }
 
 TEST_F(TraceData, BackwardFromADeliveryToThePurchasedLot)

@@ -2,6 +2,7 @@
 // each order goes with which stamps, what the price control holds, which counters rise, and
 // that an action works on the orders ticked in its step only.
 #include "AuditFixture.h"
+#include "platform/db/Dialect.h"
 #include "sales/audit/TOrderAuditData.h"
 #include "shared/TdmUpdata.h"
 
@@ -226,6 +227,28 @@ TEST_F(OrderAuditData, TheListMarksOrdersDueWithinADayInOneAggregate)
                                  + QString(data.ListSelect()).replace(QLatin1Char('?'), QStringLiteral("'2'"))
                                  + QStringLiteral(") f ORDER BY f.ID"));
     EXPECT_EQ(due, (QStringList{QStringLiteral("1/Y"), QStringLiteral("2/N"), QStringLiteral("3/Y")}));
+}
+
+// A line an older version left with no requested day, or (SQLite) with one kept as a text, counts
+// as no day in the mark: the order's other line decides it.
+TEST_F(OrderAuditData, TheDueMarkReadsAKeptTextAsNoDay)
+{
+    TARN_REQUIRE_DB();
+    const QDate today = c().serverNow().date();
+    QVariantList days{QVariant()};
+    if (c().dialect().isSQLite())
+        days << QStringLiteral("12/20") << QStringLiteral("2024/1/1");
+    AddOrder(1, SoStateAudit);
+    AddLine(11, 1, 100, 80, 1, today.addDays(5));
+    AddLine(12, 1, 100, 80, 1, today.addDays(5));
+    TOrderAuditData data(*dm, AuditStep::Audit);
+    for (const QVariant& day : days) {
+        SCOPED_TRACE(day.toString().toStdString());
+        c().exec(QStringLiteral("UPDATE OM_So_Lines SET REQUESTED_DATE_CUR = ? WHERE id = 12"), {day});
+        EXPECT_EQ(rows(QStringLiteral("SELECT f.ID, f.DueSoon FROM (")
+                       + QString(data.ListSelect()).replace(QLatin1Char('?'), QStringLiteral("'2'")) + QStringLiteral(") f")),
+                  QStringList{QStringLiteral("1/N")});
+    }
 }
 
 TEST_F(OrderAuditData, TheBelowCostQueryListsAnOrderOnceAndBindsItsSearch)

@@ -2,6 +2,8 @@
 // lines each finds (its own day bounds), the figures it sums, the weeks of the trend and the
 // searched column taken only from the title map.
 #include "QueryFixture.h"
+#include "platform/db/Dialect.h"
+#include <utility>
 
 using namespace tarn;
 using namespace tarn::sales;
@@ -30,13 +32,13 @@ TEST_F(OrderQueries, OpenOrdersOweWhatIsNeitherCancelledNorShipped)
     line({.id = 41, .header = 4, .ordered = 9});
 
     const OpenOrdersFilter all{From, To, {}, {}, {}};
-    const db::DataSet lines = rowsOf(OpenOrderLines(all));
+    const db::DataSet lines = rowsOf(OpenOrderLines(c().dialect(), all));
     EXPECT_EQ(column(lines, QStringLiteral("ID")), (QStringList{QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("21")}));
     EXPECT_DOUBLE_EQ(lines.value(0, QStringLiteral("NoSendQty")).toDouble(), 1.0);
     EXPECT_DOUBLE_EQ(lines.value(0, QStringLiteral("MoneyLine")).toDouble(), 3.0);
     EXPECT_EQ(lines.value(1, QStringLiteral("ItemDesc")).toString(), QStringLiteral("滚子链"));
 
-    const db::DataSet customers = rowsOf(OpenOrderCustomers(all), QStringLiteral("RN"));
+    const db::DataSet customers = rowsOf(OpenOrderCustomers(c().dialect(), all), QStringLiteral("RN"));
     ASSERT_EQ(customers.rowCount(), 2);
     EXPECT_EQ(customers.value(0, QStringLiteral("CUSTOMER_CODE")).toString(), QStringLiteral("C1"));
     EXPECT_DOUBLE_EQ(customers.value(0, QStringLiteral("qtyLine")).toDouble(), 6.0);
@@ -57,7 +59,7 @@ TEST_F(OrderQueries, OpenOrdersOweWhatIsNeitherCancelledNorShipped)
         {{From, To, {}, QStringLiteral("%"), {}}, {}},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(column(rowsOf(OpenOrderLines(k.filter)), QStringLiteral("ID")), k.lines)
+        EXPECT_EQ(column(rowsOf(OpenOrderLines(c().dialect(), k.filter)), QStringLiteral("ID")), k.lines)
             << k.filter.salesman.toStdString() << "|" << k.filter.itemCode.toStdString() << "|"
             << k.filter.customerCode.toStdString();
 }
@@ -75,16 +77,55 @@ TEST_F(OrderQueries, EachQueryKeepsItsOwnDayBounds)
 
     // The order and item queries leave the last moment out.
     const ConsumerPeriod period{From, To, {}};
-    EXPECT_EQ(column(rowsOf(ConsumerOrders(period), QStringLiteral("ID")), QStringLiteral("ID")),
+    EXPECT_EQ(column(rowsOf(ConsumerOrders(c().dialect(), period), QStringLiteral("ID")), QStringLiteral("ID")),
               (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     // The approved-lines query keeps it, in states 4 and 5 or in every state when asked.
     ApprovedLinesFilter approved{From, To};
-    EXPECT_EQ(column(rowsOf(ApprovedLines(approved), QStringLiteral("RN")), QStringLiteral("ID")),
+    EXPECT_EQ(column(rowsOf(ApprovedLines(c().dialect(), approved), QStringLiteral("RN")), QStringLiteral("ID")),
               (QStringList{QStringLiteral("10"), QStringLiteral("30")}));
     approved.allStates = true;
-    EXPECT_EQ(column(rowsOf(ApprovedLines(approved), QStringLiteral("RN")), QStringLiteral("ID")),
+    EXPECT_EQ(column(rowsOf(ApprovedLines(c().dialect(), approved), QStringLiteral("RN")), QStringLiteral("ID")),
               (QStringList{QStringLiteral("10"), QStringLiteral("40"), QStringLiteral("20"), QStringLiteral("30")}))
         << "ordered by order date";
+}
+
+// An order or line an older version left with no day, or (SQLite) with one kept as a text that
+// names none ("12/20") or a day in another form ("2024-05-5", inside May as a text), lies in no
+// period: every query of a period leaves it out.
+TEST_F(OrderQueries, AnOrderOrLineWhoseDayIsNoneOrAKeptTextLiesInNoPeriod)
+{
+    TARN_REQUIRE_DB();
+    for (int id = 1; id <= 4; ++id) {
+        order({.id = id, .ordered = id == 1 ? QDateTime(QDate(2024, 5, 10), QTime(0, 0)) : QDateTime()});
+        line({.id = id * 10, .header = id, .requested = id == 1 ? QDateTime(QDate(2024, 5, 15), QTime(0, 0)) : QDateTime()});
+    }
+    if (c().dialect().isSQLite())
+        for (const auto& [id, text] : {std::pair{3, "12/20"}, std::pair{4, "2024-05-5"}}) {
+            c().exec(QStringLiteral("UPDATE OM_So_Headers SET DATE_ORDERED = ? WHERE ID = ?"), {QString::fromLatin1(text), id});
+            c().exec(QStringLiteral("UPDATE OM_So_Lines SET REQUESTED_DATE_CUR = ? WHERE ID = ?"), {QString::fromLatin1(text), id * 10});
+        }
+    const ConsumerPeriod period{From, To, {}};
+    const OpenOrdersFilter open{From, To, {}, {}, {}};
+    const struct {
+        const char* query;
+        QueryStatement statement;
+        const char* key;
+        QString expected;
+    } cases[] = {
+        {"orders", ConsumerOrders(c().dialect(), period), "ID", QStringLiteral("1")},
+        {"approved lines", ApprovedLines(c().dialect(), {From, To}), "ID", QStringLiteral("10")},
+        {"open lines", OpenOrderLines(c().dialect(), open), "ID", QStringLiteral("10")},
+        {"customer totals", ConsumerTotals(c().dialect(), period), "Qty", QStringLiteral("10")},
+        {"daily trend", ConsumerDailyTrend(c().dialect(), period), "qty", QStringLiteral("10")},
+        {"item totals", ConsumerItemTotals(c().dialect(), period), "Qty", QStringLiteral("10")},
+        {"open customers", OpenOrderCustomers(c().dialect(), open), "qtyLine", QStringLiteral("10")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.query);
+        const QStringList found = column(rowsOf(k.statement), QString::fromLatin1(k.key));
+        ASSERT_EQ(found.size(), 1) << found.join(u',').toStdString();
+        EXPECT_DOUBLE_EQ(found.at(0).toDouble(), k.expected.toDouble());
+    }
 }
 
 TEST_F(OrderQueries, TotalsAndTrendSumThePeriodsOrdersPerCustomerDayAndItem)
@@ -102,17 +143,17 @@ TEST_F(OrderQueries, TotalsAndTrendSumThePeriodsOrdersPerCustomerDayAndItem)
     line({.id = 40, .header = 4, .ordered = 100, .price = 1});
 
     const ConsumerPeriod period{From, To, {}};
-    const db::DataSet totals = rowsOf(ConsumerTotals(period));
+    const db::DataSet totals = rowsOf(ConsumerTotals(c().dialect(), period));
     EXPECT_EQ(column(totals, QStringLiteral("CUSTOMER_CODE")), (QStringList{QStringLiteral("C1"), QStringLiteral("C2")}));
     EXPECT_DOUBLE_EQ(totals.value(0, QStringLiteral("Qty")).toDouble(), 7.0);
     EXPECT_DOUBLE_EQ(totals.value(0, QStringLiteral("money")).toDouble(), 19.0);
 
-    const db::DataSet trend = rowsOf(ConsumerDailyTrend(period));
+    const db::DataSet trend = rowsOf(ConsumerDailyTrend(c().dialect(), period));
     ASSERT_EQ(trend.rowCount(), 3) << "two times of one day are two rows";
     EXPECT_DOUBLE_EQ(trend.value(0, QStringLiteral("qty")).toDouble(), 3.0);
     EXPECT_DOUBLE_EQ(trend.value(1, QStringLiteral("qty")).toDouble(), 4.0);
 
-    const db::DataSet items = rowsOf(ConsumerItemTotals({From, To, QStringLiteral("C1")}));
+    const db::DataSet items = rowsOf(ConsumerItemTotals(c().dialect(), {From, To, QStringLiteral("C1")}));
     EXPECT_EQ(column(items, QStringLiteral("ITEM_CODE")), (QStringList{QStringLiteral("P-1"), QStringLiteral("P-2")}));
     EXPECT_DOUBLE_EQ(items.value(0, QStringLiteral("Qty")).toDouble(), 6.0);
     EXPECT_EQ(items.value(1, QStringLiteral("ITEM_NAME")).toString(), QStringLiteral("链条"));
@@ -189,22 +230,22 @@ TEST_F(OrderQueries, TheSearchedColumnComesFromTheTitleMapAndTextsAreBound)
     ApprovedLinesFilter filter{From, To};
     filter.searchColumn = QStringLiteral("SalesAgentName");
     filter.searchText = QStringLiteral("o'bri");
-    EXPECT_EQ(column(rowsOf(ApprovedLines(filter), QStringLiteral("RN")), QStringLiteral("ID")),
+    EXPECT_EQ(column(rowsOf(ApprovedLines(c().dialect(), filter), QStringLiteral("RN")), QStringLiteral("ID")),
               QStringList{QStringLiteral("10")});
     filter.searchColumn = QStringLiteral("no_such_column");   // searched as the customer code
     filter.searchText = QStringLiteral("C2");
-    EXPECT_EQ(column(rowsOf(ApprovedLines(filter), QStringLiteral("RN")), QStringLiteral("ID")),
+    EXPECT_EQ(column(rowsOf(ApprovedLines(c().dialect(), filter), QStringLiteral("RN")), QStringLiteral("ID")),
               (QStringList{QStringLiteral("20"), QStringLiteral("21")}));
 
     // A previous item code keeps the lines with a copy of that item taken within the period
     // (its last moment included).
     filter.searchText.clear();
     filter.previousItemCode = QStringLiteral("OLD-1");
-    EXPECT_EQ(rowsOf(ApprovedLines(filter), QStringLiteral("RN")).rowCount(), 0);
+    EXPECT_EQ(rowsOf(ApprovedLines(c().dialect(), filter), QStringLiteral("RN")).rowCount(), 0);
     backCopy(1, 2, 20, "OLD-1", 3, QDateTime(To, QTime(23, 59, 59)));
     backCopy(2, 2, 21, "OLD-2", 3);
     backCopy(3, 2, 21, "OLD-1", 3, QDateTime(To.addDays(1), QTime(0, 0)));   // taken after the period
-    EXPECT_EQ(column(rowsOf(ApprovedLines(filter), QStringLiteral("RN")), QStringLiteral("ID")),
+    EXPECT_EQ(column(rowsOf(ApprovedLines(c().dialect(), filter), QStringLiteral("RN")), QStringLiteral("ID")),
               QStringList{QStringLiteral("20")});
 }
 

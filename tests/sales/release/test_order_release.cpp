@@ -3,6 +3,7 @@
 // while the order is still approved, the customer order number given later, and the
 // finishing of orders left undelivered.
 #include "ReleaseFixture.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/DataSet.h"
 #include "sales/release/TOrderRelease.h"
 #include "sales/release/TReleaseLineEdits.h"
@@ -195,6 +196,30 @@ TEST_F(Release, ApprovedOrdersLeftUndeliveredTooLongAreFinished)
     }
     EXPECT_EQ(Header(1, "opState").toString(), QStringLiteral("N"));
     EXPECT_EQ(Header(3, "opState").toString(), QStringLiteral("Y"));
+}
+
+// A line an older version left with no requested day, or (SQLite) with one kept as a text that
+// sorts after every day ("9/1"), counts as no day: the order's other line, long overdue, finishes it.
+TEST_F(Release, AnOverdueOrderIsFinishedWhateverAKeptTextOfALineSays)
+{
+    TARN_REQUIRE_DB();
+    dm->GlobalParams().SetSys201100On(true);
+    dm->GlobalParams().SetSys201100Value(30);
+    QVariantList days{QVariant()};
+    if (c().dialect().isSQLite())
+        days << QStringLiteral("9/1");
+    TOrderRelease release(*dm);
+    int id = 0;
+    for (const QVariant& day : days) {
+        SCOPED_TRACE(day.toString().toStdString());
+        ++id;
+        AddOrder(id, "4");
+        AddLine({.id = id * 10, .order = id, .ordered = 5, .dueDaysAgo = 60});
+        AddLine({.id = id * 10 + 1, .order = id, .ordered = 5});
+        c().exec(QStringLiteral("UPDATE OM_So_Lines SET REQUESTED_DATE_CUR = ? WHERE id = ?"), {day, id * 10 + 1});
+        EXPECT_EQ(release.FinishOverdueOrders(), 1);
+        EXPECT_EQ(Header(id, "CURRENT_STATE").toString(), QStringLiteral("6"));
+    }
 }
 
 TEST_F(Release, TheCreditFiguresAreReadAgainForTheOrdersGiven)

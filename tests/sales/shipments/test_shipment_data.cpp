@@ -2,6 +2,7 @@
 // completeness window and its rates, the settlement period and totals, the closed-order lists
 // and their two state changes, the searches.
 #include "ShipmentFixture.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
 using namespace tarn;
@@ -9,11 +10,21 @@ using namespace tarn::sales;
 
 namespace {
 
+// Days a period cannot read: none, then (SQLite) texts an older version kept, one that names no
+// day and one inside May as a text.
+QVariantList NoDays(db::Connection& conn)
+{
+    QVariantList days{QVariant()};
+    if (conn.dialect().isSQLite())
+        days << QStringLiteral("12/20") << QStringLiteral("2024-05-2");
+    return days;
+}
+
 class ShipmentData : public test::ShipmentTest {
 protected:
     db::DataSet completeness(const QString& customerClass = {})
     {
-        return rowsOf(CompletenessByItem({at(5, 1), at(5, 31), customerClass}), QStringLiteral("RN"));
+        return rowsOf(CompletenessByItem(c().dialect(), {at(5, 1), at(5, 31), customerClass}), QStringLiteral("RN"));
     }
     // Orders for the completeness table: C1 is an important customer, C2 an ordinary one.
     void dueLines()
@@ -66,8 +77,23 @@ TEST_F(ShipmentData, CompletenessCountsEachDueLineWithADeliveryAndRoundsItsRates
     EXPECT_EQ(completeness(QStringLiteral("B")).rowCount(), 0);
 
     // The deliveries of an item: every class, the line on the lower bound left out.
-    const db::DataSet details = rowsOf(CompletenessDetails({at(5, 1), at(5, 31), QStringLiteral("B")}, 11));
+    const db::DataSet details = rowsOf(CompletenessDetails(c().dialect(), {at(5, 1), at(5, 31), QStringLiteral("B")}, 11));
     EXPECT_EQ(column(details, QStringLiteral("Trans_QUANTITY")), (QStringList{QStringLiteral("5"), QStringLiteral("10")}));
+}
+
+// A line an older version left with no requested day, or (SQLite) with one kept as a text that
+// names none ("12/20") or a day in another form ("2024-05-2", inside May as a text), is due in no
+// window: the completeness and its deliveries leave it out.
+TEST_F(ShipmentData, ALineWhoseDayIsNoneOrAKeptTextIsDueInNoWindow)
+{
+    TARN_REQUIRE_DB();
+    dueLines();
+    for (const QVariant& day : NoDays(c())) {
+        SCOPED_TRACE(day.toString().toStdString());
+        c().exec(QStringLiteral("UPDATE OM_So_Lines SET REQUESTED_DATE_CUR = ? WHERE ID = 20"), {day});
+        EXPECT_EQ(column(completeness(), QStringLiteral("INV_ITEM_CODE")), QStringList{QStringLiteral("P-1")});
+        EXPECT_EQ(rowsOf(CompletenessDetails(c().dialect(), {at(5, 1), at(5, 31), {}}, 12)).rowCount(), 0);
+    }
 }
 
 TEST_F(ShipmentData, TheFooterRateShowsOnlyWithADenominator)
@@ -158,8 +184,8 @@ TEST_F(ClosedOrderData, TheFirstPageListsClosedOrdersStillOwingTheSecondClosedOr
 {
     TARN_REQUIRE_DB();
     closedOrders();
-    EXPECT_EQ(listed(ClosedUndeliveredOrders(year())), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(listed(ClosedOrders(year())), (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(listed(ClosedUndeliveredOrders(c().dialect(), year())), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(listed(ClosedOrders(c().dialect(), year())), (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
     // The lines of the first page: not shipped beyond the order.
     db::DataSet lines;
     lines.load(c(), ClosedUndeliveredLines().select, {4});
@@ -167,21 +193,35 @@ TEST_F(ClosedOrderData, TheFirstPageListsClosedOrdersStillOwingTheSecondClosedOr
     lines.load(c(), ClosedUndeliveredLines().select, {1});
     EXPECT_EQ(lines.rowCount(), 2);
     // The period and the search (the column from the map only, the text taken literally).
-    EXPECT_TRUE(listed(ClosedUndeliveredOrders(period(QDate(2024, 5, 11), QDate(2024, 5, 20)))).isEmpty());
+    EXPECT_TRUE(listed(ClosedUndeliveredOrders(c().dialect(), period(QDate(2024, 5, 11), QDate(2024, 5, 20)))).isEmpty());
     ClosedOrderFilter byCode = year();
     byCode.column = QStringLiteral("ORDER_CODE");
     byCode.text = QStringLiteral("so0003");
-    EXPECT_EQ(listed(ClosedOrders(byCode)), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(listed(ClosedOrders(c().dialect(), byCode)), QStringList{QStringLiteral("3")});
     byCode.column = QStringLiteral("1=1 OR ORDER_CODE");
     byCode.text = QStringLiteral("PO-4");   // an unknown column searches the customer order
-    EXPECT_EQ(listed(ClosedOrders(byCode)), QStringList{QStringLiteral("4")});
+    EXPECT_EQ(listed(ClosedOrders(c().dialect(), byCode)), QStringList{QStringLiteral("4")});
     byCode.text = QStringLiteral("%");
-    EXPECT_TRUE(listed(ClosedOrders(byCode)).isEmpty());
+    EXPECT_TRUE(listed(ClosedOrders(c().dialect(), byCode)).isEmpty());
 
     // The item search, regardless of case, over the lines the first page shows.
     const QSet<qint64> found = ClosedOrdersWithItem(c(), {1, 2, 4}, QStringLiteral("INV_ITEM_NAME"), QStringLiteral("链条"));
     EXPECT_EQ(found, QSet<qint64>{1});
     EXPECT_EQ(ClosedOrdersWithItem(c(), {1, 2, 4}, QStringLiteral("INV_ITEM_CODE"), QStringLiteral("p-1")), (QSet<qint64>{1, 2}));
+}
+
+// An order an older version left with no day, or (SQLite) with one kept as a text, lies in no
+// period of either page.
+TEST_F(ClosedOrderData, AnOrderWhoseDayIsNoneOrAKeptTextLiesInNoPeriod)
+{
+    TARN_REQUIRE_DB();
+    closedOrders();
+    for (const QVariant& day : NoDays(c())) {
+        SCOPED_TRACE(day.toString().toStdString());
+        c().exec(QStringLiteral("UPDATE OM_So_Headers SET DATE_ORDERED = ? WHERE ID IN (1, 2)"), {day});
+        EXPECT_TRUE(listed(ClosedUndeliveredOrders(c().dialect(), year())).isEmpty());
+        EXPECT_EQ(listed(ClosedOrders(c().dialect(), year())), (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+    }
 }
 
 TEST_F(ClosedOrderData, ResumeAndDeliverAgainChangeAnOrderOnlyInTheStateShown)

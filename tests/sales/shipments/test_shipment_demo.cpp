@@ -55,14 +55,14 @@ TEST_F(DemoShipmentWeeks, DeliveriesSpreadOverTheWeeksAndClosedOrdersAreFound)
     ClosedOrderFilter year;
     year.from = QDate(2024, 1, 1);
     year.to = QDate(2024, 12, 31);
-    EXPECT_EQ(ordersOf(ClosedUndeliveredOrders(year)), QStringList{QStringLiteral("SOW2404-01")});
-    EXPECT_TRUE(ordersOf(ClosedOrders(year)).contains(QStringLiteral("SOW2404-02")));
+    EXPECT_EQ(ordersOf(ClosedUndeliveredOrders(c().dialect(), year)), QStringList{QStringLiteral("SOW2404-01")});
+    EXPECT_TRUE(ordersOf(ClosedOrders(c().dialect(), year)).contains(QStringLiteral("SOW2404-02")));
     const qint64 returned = c().scalar(QStringLiteral("SELECT ID FROM OM_So_Headers WHERE ORDER_CODE = 'SOW2404-02'")).toLongLong();
     EXPECT_TRUE(TClosedOrders(c()).HasGoodsToDeliverAgain(returned));
 
     // The statistics of spring have figures for every class of customer.
     db::DataSet rates;
-    const QueryStatement items = CompletenessByItem({QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
+    const QueryStatement items = CompletenessByItem(c().dialect(), {QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
                                                      QDateTime(QDate(2024, 6, 1), QTime(0, 0)), QString()});
     rates.load(c(), items.select, items.values);
     EXPECT_EQ(rates.rowCount(), 3);
