@@ -225,6 +225,7 @@ TEST_F(WipInputProcess, TheCloseButtonAndEscapeSaveAsSaveDoesOrStayWithItsWord)
         ASSERT_NE(quantity, nullptr);
         QApplication::setActiveWindow(dialog);
         quantity->setFocus();
+        quantity->selectAll();
         QTest::keyClicks(quantity, QStringLiteral("3"));
         // Escape over the order asks first (the close button saves as its rule says): no keeps
         // everything as it was, the quantity still typed in its field.
