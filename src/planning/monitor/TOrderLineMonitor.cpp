@@ -1,5 +1,6 @@
 #include "planning/monitor/TOrderLineMonitor.h"
 #include "platform/db/Connection.h"
+#include "platform/os/Operator.h"
 #include "planning/monitor/FollowUpCodes.h"
 #include "planning/monitor/FollowUpColours.h"
 #include "planning/monitor/TfrmInvInOutDetail.h"

@@ -1,4 +1,5 @@
 #include "sales/queries/TConsumerOrdersForm.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormKit.h"

@@ -1,5 +1,7 @@
 #include "sales/queries/TfrmOmConsumerOrderqry.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "shared/TdmUpdata.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "sales/queries/QueryCharts.h"

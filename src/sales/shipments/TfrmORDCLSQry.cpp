@@ -1,4 +1,5 @@
 #include "sales/shipments/TfrmORDCLSQry.h"
+#include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
