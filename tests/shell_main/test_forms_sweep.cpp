@@ -642,9 +642,13 @@ TEST_F(FormsSweep, EveryFunctionKeepsSavesOrDropsWhatWasTypedAsItsQuestionSays)
     });
     modals.start(500);
 
+    // A developer mending a few forms sweeps only them: TARN_SWEEP_ONLY=CODE1,CODE2.
+    const QStringList only = qEnvironmentVariable("TARN_SWEEP_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
     QList<QPair<QString, QString>> typeable;
     int views = 0;
     for (const QString& code : forms.Codes()) {
+        if (!only.isEmpty() && !only.contains(code))
+            continue;
         const FormEntry* entry = forms.Find(code);
         const DispatchEntry* dispatch = FindDispatchEntry(code);
         if (!entry || entry->hosting != FormHosting::Dispatched || !dispatch)
@@ -690,12 +694,14 @@ TEST_F(FormsSweep, EveryFunctionKeepsSavesOrDropsWhatWasTypedAsItsQuestionSays)
               << all.join(QLatin1Char('\n')).toStdString() << "\n";
     QStringList mended;
     for (const auto& known : KnownFailures())
-        if (!seen.contains(known))
+        if (!seen.contains(known) && (only.isEmpty() || only.contains(known.first)))
             mended << QStringLiteral("%1 %2").arg(known.first, known.second);
     if (!mended.isEmpty())
         std::cout << "Listed as known but no longer failing (take them out of the list):\n"
                   << mended.join(QLatin1Char('\n')).toStdString() << "\n";
-    EXPECT_GT(typeable.size(), 50);
+    if (only.isEmpty()) {
+        EXPECT_GT(typeable.size(), 50);
+    }
     EXPECT_TRUE(unknown.isEmpty()) << unknown.size() << " failures not in the known list:\n"
                                    << unknown.join(QLatin1Char('\n')).toStdString();
 }
