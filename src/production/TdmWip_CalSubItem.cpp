@@ -1,6 +1,7 @@
 #include "production/TdmWip_CalSubItem.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
@@ -32,6 +33,25 @@ struct Component {
     double allotted = 0;
     double used = 0;
 };
+
+// The orders (kind 1) and subcontract lines (kind -9) the back-flush of the lines (%1) can
+// reach: the lines, then, level by level, each order or line of the item of a component row of
+// one reached, when the item is made ('WIP') or subcontracted ('SC') and the order or line has
+// some quantity open, as List() offers them. UNION ends a structure that contains itself.
+QString Reach(const QString& lines)
+{
+    return QStringLiteral(
+               "WITH RECURSIVE reach(kind, id) AS (SELECT -9, l.id FROM SC_LINE_ALL l WHERE l.id IN (%1) "
+               "UNION SELECT c.kind, c.id FROM reach r "
+               "JOIN WIP_SubItems_ALL s ON s.WIP_ID = r.id AND ((r.kind = -9 AND %2) OR (r.kind = 1 AND %3)) "
+               "JOIN inv_items i ON i.ID = s.INV_ITEM_ID "
+               "JOIN (SELECT 1 AS kind, id, INV_ITEM_ID AS item, 'WIP' AS source FROM WIP_Main "
+               "WHERE COALESCE(PLAN_POR, 0) - COALESCE(QTY_RECEIVED, 0) > 0 "
+               "UNION ALL SELECT -9, id, ITEM_ID, 'SC' FROM SC_LINE_ALL "
+               "WHERE COALESCE(QUANTITY_COMMITTED, 0) - COALESCE(QTY_RECEIVED, 0) > 0) c "
+               "ON c.item = s.INV_ITEM_ID AND c.source = TRIM(i.ITEM_SOURCE_TYPE)) ")
+        .arg(lines, ScMaterialRows("s"), WipComponentRows("s"));
+}
 
 } // namespace
 
@@ -108,6 +128,31 @@ TdmWip_CalSubItem::TsubItemInfo TdmWip_CalSubItem::ListScLinesOfSoLine(int soLin
 TdmWip_CalSubItem::TsubItemInfo TdmWip_CalSubItem::ListScLinesOfOtherSoLines(int soLineId, int itemId)
 {
     return List(true, false, soLineId, itemId);
+}
+
+void TdmWip_CalSubItem::LockAhead(const QList<int>& scLines)
+{
+    db::Connection& conn = dm_.Data_01();
+    if (!conn.dialect().isPostgres() || scLines.isEmpty())
+        return;
+    QVariantList values;
+    for (int id : scLines)
+        values << id;
+    const QString reach = Reach(db::Placeholders(scLines.size()));
+    // One statement a table, each read after the locks before it: the orders, the lines, then
+    // the items of every component row of them, which Settle moves.
+    conn.exec(reach + QStringLiteral("SELECT id FROM WIP_Main WHERE id IN (SELECT id FROM reach WHERE kind = 1) ORDER BY id")
+                  + conn.dialect().forUpdate(),
+              values);
+    conn.exec(reach + QStringLiteral("SELECT id FROM SC_LINE_ALL WHERE id IN (SELECT id FROM reach WHERE kind = -9) ORDER BY id")
+                  + conn.dialect().forUpdate(),
+              values);
+    conn.exec(reach
+                  + QStringLiteral("SELECT ID FROM inv_items WHERE ID IN (SELECT s.INV_ITEM_ID FROM WIP_SubItems_ALL s JOIN "
+                                   "reach r ON r.id = s.WIP_ID AND ((r.kind = -9 AND %1) OR (r.kind = 1 AND %2))) ORDER BY ID")
+                        .arg(ScMaterialRows("s"), WipComponentRows("s"))
+                  + conn.dialect().forUpdate(),
+              values);
 }
 
 bool TdmWip_CalSubItem::ConsumeSubItems(int kind, int orderId, int soLineId, double qty, bool topLevel)

@@ -8,7 +8,8 @@
 // Everything runs inside the caller's transaction (each lot under a savepoint, so that a
 // refused lot is undone alone and the next one tried); nothing here commits. The allocation
 // moves once for the whole receipt (Settle): every order and line the walk reaches is taken
-// into one mover before its rows change, and the items are locked once, after them all.
+// into one mover before its rows change. The receipt holds them all first (LockAhead): orders,
+// then lines, then items, each in ID order.
 // Messages and log entries are gathered and handed over by Flush() once the caller has committed.
 #pragma once
 #include "purchasing/subcontract/receipt/ScBackFlush.h"
@@ -41,6 +42,11 @@ public:
     // of the order's product received. At top level the use of the issued material is left
     // to the receipt. False only when parameter 801015 stops at a shortage.
     bool ConsumeSubItems(int kind, int orderId, int soLineId, double qty, bool topLevel) override;
+    // What the walks from these subcontract lines can reach, held in the order every posting
+    // takes it (PostgreSQL; SQLite holds the whole file): every order or line that makes a
+    // made or subcontracted component of one reached and has some quantity open, a few more
+    // than a walk borrows from, as it stops once covered.
+    void LockAhead(const QList<int>& scLines) override;
     // Quantity of the item per unit of its parent, from the BOM row the item names as its
     // node; 0 without one.
     double GetUnitUsage(int itemId);

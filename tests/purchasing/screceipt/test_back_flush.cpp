@@ -4,7 +4,10 @@
 // out, the stop at a shortage, a looping structure, and messages and logs held back until
 // the caller has committed. Each walk ends with Settle, as the receipt's does: the allocation
 // moves once for it.
+#include "../ConcurrentClients.h"
+#include "AllocationCheck.h"
 #include "ScReceiptFixture.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 
 using namespace tarn;
@@ -220,6 +223,48 @@ TEST_F(BackFlush, AnOrderAlreadyOnThePathIsReportedAndNotEnteredAgain)
     ASSERT_EQ(cal().Notices().size(), 1);
     EXPECT_TRUE(cal().Notices().first().startsWith(msg("dmWip_CalSubItem", "MSG02")));
     EXPECT_EQ(cells(QStringLiteral("SELECT id, QTY_RECEIVED FROM WIP_Main ORDER BY id")), (QStringList{"90/0", "91/2"}));
+}
+
+// A receipt whose back-flush borrows from a work order holds the order before its own line, as
+// every posting takes orders before lines: another client holding the order and then taking the
+// line (a receipt lending from both) is waited for, and the two never wait crosswise.
+TEST_F(BackFlush, AReceiptHoldsTheOrdersItBorrowsFromBeforeItsLine)
+{
+    if (test::CurrentKind() != db::Kind::PostgreSQL)
+        GTEST_SKIP() << "concurrent writers need PostgreSQL";
+    dm->GlobalParams().SetSys7121(true);
+    dm->GlobalParams().SetSys711080(false);
+    part(10, QStringLiteral("P10"), QStringLiteral("SC"));
+    part(30, QStringLiteral("M30"), QStringLiteral("WIP"), 1);
+    part(31, QStringLiteral("R31"), QStringLiteral("PO"), 1);
+    scOrder(60);
+    scLine(61, 60, 10, 10, 0, 0, 900);
+    material(1, 61, 30, 10, 4); // 6 short of the 10 the receipt uses
+    workOrder(80, 30, 10, 900);
+    material(2, 80, 31, 10, 10, 0, 1); // its own component issued
+    purchasing::ScReceipt r(*dm);
+    generate(r, 61);
+    r.Lines().setValue(0, QStringLiteral("Trans_QUANTITY"), 10.0);
+    test::HeldOnAThread other([&](const test::HeldOnAThread::Keep& keep) {
+        try {
+            std::unique_ptr<db::Connection> conn = db->connect();
+            db::Transaction tx(*conn);
+            conn->exec(QStringLiteral("SELECT id FROM WIP_Main WHERE id = 80 FOR UPDATE"));
+            keep();
+            conn->exec(QStringLiteral("SELECT id FROM SC_LINE_ALL WHERE id = 61 FOR UPDATE"));
+            conn->exec(QStringLiteral("SELECT ID FROM inv_items WHERE ID = 30 FOR UPDATE"));
+            tx.commit();
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << "the other client: " << e.message().toStdString();
+        }
+    });
+    auto posted = purchasing::ScReceipt::Submitted::Failed;
+    op.answerConfirm(true);
+    test::ActWhileHeld(*db, other, [&] { posted = r.Submit(); });
+    ASSERT_EQ(posted, purchasing::ScReceipt::Submitted::Done) << op.texts().join(u'|').toStdString();
+    EXPECT_EQ(cells(QStringLiteral("SELECT id, QTY_RECEIVED FROM WIP_Main WHERE id = 80")), QStringList{"80/6"});
+    EXPECT_EQ(issuedUsed(2), "10/6");
+    test::ExpectAllocationsMatchRows(c());
 }
 
 } // namespace

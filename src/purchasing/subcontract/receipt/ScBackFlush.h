@@ -5,6 +5,7 @@
 // moves the allocation once for them all; what they gather for the operator is told (Flush)
 // after the commit or dropped (Discard) after a rollback.
 #pragma once
+#include <QList>
 
 namespace tarn::purchasing {
 
@@ -14,6 +15,12 @@ public:
     // kind -9: orderId is a subcontract line, else a work order; qty received of its product.
     // False only when a shortage stops the back-flush (parameter 801015).
     virtual bool ConsumeSubItems(int kind, int orderId, int soLineId, double qty, bool topLevel) = 0;
+    // Before the receipt touches the subcontract lines it receives: holds every work order,
+    // then every subcontract line (these among them), then every item the back-flush of these
+    // lines can reach, each set in ID order, so that it never holds a line while it waits for
+    // an order, nor an item while it waits for either, as two receipts lending to each other
+    // would otherwise.
+    virtual void LockAhead(const QList<int>& scLines) = 0;
     // After the last ConsumeSubItems of a receipt, before its commit: throws db::DbError with
     // the refusal when the allocation cannot move (the receipt rolls back).
     virtual void Settle() = 0;

@@ -464,6 +464,14 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
         failure = takenHere;
         return false;
     }
+    // What the back-flush can reach is held before the lines (orders, then lines, then items).
+    ScBackFlush* const backFlush = gp.GetSys7121() ? RegisteredScBackFlush() : nullptr;
+    if (backFlush) {
+        QList<int> received;
+        for (int r : rows)
+            received << lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
+        backFlush->LockAhead(received);
+    }
     // Checks first, on the material as issued.
     for (int r : rows) {
         const int scLine = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
@@ -484,7 +492,7 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
         }
     }
     // Missing components are taken before this receipt books its own use of the material.
-    if (ScBackFlush* backFlush = RegisteredScBackFlush(); backFlush && gp.GetSys7121()) {
+    if (backFlush) {
         for (int r : rows)
             backFlush->ConsumeSubItems(-9, lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(),
                                         lines.value(r, QStringLiteral("SoLineID")).toInt(), CellNum(lines, r, "Trans_QUANTITY"),
