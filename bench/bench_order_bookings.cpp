@@ -7,6 +7,7 @@
 // booking that failed even after retries, ends the program with a failure.
 #include "RefBench.h"
 #include "platform/db/Transaction.h"
+#include "shared/AllocationMove.h"
 #include "shared/TdmUpdata.h"
 #include <array>
 #include <atomic>
@@ -97,8 +98,10 @@ void BM_Booking(benchmark::State& state)
     TdmUpdata& dm = s.dm;
     Run(state, dm.Data_01(), [&](int row, double q) {
         dm.AcceptPoLine(row + 1, q, q);
-        if (!dm.AddWipAllottedUsed(true, row + 1, wipItem[row], q))
+        AllocationMove move(dm, {row + 1}, {});
+        if (!dm.AddWipAllottedUsed(move, true, row + 1, wipItem[row], q))
             throw db::DbError(QStringLiteral("allotment refused")); // the whole booking again
+        move.SettleOrThrow();
     });
 }
 

@@ -910,10 +910,9 @@ public:
     // rolls back: nothing is issued that no row records).
     int AddWipDeptAllotted(int deptId, int wipId, int itemId, double quantity);
     // QTY_ALLOTED += q and QTY_used += q on the order's own rows (workOrderSide) or the -9 ones,
-    // the allocation lowered by what the rows still held of it: false when the statement failed.
-    bool AddWipAllottedUsed(bool workOrderSide, int wipId, int itemId, double quantity);
-    // The same as part of a larger change (a receipt's back-flush): the order or line is taken
-    // into `move` (locked and read before its rows change), which the caller settles once.
+    // as part of a larger change (a receipt's back-flush): the order or line is taken into `move`
+    // (locked and read before its rows change), which the caller settles once, lowering the
+    // allocation by what the rows still held of it. False when the statement failed.
     bool AddWipAllottedUsed(AllocationMove& move, bool workOrderSide, int wipId, int itemId, double quantity);
     // backQty := q, Back_state := '8' on the -9 rows (selector -9) or the other rows.
     void SetWipBackQty(int deptSelector, int wipId, int itemId, double quantity);

@@ -291,17 +291,6 @@ int TdmUpdata::AddWipDeptAllotted(int deptId, int wipId, int itemId, double quan
                        {wipId, itemId, deptId});
 }
 
-bool TdmUpdata::AddWipAllottedUsed(bool workOrderSide, int wipId, int itemId, double quantity)
-{
-    db::Connection& conn = Data_01();
-    return db::TryStatement(conn, [&] {
-        // The row gives up of its allocation what it still held of this, never more.
-        AllocationMove move(*this, {}, {});
-        AddAllottedUsed(conn, move, workOrderSide, wipId, itemId, quantity);
-        move.SettleOrThrow();
-    });
-}
-
 bool TdmUpdata::AddWipAllottedUsed(AllocationMove& move, bool workOrderSide, int wipId, int itemId, double quantity)
 {
     // Taken before the statement's savepoint: a lock taken under it would go with its rollback.

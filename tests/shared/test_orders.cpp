@@ -188,6 +188,15 @@ TEST_F(Orders, AWorkOrderClosedWithinOnePercentGivesBackWhatItHeld)
     test::ExpectAllocationsMatchRows(c());
 }
 
+// 4 allotted and used of item 5 on order 1's own rows or its -9 ones, as a back-flush books it.
+bool AllottedUsed(TdmUpdata& dm, bool workOrderSide)
+{
+    AllocationMove move(dm, {}, {});
+    const bool done = dm.AddWipAllottedUsed(move, workOrderSide, 1, 5, 4);
+    move.SettleOrThrow();
+    return done;
+}
+
 TEST_F(Orders, ComponentQuantitiesChangeOnTheirSideOnly)
 {
     struct Case {
@@ -200,10 +209,10 @@ TEST_F(Orders, ComponentQuantitiesChangeOnTheirSideOnly)
     const Case cases[] = {
         {"allotted of a department", [](TdmUpdata& dm) { return QVariant(dm.AddWipDeptAllotted(3, 1, 5, 4)); }, 0,
          "QTY_ALLOTED", 10, 14, 10},
-        {"allotted and used, order side", [](TdmUpdata& dm) { return QVariant(dm.AddWipAllottedUsed(true, 1, 5, 4)); },
-         true, "QTY_used", 5, 5, 1},
-        {"allotted and used, list side", [](TdmUpdata& dm) { return QVariant(dm.AddWipAllottedUsed(false, 1, 5, 4)); },
-         true, "QTY_ALLOTED", 10, 10, 14},
+        {"allotted and used, order side", [](TdmUpdata& dm) { return QVariant(AllottedUsed(dm, true)); }, true,
+         "QTY_used", 5, 5, 1},
+        {"allotted and used, list side", [](TdmUpdata& dm) { return QVariant(AllottedUsed(dm, false)); }, true,
+         "QTY_ALLOTED", 10, 10, 14},
         {"used set, order side", [](TdmUpdata& dm) { dm.SetWipItemUsed(0, 5, 1, 7); return QVariant(); }, {}, "QTY_used",
          7, 7, 1},
         {"used set, list side", [](TdmUpdata& dm) { dm.SetWipItemUsed(-1, 5, 1, 7); return QVariant(); }, {}, "QTY_used",
@@ -238,10 +247,11 @@ TEST_F(Orders, FailedAdditionsAnswerFailureAndLeaveTheCallersTransactionUsable)
                             "VALUES (1, 2, 1, 5, 10, 1)"));
     db::Transaction tx(c());
     c().exec(QStringLiteral("INSERT INTO PO_LINE_ALL (id) VALUES (1)")); // the posting so far
+    AllocationMove move(*dm, {1}, {}); // the order taken in before its rows fail
     breakTable(QStringLiteral("WIP_SubItems_ALL"));
     breakTable(QStringLiteral("WIP_DEPT_ITEMS_content"));
     EXPECT_EQ(dm->AddWipDeptAllotted(2, 1, 5, 4), -1);
-    EXPECT_FALSE(dm->AddWipAllottedUsed(true, 1, 5, 4));
+    EXPECT_FALSE(dm->AddWipAllottedUsed(move, true, 1, 5, 4));
     EXPECT_EQ(dm->AddDeptItemUsed(1, 2), -1);
     EXPECT_EQ(dm->AddDeptItemContent(2, 1, 5, 0, 3, 0, QStringLiteral("L1"), QStringLiteral("INV")), -1);
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM PO_LINE_ALL")), 1); // still usable
