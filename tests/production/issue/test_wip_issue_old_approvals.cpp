@@ -152,5 +152,72 @@ TEST_F(OldApprovedOrders, TheUpgradeSetsEachAllocationToWhatItsOpenRowsHold)
     DeclareAllocationsMatchRows();
 }
 
+// The grouped step 032 names 031 as the step it replaces. A new database records both; a
+// database made before either records 031 without running it: 031 writes every item's figure,
+// 032 only those that are off or held, so an item neither off nor held (M0) is written only
+// when 031 runs. A database that ran 031 runs 032 alone, which sets each figure from the same
+// rows again rather than adding to what 031 set.
+TEST_F(OldApprovedOrders, TheGroupedStepRecordsTheStepItReplacesWithoutRunningIt)
+{
+    const auto recorded = [&](const char* step) {
+        int n = 0;
+        for (const db::SchemaStep& s : db::SchemaInstaller::availableSteps())
+            if (s.resource.contains(QLatin1String(step)))
+                n += count(QStringLiteral("SELECT COUNT(*) FROM tarn_schema_version WHERE module = ? AND step = ?"),
+                           {s.module, s.number});
+        return n;
+    };
+    EXPECT_EQ(recorded("allocations_from_rows"), 1);
+    EXPECT_EQ(recorded("allocations_grouped"), 1);
+    item(9, QStringLiteral("P1"), 5, QStringLiteral("WIP"), 0);
+    item(21, QStringLiteral("MA"), 1, QStringLiteral("PO"), 0);
+    item(25, QStringLiteral("M0"), 1, QStringLiteral("PO"), 0);
+    DeclareAllocationBaseline([&] {
+        order(2, 9, 7);
+        component(201, 2, 21, 7, 2);
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = 21"));
+    });
+    // Every write of a figure is counted by item.
+    const bool pg = test::CurrentKind() == db::Kind::PostgreSQL;
+    c().exec(QStringLiteral("CREATE %1 TABLE figure_writes (id INTEGER)").arg(pg ? QStringLiteral("TEMP") : QString()));
+    if (pg) {
+        c().exec(QStringLiteral("CREATE FUNCTION figure_written() RETURNS trigger LANGUAGE plpgsql AS "
+                                "$$ BEGIN INSERT INTO figure_writes VALUES (NEW.ID); RETURN NEW; END $$"));
+        c().exec(QStringLiteral("CREATE TRIGGER figure_write AFTER UPDATE OF MRP_ALLOCATED_NUM ON inv_items "
+                                "FOR EACH ROW EXECUTE FUNCTION figure_written()"));
+    } else {
+        c().exec(QStringLiteral("CREATE TRIGGER figure_write AFTER UPDATE OF MRP_ALLOCATED_NUM ON inv_items "
+                                "BEGIN INSERT INTO figure_writes VALUES (NEW.ID); END"));
+    }
+    const auto writes = [&](int itemId) {
+        const int n = count(QStringLiteral("SELECT COUNT(*) FROM figure_writes WHERE id = ?"), {itemId});
+        c().exec(QStringLiteral("DELETE FROM figure_writes WHERE id = ?"), {itemId});
+        return n;
+    };
+    const auto check = [&](int ran, int expectedRan, int writesOfM0) {
+        EXPECT_EQ(ran, expectedRan);
+        EXPECT_EQ(recorded("allocations_from_rows"), 1);
+        EXPECT_EQ(recorded("allocations_grouped"), 1);
+        EXPECT_EQ(writes(25), writesOfM0);
+        EXPECT_GE(writes(21), 1);
+        EXPECT_DOUBLE_EQ(allocation(21), 5); // 7 needed, 2 issued: once, not twice
+        EXPECT_DOUBLE_EQ(allocation(25), 0);
+        test::ExpectAllocationsMatchRows(c());
+    };
+    {
+        SCOPED_TRACE("made before either");
+        check(upgradeFromBefore({"allocations_from_rows", "allocations_grouped"}), 2, 0);
+    }
+    {
+        SCOPED_TRACE("031 alone, which writes every item");
+        check(upgradeFromBefore({"allocations_from_rows"}), 1, 1);
+    }
+    {
+        SCOPED_TRACE("032 alone: 031 ran before");
+        check(upgradeFromBefore({"allocations_grouped"}), 1, 0);
+    }
+    c().exec(QStringLiteral("DROP TRIGGER figure_write%1").arg(pg ? QStringLiteral(" ON inv_items") : QString()));
+}
+
 } // namespace
 
