@@ -7,12 +7,15 @@
 //                   each item a subquery over the component rows
 //   BM_Upgrade      the upgrade of a database made before both: 031 and its grouped form 032
 //                   pending, 032 replacing 031 (one grouped pass)
-// in upgrades per second. Before each upgrade every figure is put off by one (not timed), so
+// in upgrades per second, on the reference company's work orders with their component rows,
+// every fourth of them put back to issuing ('5') so that its rows hold what they still need.
+// Before each upgrade every figure is put off by one (not timed), so
 // each run has every item to mend. Faults end the program with a failure: an upgrade that threw
 // or applied another number of steps, an item whose figure differs from its rows afterwards.
 #include "RefBench.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
+#include <functional>
 
 using namespace tarn;
 
@@ -51,7 +54,11 @@ long Disagreeing(db::Connection& conn)
         .toLongLong();
 }
 
-void UpgradeLoop(benchmark::State& state, const QList<int>& pending)
+// Runs `once` in each iteration, timed, after every figure is put off by one and the `pending`
+// steps are forgotten (not timed); `once` answers whether it did its work. With `checked`, every
+// figure must then be what its rows hold (not timed).
+void Timed(benchmark::State& state, const QList<int>& pending, bool checked,
+           const std::function<bool(db::Connection&)>& once)
 {
     if (!bench::DatabaseAvailable(state))
         return;
@@ -63,38 +70,38 @@ void UpgradeLoop(benchmark::State& state, const QList<int>& pending)
         Pending(*conn, pending);
         state.ResumeTiming();
         try {
-            const int ran = db::SchemaInstaller(*conn).upgrade();
-            if (ran != pending.size())
-                Fault("upgrade", QStringLiteral("%1 steps applied of %2").arg(ran).arg(pending.size()));
-            else
+            if (once(*conn))
                 ++done;
         } catch (const db::DbError& e) {
             Fault("upgrade", e.message());
         }
         state.PauseTiming();
-        if (const long off = Disagreeing(*conn); off > 0)
+        if (const long off = checked ? Disagreeing(*conn) : 0; off > 0)
             Fault("allocation", QStringLiteral("%1 items differ from their rows").arg(off));
         state.ResumeTiming();
     }
     state.counters["upgrades_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
 }
 
+void UpgradeLoop(benchmark::State& state, const QList<int>& pending)
+{
+    Timed(state, pending, true, [&](db::Connection& conn) {
+        const int ran = db::SchemaInstaller(conn).upgrade();
+        if (ran == pending.size())
+            return true;
+        Fault("upgrade", QStringLiteral("%1 steps applied of %2").arg(ran).arg(pending.size()));
+        return false;
+    });
+}
+
 void BM_PlainWrite(benchmark::State& state)
 {
-    if (!bench::DatabaseAvailable(state))
-        return;
-    auto conn = bench::RefDatabase::Get().db().connect();
-    long done = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        PutOff(*conn);
-        state.ResumeTiming();
-        db::Transaction tx(*conn);
-        conn->exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 0"));
+    Timed(state, {}, false, [](db::Connection& conn) {
+        db::Transaction tx(conn);
+        conn.exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 0"));
         tx.commit();
-        ++done;
-    }
-    state.counters["upgrades_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+        return true;
+    });
 }
 
 void BM_Step031(benchmark::State& state)
@@ -119,10 +126,17 @@ int main(int argc, char** argv)
          .prepare =
              [] {
                  if (bench::DatabaseConfigured())
-                     if (auto conn = bench::RefDatabase::Get().db().connect())
-                         std::printf("component rows: %lld, items: %lld\n",
+                     if (auto conn = bench::RefDatabase::Get().db().connect()) {
+                         // A company in use has orders still issuing: every fourth work order's
+                         // rows hold what they still need.
+                         conn->exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '5' WHERE id % 4 = 0"));
+                         std::printf("component rows: %lld (of orders issuing: %lld), items: %lld\n",
                                      conn->scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL")).toLongLong(),
+                                     conn->scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL s JOIN WIP_Main w "
+                                                                 "ON w.id = s.WIP_ID WHERE COALESCE(s.dept_id, 0) <> -9 "
+                                                                 "AND w.CUR_State = '5'")).toLongLong(),
                                      conn->scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items")).toLongLong());
+                     }
              },
          .summary = [](const bench::KeptReporter& reporter) {
              std::printf("the allocation of every item set from its rows against a plain UPDATE of the same rows:\n");

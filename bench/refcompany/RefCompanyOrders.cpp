@@ -1,5 +1,5 @@
 // The reference company's open orders as month-end costing sees them: work orders with their
-// operation lines, the material issued to them, their receipts and the next level's issues of
+// operation lines, their component rows and the material issued to them, their receipts and the next level's issues of
 // those receipts; purchase orders with their receipts and the issues of those. A program that
 // does not link production or purchasing has no such tables, and gets no such orders.
 #include "RefCompany.h"
@@ -98,6 +98,17 @@ void RefCompany::WorkOrders()
                                         "'2024-03-02 08:00:00' FROM s JOIN inv_items i ON i.ID = (n * 7919) %% %4 + 1")
                              .arg(WipIssueLineBase)
                              .arg(WipIssueDocBase)
+                             .arg(per)
+                             .arg(size_.items)),
+               {per * orders});
+    // The component rows the issue was made from, one per issue line (a department's row, the
+    // work-order kind): its item and what was issued, with every third row needing 1 to 3 more
+    // than it was given. The orders here are receiving ('6'): their rows hold no allocation.
+    conn_.exec(Numbers()
+                   + Pct(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY, "
+                                        "QTY_ALLOTED, QTY_used, CLOSEFLAG) SELECT n, (n - 1) / %1 + 1, 1 + n %% 3, i.ID, i.CODE, "
+                                        "2 + n %% 5 + CASE WHEN n %% 3 = 0 THEN 1 + n %% 7 %% 3 ELSE 0 END, 2 + n %% 5, 0, 'N' "
+                                        "FROM s JOIN inv_items i ON i.ID = (n * 7919) %% %2 + 1")
                              .arg(per)
                              .arg(size_.items)),
                {per * orders});
