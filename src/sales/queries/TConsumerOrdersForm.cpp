@@ -71,6 +71,13 @@ ConsumerPeriod TConsumerOrdersForm::period() const
 void TConsumerOrdersForm::setOrderQuery()
 {
     setStatement(ConsumerOrders(dm_.Data_01().dialect(), period()), QStringLiteral("ID"));
+    // An order whose day is a text an older version kept lies in no period: said, not left out
+    // in silence.
+    QStringList unread;
+    guarded([&] { unread = ConsumerUnreadDays(dm_.Data_01(), period()); });
+    if (!unread.isEmpty())
+        op().showMessage(dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG_UndatedNotInPeriod"))
+                             .arg(unread.join(QStringLiteral("，"))));
 }
 
 } // namespace tarn::sales

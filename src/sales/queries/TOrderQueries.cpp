@@ -102,6 +102,18 @@ QueryStatement ConsumerItemTotals(const db::Dialect& dialect, const ConsumerPeri
             c.values()};
 }
 
+QStringList ConsumerUnreadDays(db::Connection& conn, const ConsumerPeriod& period)
+{
+    ui::BoundConditions c;
+    c.add(QStringLiteral("h.CURRENT_STATE IN ('4', '5', '6', '8')"));
+    c.add(conn.dialect().keptDayText(QStringLiteral("h.DATE_ORDERED")));
+    if (!period.customer.trimmed().isEmpty())
+        c.equals(QStringLiteral("h.CUSTOMER_CODE"), period.customer.trimmed());
+    return db::UnreadDays(conn, QStringLiteral("SELECT h.ORDER_CODE, h.DATE_ORDERED FROM OM_So_Headers h") + c.where()
+                                    + QStringLiteral(" ORDER BY h.ID"),
+                          c.values());
+}
+
 QStringList ConsumerChoices(db::Connection& conn, const QDate& from, const QDate& to)
 {
     QStringList choices;

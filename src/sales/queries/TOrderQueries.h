@@ -34,6 +34,9 @@ QueryStatement ConsumerOrderLines();                                  // one '?'
 QueryStatement ConsumerTotals(const db::Dialect& dialect, const ConsumerPeriod& period);          // Qty, money per customer
 QueryStatement ConsumerDailyTrend(const db::Dialect& dialect, const ConsumerPeriod& period);      // qty, money per DATE_ORDERED
 QueryStatement ConsumerItemTotals(const db::Dialect& dialect, const ConsumerPeriod& period);      // per customer and item
+// The orders the queries above would take but for their day, a text an older version kept
+// (SQLite), which lies in no period: each named with its text, for the form to say.
+QStringList ConsumerUnreadDays(db::Connection& conn, const ConsumerPeriod& period);
 // The customers of orders of any state dated within the period ("code__name" choices).
 QStringList ConsumerChoices(db::Connection& conn, const QDate& from, const QDate& to);
 // The customer code of a choice ("C001__name" or a typed code).

@@ -126,6 +126,16 @@ TEST_F(OrderQueries, AnOrderOrLineWhoseDayIsNoneOrAKeptTextLiesInNoPeriod)
         ASSERT_EQ(found.size(), 1) << found.join(u',').toStdString();
         EXPECT_DOUBLE_EQ(found.at(0).toDouble(), k.expected.toDouble());
     }
+    // The orders left out for a kept text are named with it, for the order and item queries to
+    // say; one with no day at all is left out as it always was.
+    const QStringList unread = ConsumerUnreadDays(c(), period);
+    if (c().dialect().isSQLite()) {
+        ASSERT_EQ(unread.size(), 2) << unread.join(u'|').toStdString();
+        EXPECT_TRUE(unread.at(0).contains(QStringLiteral("12/20"))) << unread.at(0).toStdString();
+        EXPECT_TRUE(unread.at(1).contains(QStringLiteral("2024-05-5"))) << unread.at(1).toStdString();
+    } else {
+        EXPECT_TRUE(unread.isEmpty());
+    }
 }
 
 TEST_F(OrderQueries, TotalsAndTrendSumThePeriodsOrdersPerCustomerDayAndItem)
