@@ -34,22 +34,25 @@ struct Component {
     double used = 0;
 };
 
-// The orders (kind 1) and subcontract lines (kind -9) the back-flush of the lines (%1) can
-// reach: the lines, then, level by level, each order or line of the item of a component row of
-// one reached, when the item is made ('WIP') or subcontracted ('SC') and the order or line has
-// some quantity open, as List() offers them. UNION ends a structure that contains itself.
+// The orders (kind 1) and subcontract lines (kind -9) the back-flush of the received lines (the
+// typed VALUES %1: line, its sales-order line) borrows from before it turns elsewhere: the
+// lines, then, level by level, each order or line of the same sales-order line of the item of
+// a component row of one reached, when the item is made ('WIP') or subcontracted ('SC') and
+// the order or line has some quantity open, as List() offers them. UNION ends a structure that
+// contains itself.
 QString Reach(const QString& lines)
 {
     return QStringLiteral(
-               "WITH RECURSIVE reach(kind, id) AS (SELECT -9, l.id FROM SC_LINE_ALL l WHERE l.id IN (%1) "
-               "UNION SELECT c.kind, c.id FROM reach r "
+               "WITH RECURSIVE reach(kind, id, so) AS (SELECT -9, l.id, v.so FROM (VALUES %1) v(id, so) "
+               "JOIN SC_LINE_ALL l ON l.id = v.id "
+               "UNION SELECT c.kind, c.id, r.so FROM reach r "
                "JOIN WIP_SubItems_ALL s ON s.WIP_ID = r.id AND ((r.kind = -9 AND %2) OR (r.kind = 1 AND %3)) "
                "JOIN inv_items i ON i.ID = s.INV_ITEM_ID "
-               "JOIN (SELECT 1 AS kind, id, INV_ITEM_ID AS item, 'WIP' AS source FROM WIP_Main "
+               "JOIN (SELECT 1 AS kind, id, INV_ITEM_ID AS item, SOURCE_LINE_id AS so, 'WIP' AS source FROM WIP_Main "
                "WHERE COALESCE(PLAN_POR, 0) - COALESCE(QTY_RECEIVED, 0) > 0 "
-               "UNION ALL SELECT -9, id, ITEM_ID, 'SC' FROM SC_LINE_ALL "
+               "UNION ALL SELECT -9, id, ITEM_ID, SOURCE_LINE_id, 'SC' FROM SC_LINE_ALL "
                "WHERE COALESCE(QUANTITY_COMMITTED, 0) - COALESCE(QTY_RECEIVED, 0) > 0) c "
-               "ON c.item = s.INV_ITEM_ID AND c.source = TRIM(i.ITEM_SOURCE_TYPE)) ")
+               "ON c.item = s.INV_ITEM_ID AND c.so = r.so AND c.source = TRIM(i.ITEM_SOURCE_TYPE)) ")
         .arg(lines, ScMaterialRows("s"), WipComponentRows("s"));
 }
 
@@ -130,15 +133,15 @@ TdmWip_CalSubItem::TsubItemInfo TdmWip_CalSubItem::ListScLinesOfOtherSoLines(int
     return List(true, false, soLineId, itemId);
 }
 
-void TdmWip_CalSubItem::LockAhead(const QList<int>& scLines)
+void TdmWip_CalSubItem::LockAhead(const QList<std::pair<int, int>>& scLines)
 {
     db::Connection& conn = dm_.Data_01();
     if (!conn.dialect().isPostgres() || scLines.isEmpty())
         return;
     QVariantList values;
-    for (int id : scLines)
-        values << id;
-    const QString reach = Reach(db::Placeholders(scLines.size()));
+    for (const auto& [line, soLine] : scLines)
+        values << line << soLine;
+    const QString reach = Reach(db::TypedValues({QStringLiteral("INTEGER"), QStringLiteral("INTEGER")}, scLines.size()));
     // One statement a table, each read after the locks before it: the orders, the lines, then
     // the items of every component row of them, which Settle moves.
     conn.exec(reach + QStringLiteral("SELECT id FROM WIP_Main WHERE id IN (SELECT id FROM reach WHERE kind = 1) ORDER BY id")

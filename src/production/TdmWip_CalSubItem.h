@@ -42,11 +42,11 @@ public:
     // of the order's product received. At top level the use of the issued material is left
     // to the receipt. False only when parameter 801015 stops at a shortage.
     bool ConsumeSubItems(int kind, int orderId, int soLineId, double qty, bool topLevel) override;
-    // What the walks from these subcontract lines can reach, held in the order every posting
-    // takes it (PostgreSQL; SQLite holds the whole file): every order or line that makes a
-    // made or subcontracted component of one reached and has some quantity open, a few more
-    // than a walk borrows from, as it stops once covered.
-    void LockAhead(const QList<int>& scLines) override;
+    // What the walks from these subcontract lines borrow from first, held in the order every
+    // posting takes it (PostgreSQL; SQLite holds the whole file): every order or line of the
+    // same sales-order line that makes a made or subcontracted component of one reached and has
+    // some quantity open, a few more than a walk takes, as it stops once covered.
+    void LockAhead(const QList<std::pair<int, int>>& scLines) override;
     // Quantity of the item per unit of its parent, from the BOM row the item names as its
     // node; 0 without one.
     double GetUnitUsage(int itemId);

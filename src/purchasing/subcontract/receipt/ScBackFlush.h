@@ -6,6 +6,7 @@
 // after the commit or dropped (Discard) after a rollback.
 #pragma once
 #include <QList>
+#include <utility>
 
 namespace tarn::purchasing {
 
@@ -15,12 +16,13 @@ public:
     // kind -9: orderId is a subcontract line, else a work order; qty received of its product.
     // False only when a shortage stops the back-flush (parameter 801015).
     virtual bool ConsumeSubItems(int kind, int orderId, int soLineId, double qty, bool topLevel) = 0;
-    // Before the receipt touches the subcontract lines it receives: holds every work order,
-    // then every subcontract line (these among them), then every item the back-flush of these
-    // lines can reach, each set in ID order, so that it never holds a line while it waits for
-    // an order, nor an item while it waits for either, as two receipts lending to each other
-    // would otherwise.
-    virtual void LockAhead(const QList<int>& scLines) = 0;
+    // Before the receipt touches the subcontract lines it receives (each with the sales-order
+    // line it serves): holds every work order, then every subcontract line (these among them),
+    // then every item the back-flush of these lines borrows from first (the orders of the same
+    // sales-order line), each set in ID order, so that it never holds a line while it waits for
+    // such an order, nor an item while it waits for either. Orders of other sales-order lines,
+    // borrowed only when those and stock fall short, are taken as the walk reaches them.
+    virtual void LockAhead(const QList<std::pair<int, int>>& scLines) = 0;
     // After the last ConsumeSubItems of a receipt, before its commit: throws db::DbError with
     // the refusal when the allocation cannot move (the receipt rolls back).
     virtual void Settle() = 0;

@@ -467,9 +467,10 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
     // What the back-flush can reach is held before the lines (orders, then lines, then items).
     ScBackFlush* const backFlush = gp.GetSys7121() ? RegisteredScBackFlush() : nullptr;
     if (backFlush) {
-        QList<int> received;
+        QList<std::pair<int, int>> received;
         for (int r : rows)
-            received << lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
+            received.append({lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(),
+                             lines.value(r, QStringLiteral("SoLineID")).toInt()});
         backFlush->LockAhead(received);
     }
     // Checks first, on the material as issued.
