@@ -141,21 +141,31 @@ void TdmWip_CalSubItem::LockAhead(const QList<std::pair<int, int>>& scLines)
     QVariantList values;
     for (const auto& [line, soLine] : scLines)
         values << line << soLine;
-    const QString reach = Reach(db::TypedValues({QStringLiteral("INTEGER"), QStringLiteral("INTEGER")}, scLines.size()));
-    // One statement a table, each read after the locks before it: the orders, the lines, then
-    // the items of every component row of them, which Settle moves.
-    conn.exec(reach + QStringLiteral("SELECT id FROM WIP_Main WHERE id IN (SELECT id FROM reach WHERE kind = 1) ORDER BY id")
+    // What the walks reach, read once; then the orders and lines are taken into the receipt's
+    // mover (locked in ID order, orders before lines, and read before any row changes), then
+    // the items of their rows, which Settle moves, in one statement in ID order.
+    QList<int> orders, lines;
+    {
+        db::Query q = conn.query(Reach(db::TypedValues({QStringLiteral("INTEGER"), QStringLiteral("INTEGER")}, scLines.size()))
+                                     + QStringLiteral("SELECT DISTINCT kind, id FROM reach"),
+                                 values);
+        while (q.next())
+            (q.value(0).toInt() == -9 ? lines : orders) << q.value(1).toInt();
+    }
+    Move().Add(orders, lines);
+    QStringList of;
+    QVariantList ids;
+    for (const auto& [side, list] : {std::pair{WipComponentRows("s"), orders}, std::pair{ScMaterialRows("s"), lines}})
+        if (!list.isEmpty()) {
+            of << QStringLiteral("(%1 AND s.WIP_ID IN (%2))").arg(side, db::Placeholders(list.size()));
+            for (int id : list)
+                ids << id;
+        }
+    conn.exec(QStringLiteral("SELECT ID FROM inv_items WHERE ID IN (SELECT s.INV_ITEM_ID FROM WIP_SubItems_ALL s WHERE %1) "
+                             "ORDER BY ID")
+                      .arg(of.join(QStringLiteral(" OR ")))
                   + conn.dialect().forUpdate(),
-              values);
-    conn.exec(reach + QStringLiteral("SELECT id FROM SC_LINE_ALL WHERE id IN (SELECT id FROM reach WHERE kind = -9) ORDER BY id")
-                  + conn.dialect().forUpdate(),
-              values);
-    conn.exec(reach
-                  + QStringLiteral("SELECT ID FROM inv_items WHERE ID IN (SELECT s.INV_ITEM_ID FROM WIP_SubItems_ALL s JOIN "
-                                   "reach r ON r.id = s.WIP_ID AND ((r.kind = -9 AND %1) OR (r.kind = 1 AND %2))) ORDER BY ID")
-                        .arg(ScMaterialRows("s"), WipComponentRows("s"))
-                  + conn.dialect().forUpdate(),
-              values);
+              ids);
 }
 
 bool TdmWip_CalSubItem::ConsumeSubItems(int kind, int orderId, int soLineId, double qty, bool topLevel)
