@@ -119,6 +119,73 @@ TEST_F(CloseEndsTyping, ARefusedTextKeepsTheDocumentOpenWithItsWordAndEditor)
     }
 }
 
+// A close that drops (the function's rule, or the quit the operator agreed would lose the work)
+// drops the cell still being typed with the rest: nothing is written, and a text the cell would
+// refuse is refused by nobody - the form closes without a word, as the quit's question said.
+TEST_F(CloseEndsTyping, ACloseThatDropsDropsTheCellBeingTypedRefusingNothing)
+{
+    TARN_REQUIRE_DB();
+    for (const bool quit : {false, true}) {
+        for (const QString& typed : {QStringLiteral("50"), QStringLiteral("abc")}) {
+            SCOPED_TRACE((quit ? "the quit, " : "the function's drop, ") + typed.toStdString());
+            test::OpenedForm<example::TfrmExampleInDoc> form(*dm);
+            if (quit)
+                form.setDropWorkOnClose(true);
+            else
+                form.setCloseAction(ui::DocumentForm::CloseAction::Drop);
+            form.resize(900, 600);
+            form.show();
+            ASSERT_TRUE(TypeQuantity(form, typed));
+            op.clear();
+            EXPECT_TRUE(form.close());
+            EXPECT_EQ(op.texts(), QStringList{});
+            EXPECT_DOUBLE_EQ(StoredQuantity(101), 1);
+        }
+    }
+}
+
+// A list names what its close does with the cell being typed before anything is asked: a column
+// held for 保存 is the list's own question (the tab asks nothing before it), a column written at
+// once is saved by the close (named so). The quit, agreed, drops a held column's text refusing
+// nothing, and writes the column written at once, as its question said.
+TEST_F(CloseEndsTyping, AListNamesTheCellBeingTypedAsItsCloseTreatsIt)
+{
+    TARN_REQUIRE_DB();
+    const QString saved = msg(QStringLiteral("FormKit"), QStringLiteral("MSG16"));
+    const auto location = [this] {
+        return c().scalar(QStringLiteral("SELECT WAREHOUSE_AREA_LOCATION_CODE FROM inv_material_transactions_Detail WHERE id = 302"))
+            .toString();
+    };
+    const QString before = location();
+    const struct {
+        const char* field;
+        bool asks;             // the list's own question comes (asksOnClose)
+        bool named;            // named as saved (keptOnClose)
+        QString locationAfter; // after the quit's close
+    } cases[] = {
+        {"Trans_QUANTITY", true, false, before},
+        {"WAREHOUSE_AREA_LOCATION_CODE", false, true, QStringLiteral("abc")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.field);
+        test::OpenedForm<example::TfrmExampleLotTicks> list(*dm);
+        list.resize(900, 600);
+        list.show();
+        const int column = list.listRows()->columnOf(QString::fromLatin1(k.field));
+        ASSERT_TRUE(TypeInto(list.grid(), list.rowOfKey(302), column, QStringLiteral("abc")));
+        EXPECT_TRUE(list.hasUnsavedWork());
+        EXPECT_EQ(list.asksOnClose(), k.asks);
+        EXPECT_EQ(list.keptOnClose(), k.named ? saved : QString());
+
+        list.setDropWorkOnClose(true);
+        op.clear();
+        EXPECT_TRUE(list.close());
+        EXPECT_EQ(op.texts(), QStringList{});
+        EXPECT_EQ(location(), k.locationAfter);
+        EXPECT_DOUBLE_EQ(StoredQuantity(302), 2);
+    }
+}
+
 TEST_F(CloseEndsTyping, TheListsCloseAsksAboutTheCellBeingTyped)
 {
     TARN_REQUIRE_DB();

@@ -749,6 +749,7 @@ bool DocumentForm::mayClose()
     // program ends) drops what is still typed with them: nothing is read, so nothing is
     // refused, and the form closes without a word, as it would with valid changes.
     if (closeAction_ == CloseAction::Drop || (dropsWorkOnClose() && closeAction_ != CloseAction::Save)) {
+        dropTypingToClose();
         inspector_->refresh();
         if (data_.hasChanges())
             data_.cancelChanges();

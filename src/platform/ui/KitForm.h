@@ -118,6 +118,10 @@ protected:
     void setRights(const FormRights& rights) { ctx_.rights = rights; }
     // A grid of the form's window holds a cell typed and not written yet.
     bool hasTypedCell() const;
+    // A close that drops the form's own work (its function's rule, the quit agreed): the cells
+    // typed in its grids are closed unwritten, refused by nobody; those of the rows its
+    // navigators hold, which the base rule saves, stay to be written.
+    void dropTypingToClose();
     // holdsClose of a form whose plain input window (not a kit form, closed only by its own
     // buttons) is open: the form waits for it, naming it in `why`.
     bool heldByWindow(const QWidget* window, QString* why) const;

@@ -78,6 +78,16 @@ bool KitForm::mayClose()
     return true;
 }
 
+void KitForm::dropTypingToClose()
+{
+    QList<GridView*> saved;
+    for (const RowNavigator* navigator : OwnParts<RowNavigator>(*this))
+        saved << navigator->grid();
+    for (GridView* grid : findChildren<GridView*>())
+        if (grid->window() == window() && !saved.contains(grid))
+            grid->dropTyping();
+}
+
 bool KitForm::hasUnsavedWork()
 {
     const QList<RowNavigator*> navigators = OwnParts<RowNavigator>(*this);

@@ -782,9 +782,13 @@ bool ListForm::mayClose()
     if (!CloseListOwnedWindows(*this))
         return false;
     // Held values go unwritten when the operator agreed to lose them (the program ends), with
-    // what is still typed; the parts beside the list keep the base rule.
-    if (dropsWorkOnClose())
+    // what is still typed for them, refusing nothing; a cell of a column written at once was
+    // named as saved, and is written. The parts beside the list keep the base rule.
+    if (dropsWorkOnClose()) {
+        if (typedWrite() != ListWrite::AtOnce)
+            dropTypingToClose();
         return KitForm::mayClose();
+    }
     // A cell still being typed is written (held, or at once) first; a refused text keeps the
     // list open with its word.
     if (!endTypingToClose())
@@ -802,13 +806,27 @@ bool ListForm::hasUnsavedWork()
 
 QString ListForm::keptOnClose()
 {
-    return closeSaves_ && (hasHeldEdits() || hasTypedCell()) ? kitMessage(QStringLiteral("MSG16"), QStringLiteral("已输入的内容将保存。"))
-                                                             : KitForm::keptOnClose();
+    if ((closeSaves_ && (hasHeldEdits() || hasTypedCell())) || typedWrite() == ListWrite::AtOnce)
+        return kitMessage(QStringLiteral("MSG16"), QStringLiteral("已输入的内容将保存。"));
+    return KitForm::keptOnClose();
 }
 
 bool ListForm::asksOnClose()
 {
-    return !closeSaves_ && !dropsWorkOnClose() && hasHeldEdits();
+    return !closeSaves_ && !dropsWorkOnClose() && (hasHeldEdits() || typedWrite() == ListWrite::OnSave);
+}
+
+std::optional<ListWrite> ListForm::typedWrite() const
+{
+    for (const GridView* grid : {grid_, detail_, subDetail_}) {
+        if (!grid || !grid->hasTypedText())
+            continue;
+        const auto* rows = qobject_cast<const ListRowsModel*>(grid->sourceModel());
+        const QModelIndex cell = grid->proxy()->mapToSource(grid->currentIndex());
+        const std::optional<ListWrite> mode = rows ? rows->modeOf(cell.column()) : std::nullopt;
+        return mode == ListWrite::InWindow ? std::nullopt : mode;
+    }
+    return std::nullopt;
 }
 
 bool ListForm::holdsClose(QString* why)

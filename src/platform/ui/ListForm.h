@@ -195,11 +195,14 @@ public:
     // of a window that closes: yes saves them, no keeps the window open.
     bool mayClose() override;
     bool hasUnsavedWork() override;
-    // Held values the close asks about (not a close that saves them).
+    // Held values the close asks about, or a cell being typed that the close holds for them
+    // (not a close that saves them).
     bool asksOnClose() override;
     // A list whose close writes its held values without asking (a monitor's): the questions
     // before a close say so, and a text typed and refused holds the close before them (said).
     void setCloseSaves(bool saves) { closeSaves_ = saves; }
+    // What the close saves: held values of a close that saves them, and a cell being typed in a
+    // column written at once (the close writes it as leaving the cell does).
     QString keptOnClose() override;
     bool holdsClose(QString* why = nullptr) override;
     QToolButton* saveButton() const { return save_; }
@@ -427,6 +430,9 @@ private:
     bool detailEditing() const;
     bool hasHeldDetailEdits() const;
     // Writes the detail's held values inside the caller's transaction.
+    // How the cell being typed in the list, its detail or its second detail is written as the
+    // close ends it; none without one (or in a column kept in the window only).
+    std::optional<ListWrite> typedWrite() const;
     std::vector<HeldListValue> writeHeldDetail(db::Connection& conn);
     // Shows the rows written as the database holds them (one read per row).
     static void readBackWritten(ListRowsModel& rows, const std::vector<HeldListValue>& written);

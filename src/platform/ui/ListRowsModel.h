@@ -52,6 +52,8 @@ public:
     // The values kept in the window (ListWrite::InWindow) of a field, in the order first changed.
     std::vector<HeldListValue> keptValues(const QString& field) const;
     bool isKeptInWindow(const QString& field) const;
+    // How a value of the column is written; none when the column is not edited.
+    std::optional<ListWrite> modeOf(int column) const;
     // Forgets the values kept in the window and shows the rows' values read.
     void dropKept();
 
@@ -68,7 +70,6 @@ private:
     static QString heldId(const QVariant& key, const QString& field);
     // The held or kept value of a cell, nullptr when it shows the value read.
     const QVariant* heldValue(const QModelIndex& index, bool* kept = nullptr) const;
-    std::optional<ListWrite> modeOf(int column) const;
     void showAll();
 
     QHash<QString, ListWrite> modes_;          // by lower-case field
