@@ -2,7 +2,8 @@
 // own: a grid of rows with its navigator, typed into with real keys and closed as its window's
 // close button closes it. What was typed is saved by the close and the questions before it say
 // so; a row the save would refuse holds the close before anything is asked, its text kept; a form
-// with nothing typed closes without a word. And a rule of leaving a cell that throws leaves the
+// with nothing typed closes without a word. A grid whose rows its form writes as each is edited
+// (no navigator) names a typed cell as saved too. And a rule of leaving a cell that throws leaves the
 // grid's passing state behind it: the cell is corrected and written afterwards, its editor closed.
 #include "ScriptedOperator.h"
 #include "TypeIntoCell.h"
@@ -187,6 +188,52 @@ TEST_F(CloseRule, ARuleOfLeavingThatThrowsLeavesNoPassBehind)
     // The close that follows saves the row.
     EXPECT_TRUE(form->close());
     EXPECT_EQ(rows.posted, QStringList{QStringLiteral("P1")});
+}
+
+// A form with no navigator whose rows are written as each is edited (rowEdited): what is typed
+// there is saved by the close, and the questions say so once its model says it writes at once.
+class NotesForm : public ui::KitForm {
+public:
+    NotesForm(test::ScriptedOperator& op, bool writesAtOnce) : ui::KitForm(PartsForm::Context(op), nullptr)
+    {
+        notes.setColumns({QStringLiteral("NOTE")});
+        notes.setValue(notes.appendRow(), 0, QStringLiteral("old"));
+        notes.mergeChangeLog();
+        auto* model = new ui::DataSetModel(this);
+        model->setDataSet(&notes);
+        model->setColumns({ui::GridColumn::text(QStringLiteral("NOTE"), QStringLiteral("说明"), true)});
+        model->setWritesAtOnce(writesAtOnce);
+        QObject::connect(model, &ui::DataSetModel::rowEdited, this, [this](int row) { written << notes.value(row, 0).toString(); });
+        grid = new ui::GridView(this);
+        grid->setSourceModel(model);
+        grid->setItemDelegate(new ui::DataSetDelegate(grid));
+        (new QVBoxLayout(this))->addWidget(grid);
+        resize(400, 200);
+    }
+    db::DataSet notes;
+    QStringList written;
+    ui::GridView* grid = nullptr;
+};
+
+TEST_F(CloseRule, ACellWrittenAtOnceByItsFormIsNamedAsSavedByTheClose)
+{
+    NotesForm posting(op, true);
+    posting.show();
+    ASSERT_NE(test::TypeIntoCell(posting.grid, 0, 0, QStringLiteral("new")), nullptr);
+    EXPECT_TRUE(posting.hasUnsavedWork());
+    EXPECT_EQ(posting.keptOnClose(), QStringLiteral("已输入的内容将保存。"));
+    EXPECT_FALSE(posting.asksOnClose());
+    EXPECT_FALSE(posting.holdsClose());
+    EXPECT_TRUE(posting.written.isEmpty()) << "asking writes nothing";
+    EXPECT_TRUE(posting.close());
+    EXPECT_EQ(posting.written, QStringList{QStringLiteral("new")});
+
+    // A grid whose model does not say so names nothing (what its form does with the row is its own).
+    NotesForm plain(op, false);
+    plain.show();
+    ASSERT_NE(test::TypeIntoCell(plain.grid, 0, 0, QStringLiteral("new")), nullptr);
+    EXPECT_FALSE(plain.hasUnsavedWork());
+    EXPECT_TRUE(plain.keptOnClose().isEmpty());
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The detail grid's editable cells, driven offscreen on the example's stock-in documents:
 // cells written at once or held until 保存 (with the list's own held values, in one
-// transaction), refusals and failures, the edit right, and closing with held lines.
+// transaction), refusals and failures, the edit right, and closing with held lines or with a
+// cell typed where it is written at once.
 #include "ExampleListOptions.h"
 #include "KitFixture.h"
 #include "OpenedForm.h"
+#include "TypeIntoCell.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PageHolder.h"
@@ -224,6 +226,34 @@ TEST_F(DetailEdits, ClosingWithHeldLinesAsks)
     op.answerConfirm(true);
     EXPECT_TRUE(window.close());
     EXPECT_DOUBLE_EQ(Stored("Trans_QUANTITY", 101).toDouble(), 4.0);
+}
+
+TEST_F(DetailEdits, ACellTypedWhereItIsWrittenAtOnceIsNamedAsSavedAndTheCloseWritesIt)
+{
+    TARN_REQUIRE_DB();
+    ui::PageHolder window = test::BuiltInOpening(*dm, [this] { return ui::PageHolder(FormContextOf(*dm)); });
+    auto* list = new test::OpenedForm<example::TfrmExampleInDocCheck>(*dm);
+    window.addPage(list, QStringLiteral("核对"));
+    window.show();
+    ShowDoc(*list, 1);
+    const int location = list->detailRows()->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"));
+    ASSERT_NE(test::TypeIntoCell(list->detailGrid(), list->detailRows()->rowOfKey(101), location, QStringLiteral("B-07")), nullptr);
+    EXPECT_EQ(Stored("WAREHOUSE_AREA_LOCATION_CODE", 101).toString(), QStringLiteral("A-01")) << "nothing written while typed";
+
+    // The questions before the close (the tab's, the quit's) say that the close saves it, and the
+    // close asks nothing of its own.
+    const QString saved = msg(QStringLiteral("FormKit"), QStringLiteral("MSG16"));
+    EXPECT_TRUE(list->hasUnsavedWork());
+    EXPECT_EQ(list->keptOnClose(), saved);
+    EXPECT_TRUE(window.hasUnsavedWork());
+    EXPECT_EQ(window.keptOnClose(), saved);
+    EXPECT_FALSE(window.asksOnClose());
+    EXPECT_EQ(Stored("WAREHOUSE_AREA_LOCATION_CODE", 101).toString(), QStringLiteral("A-01")) << "asking writes nothing";
+
+    op.clear();
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(op.texts().isEmpty()) << op.texts().join(u'|').toStdString();
+    EXPECT_EQ(Stored("WAREHOUSE_AREA_LOCATION_CODE", 101).toString(), QStringLiteral("B-07"));
 }
 
 } // namespace

@@ -418,8 +418,10 @@ int FormsSweep::SweepView(const QString& code, const QString& className, int vie
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const Said said = Classify(op.shown());
     const bool closed = !form || TabOf(form) < 0;
-    const QSet<QString> stored = search->stored(allMarkers) - storedTyping;
-    const QSet<QString> inRow = SetOf(MarkersOf(typed, true));
+    const QSet<QString> storedNow = search->stored(allMarkers);
+    const QSet<QString> stored = storedNow - storedTyping;
+    // A value written as its row was left while typing, and still in the database, is not lost.
+    const QSet<QString> inRow = SetOf(MarkersOf(typed, true)) - (storedTyping & storedNow);
     const QString saidText = said.texts.join(QStringLiteral(" / "));
     if (!closed) {
         if (!said.refused)
@@ -572,7 +574,8 @@ void FormsSweep::SweepQuit(const QList<QPair<QString, QString>>& batch)
     if (!closedEarly.isEmpty())
         FailAt(refuser, refuserClass, QStringLiteral("quit-closed-first"),
                QStringLiteral("with %1 open, tabs closed before the refusal: %2").arg(codes.join(QLatin1Char('+')), closedEarly.join(QStringLiteral(" / "))));
-    const QSet<QString> stored = search->stored(allMarkers) - storedTyping;
+    const QSet<QString> storedNow = search->stored(allMarkers);
+    const QSet<QString> stored = storedNow - storedTyping;
     if (!quit) {
         if (!said.refused)
             FailAt(refuser, refuserClass, QStringLiteral("quit-silent"),
@@ -601,7 +604,7 @@ void FormsSweep::SweepQuit(const QList<QPair<QString, QString>>& batch)
     const qsizetype droppedAt = question.indexOf(droppedHead);
     const qsizetype keptAt = question.indexOf(keptHead);
     for (const Tab& t : tabs) {
-        const QSet<QString> inRow = SetOf(MarkersOf(t.typed, true));
+        const QSet<QString> inRow = SetOf(MarkersOf(t.typed, true)) - (storedTyping & storedNow);
         const QSet<QString> mine = SetOf(MarkersOf(t.typed));
         const QSet<QString> written = stored & mine;
         const qsizetype named = question.indexOf(QLatin1Char('\n') + t.title);

@@ -116,6 +116,8 @@ void TFSetupWarehouse::FormCreate()
         model->setDataSet(&rows);
         model->setColumns(std::move(columns));
         model->limitTo(dm_.Data_01().columnFacts(), table);
+        // Each edited row is written as it is edited (rowEdited below), so a close writes the cell typed.
+        model->setWritesAtOnce(true);
         view->setSourceModel(model);
         view->setItemDelegate(new ui::DataSetDelegate(view));
         keepLayout(*view);
@@ -350,6 +352,17 @@ void TFSetupWarehouse::btnFromTypesClick()
     }
     guarded([this] { data_.Open(); });
     Reload();
+}
+
+bool TFSetupWarehouse::hasUnsavedWork()
+{
+    return ui::KitForm::hasUnsavedWork() || data_.HasChanges();
+}
+
+QString TFSetupWarehouse::keptOnClose()
+{
+    // The close saves as 保存 does.
+    return hasUnsavedWork() ? kitMessage(QStringLiteral("MSG16"), QStringLiteral("已输入的内容将保存。")) : QString();
 }
 
 bool TFSetupWarehouse::mayClose()

@@ -69,6 +69,9 @@ public:
 protected:
     // The close saves as 保存 does: a save it refuses (said) keeps the form open.
     bool mayClose() override;
+    // Rows not yet written (a location added, one refused) are work the close saves.
+    bool hasUnsavedWork() override;
+    QString keptOnClose() override;
 
 private:
     // The grids read their rows again: the locations and operators always.

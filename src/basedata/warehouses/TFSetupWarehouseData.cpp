@@ -417,6 +417,11 @@ bool TFSetupWarehouseData::Save()
     return all;
 }
 
+bool TFSetupWarehouseData::HasChanges() const
+{
+    return warehouses_.hasChanges() || areas_.hasChanges() || locations_.hasChanges() || operators_.hasChanges();
+}
+
 QString TFSetupWarehouseData::CheckedEndText(const QString& endText)
 {
     bool isNumber = false;

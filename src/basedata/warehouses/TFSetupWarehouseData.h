@@ -76,6 +76,8 @@ public:
     // than once; otherwise writes every pending change and drops empty item types and
     // operators. True when saved.
     bool Save();
+    // A row added or changed and not yet written (a location waits for 保存 or the close).
+    bool HasChanges() const;
 
     // The locations of the current area from 1 to the number of `endText` (codes: warehouse
     // code + area code + the number padded to the width of endText). Refused without area

@@ -293,6 +293,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role == MaxLengthRole)
         return columns_.isEmpty() ? 0 : columns_.at(index.column()).maxLength;
+    if (role == WritesAtOnceRole)
+        return writesAtOnce_ && flags(index).testFlag(Qt::ItemIsEditable);
     if (role == NumberKindRole) {
         if (columns_.isEmpty() || columns_.at(index.column()).kind != GridColumn::Kind::Number)
             return int(NumberKind::None);

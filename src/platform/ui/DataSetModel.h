@@ -82,6 +82,10 @@ inline constexpr int NumberKindRole = Qt::UserRole + 41;
 // The role under which a cell tells its editor that it holds a day and time (int of
 // GridColumn::Kind: Date or DateTime; anything else for no date), whatever type its value has.
 inline constexpr int DateKindRole = Qt::UserRole + 42;
+// The role under which an editable cell tells that writing it writes the database at once (a
+// list's column written at once, the rows of a form that posts each edit): what is typed there
+// is saved by a close that ends the typing, and the questions before it say so.
+inline constexpr int WritesAtOnceRole = Qt::UserRole + 43;
 
 // The texts "是"/"否" for 'Y'/'N'.
 QList<QPair<QString, QString>> YesNoChoices();
@@ -129,6 +133,9 @@ public:
     // the function decides which cells may be typed into now); the columns' own setting stays.
     void setFieldReadOnly(const QString& field, bool readOnly);
     bool isFieldReadOnly(const QString& field) const;
+    // The owner writes each edited row to the database as it is edited (rowEdited posts it):
+    // a cell typed and not yet written is saved by the close (WritesAtOnceRole).
+    void setWritesAtOnce(bool atOnce) { writesAtOnce_ = atOnce; }
     // The data set was reloaded or rows were added or removed outside the model.
     void reload();
     // Values of one row were changed outside the model: the views show them again, their
@@ -173,6 +180,7 @@ private:
     std::weak_ptr<const void> lifetime_;
     QList<GridColumn> columns_;
     bool readOnly_ = false;
+    bool writesAtOnce_ = false;
     QStringList readOnlyFields_;   // lower case
     QHash<QString, QString> titleHints_;   // by field in lower case
 };

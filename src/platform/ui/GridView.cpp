@@ -466,6 +466,11 @@ bool GridView::hasTypedText() const
     return editor && EditorChanged(editor);
 }
 
+bool GridView::typedWritesAtOnce() const
+{
+    return hasTypedText() && currentIndex().data(WritesAtOnceRole).toBool();
+}
+
 bool GridView::endTyping()
 {
     const QModelIndex cell = currentIndex();

@@ -183,6 +183,9 @@ public:
     // A cell's editor is open with a text other than the one it opened with: work the
     // window would lose, unwritten yet.
     bool hasTypedText() const;
+    // The cell typed is one whose write goes to the database at once (WritesAtOnceRole): a close
+    // that ends the typing saves it.
+    bool typedWritesAtOnce() const;
     using QTableView::edit;
     // Whether the grid is ending a typed cell (endTyping), its rules of leaving running.
     bool endingTyping() const { return editor_.passing(EditorStep::Leaving); }

@@ -92,9 +92,13 @@ bool KitForm::hasUnsavedWork()
 {
     const QList<RowNavigator*> navigators = OwnParts<RowNavigator>(*this);
     const QList<EditableGrid*> grids = OwnParts<EditableGrid>(*this);
-    // A cell being typed is work the close saves where the form saves rows.
+    // A cell being typed is work the close saves where the form saves rows, and wherever its
+    // write goes to the database at once (the close ends the typing, so writes it).
     if ((!navigators.isEmpty() || !grids.isEmpty()) && hasTypedCell())
         return true;
+    for (const GridView* grid : OwnParts<GridView>(*this))
+        if (grid->typedWritesAtOnce())
+            return true;
     for (RowNavigator* navigator : navigators)
         if (HoldsRows(*navigator))
             return true;

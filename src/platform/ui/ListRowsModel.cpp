@@ -112,6 +112,8 @@ QVariant ListRowsModel::data(const QModelIndex& index, int role) const
     if (!mode)
         return PagedQueryModel::data(index, role);
     const GridColumn& c = columns().at(index.column());
+    if (role == WritesAtOnceRole)
+        return *mode == ListWrite::AtOnce;
     if (role == MaxLengthRole)
         return c.maxLength;
     if (role == NumberKindRole)
