@@ -808,7 +808,17 @@ QString ListForm::keptOnClose()
 
 bool ListForm::asksOnClose()
 {
-    return !closeSaves_ && !dropsWorkOnClose() && hasHeldEdits();
+    // A cell still being typed into a held column is asked about with the held values: the tab's
+    // close then asks nothing before the form's question.
+    return !closeSaves_ && !dropsWorkOnClose() && (hasHeldEdits() || typesHeldValue());
+}
+
+bool ListForm::typesHeldValue() const
+{
+    const auto typing = [](const GridView* grid, const ListRowsModel* rows) {
+        return grid && rows && grid->hasTypedText() && rows->holdsColumn(grid->currentIndex().column());
+    };
+    return typing(grid_, paged_) || typing(detail_, detailRows_);
 }
 
 bool ListForm::holdsClose(QString* why)

@@ -426,6 +426,9 @@ private:
     void sayRefusalIn(const ListRowsModel& rows, const QString& field, ValueRefusal refusal);
     bool detailEditing() const;
     bool hasHeldDetailEdits() const;
+    // A cell of a column whose values are held until saved is being typed: once written it is a
+    // held value, which the close asks about.
+    bool typesHeldValue() const;
     // Writes the detail's held values inside the caller's transaction.
     std::vector<HeldListValue> writeHeldDetail(db::Connection& conn);
     // Shows the rows written as the database holds them (one read per row).

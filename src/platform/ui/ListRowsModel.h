@@ -40,6 +40,8 @@ public:
     void setEditable(const QString& field, ListWrite mode);
     bool hasEditableColumns() const { return !modes_.isEmpty(); }
     bool isEditable(const QString& field) const { return modes_.contains(field.toLower()); }
+    // A value typed into the column is held until saved (ListWrite::OnSave).
+    bool holdsColumn(int column) const { return modeOf(column) == ListWrite::OnSave; }
     // Holds the editable columns to the sizes and kinds of the table they are written to.
     void limitTo(db::ColumnFacts& facts, const QString& table);
     void setWriter(Writer writer) { writer_ = std::move(writer); }
