@@ -126,6 +126,32 @@ TEST_F(CloseEndsTyping, ADocumentKeptOnlyBySubmittingAsksWhetherToDropWhatWasTyp
     }
 }
 
+// Leaving such a document for another asks the same of its changes: no keeps them, yes drops them
+// (nothing saved on the way, which its save would refuse).
+TEST_F(CloseEndsTyping, LeavingADocumentKeptOnlyBySubmittingAsksWhetherToDropItsChanges)
+{
+    TARN_REQUIRE_DB();
+    test::OpenedForm<example::TfrmExampleInDoc> form(*dm);
+    form.setCloseAction(ui::DocumentForm::CloseAction::AskDrop);
+    ASSERT_TRUE(form.showFirst());
+    ASSERT_TRUE(form.editDocument());
+    form.data().lines().setValue(0, QStringLiteral("Trans_QUANTITY"), 50);
+    const QStringList question{msg(QStringLiteral("FormKit"), QStringLiteral("MSG_LeaveDropsChanges"))};
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(form.leaveDocument());
+    EXPECT_EQ(op.texts(), question);
+    EXPECT_TRUE(form.isEditing());
+    EXPECT_DOUBLE_EQ(form.data().lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 50);
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(form.leaveDocument());
+    EXPECT_EQ(op.texts(), question);
+    EXPECT_FALSE(form.isEditing());
+    EXPECT_DOUBLE_EQ(form.data().lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 1);
+    EXPECT_DOUBLE_EQ(StoredQuantity(101), 1);
+}
+
 TEST_F(CloseEndsTyping, ARefusedTextKeepsTheDocumentOpenWithItsWordAndEditor)
 {
     TARN_REQUIRE_DB();

@@ -335,6 +335,15 @@ bool DocumentForm::leaveDocument()
         cancelEdit();
         return true;
     }
+    // Changes only the submission keeps cannot be saved on the way: leaving drops them, once the
+    // operator agrees.
+    if (closeAction_ == CloseAction::AskDrop) {
+        if (!op().confirm(kitMessage(QStringLiteral("MSG_LeaveDropsChanges"),
+                                     QStringLiteral("单据的修改只有提交后才会保存，离开将放弃它们。放弃修改并继续吗？"))))
+            return false;
+        cancelEdit();
+        return true;
+    }
     if (!op().confirm(kitMessage(QStringLiteral("MSG12"), QStringLiteral("单据已修改，尚未保存。保存后继续吗？"))))
         return false;
     return saveDocument();

@@ -224,8 +224,8 @@ public:
     bool isEditing() const { return editing_; }
     bool hasDocument() const;
     // The document being edited may be left: with changes, after asking (FormKit MSG12) they
-    // are saved; false when the operator keeps them or the save is refused. Without changes
-    // the editing ends.
+    // are saved (with CloseAction::AskDrop dropped, after MSG_LeaveDropsChanges); false when the
+    // operator keeps them or the save is refused. Without changes the editing ends.
     bool leaveDocument();
     // The form may close now (the close rule: a running write keeps it open, unsaved changes
     // are asked about, saved or dropped); a page holder asks it of its pages.
