@@ -94,6 +94,36 @@ TEST_F(CountForms, StockCountMakesASheetKeepsTheTypedCountsAndCleansUpOnClose)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_CheckMain")), 1);
 }
 
+// The close saves the typed counts, and its clean-up then removes an open sheet older than five
+// days: the questions before the close say which of the two happens to what was typed.
+TEST_F(CountForms, TheCloseSaysWhetherTheCountsTypedAreSavedOrClearedWithTheirSheet)
+{
+    const struct {
+        int daysBack;
+        const char* section;
+        const char* key;
+        int sheetsLeft;
+        double counted;
+    } cases[] = {{0, "FormKit", "MSG16", 1, 6.5}, {7, "frmInv_CheckOp", "MSG16", 0, 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.daysBack);
+        c().exec(QStringLiteral("DELETE FROM inv_CheckDetail_new"));
+        c().exec(QStringLiteral("DELETE FROM inv_CheckMain"));
+        test::SetSessionTime(*dm, QDateTime::currentDateTime().addDays(-k.daysBack));
+        ASSERT_GT(StockCount(*dm).NewSheet(QStringLiteral("W1"), QStringLiteral("A")), 0);
+        test::OpenedForm<TfrmInv_CheckOp> form(*dm);
+        form.resize(1100, 640);
+        form.show();
+        ASSERT_TRUE(form.isEditing());
+        ASSERT_TRUE(form.linesModel()->setFieldValue(0, QStringLiteral("Location_Check_QUANTITY"), 2.5));
+        ASSERT_TRUE(form.hasUnsavedWork());
+        EXPECT_EQ(form.keptOnClose(), msg(QString::fromLatin1(k.section), QString::fromLatin1(k.key)));
+        EXPECT_TRUE(form.close());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_CheckMain")), k.sheetsLeft);
+        EXPECT_EQ(number(QStringLiteral("SELECT SUM(Location_Check_QUANTITY) FROM inv_CheckDetail_new")), k.counted);
+    }
+}
+
 // A second sheet is listed and current beside the first, whose typed count is saved (the other
 // lot keeps its book quantity); deleting it shows the first again, in editing.
 TEST_F(CountForms, ANewSheetIsListedAndADeletedOneLeavesTheList)

@@ -94,6 +94,64 @@ TEST_F(CloseEndsTyping, TheDocumentFormsCloseTakesTheCellBeingTyped)
     }
 }
 
+// A document whose changes only its submission keeps asks, as it closes, whether to drop them,
+// the cell still open as it was typed: no keeps the window with the text in its editor, yes drops
+// it with the rest (nothing written, nothing refused: a text the cell would refuse too).
+TEST_F(CloseEndsTyping, ADocumentKeptOnlyBySubmittingAsksWhetherToDropWhatWasTyped)
+{
+    TARN_REQUIRE_DB();
+    const QStringList question{msg(QStringLiteral("FormKit"), QStringLiteral("MSG_CloseDropsChanges"))};
+    for (const char* typed : {"50", "abc"}) {
+        SCOPED_TRACE(typed);
+        test::OpenedForm<example::TfrmExampleInDoc> form(*dm);
+        form.setCloseAction(ui::DocumentForm::CloseAction::AskDrop);
+        form.resize(900, 600);
+        form.show();
+        QPointer<QLineEdit> editor = TypeQuantity(form, QString::fromLatin1(typed));
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(form.asksOnClose()) << "the tab's close asks nothing before the form's question";
+        EXPECT_TRUE(form.keptOnClose().isEmpty());
+        op.clear();
+        op.answerConfirm(false);
+        EXPECT_FALSE(form.close());
+        EXPECT_EQ(op.texts(), question);
+        ASSERT_TRUE(editor) << "the cell keeps its editor";
+        EXPECT_EQ(editor->text(), QString::fromLatin1(typed));
+        EXPECT_TRUE(form.isEditing());
+        op.clear();
+        op.answerConfirm(true);
+        EXPECT_TRUE(form.close());
+        EXPECT_EQ(op.texts(), question);
+        EXPECT_DOUBLE_EQ(StoredQuantity(101), 1);
+    }
+}
+
+// Leaving such a document for another asks the same of its changes: no keeps them, yes drops them
+// (nothing saved on the way, which its save would refuse).
+TEST_F(CloseEndsTyping, LeavingADocumentKeptOnlyBySubmittingAsksWhetherToDropItsChanges)
+{
+    TARN_REQUIRE_DB();
+    test::OpenedForm<example::TfrmExampleInDoc> form(*dm);
+    form.setCloseAction(ui::DocumentForm::CloseAction::AskDrop);
+    ASSERT_TRUE(form.showFirst());
+    ASSERT_TRUE(form.editDocument());
+    form.data().lines().setValue(0, QStringLiteral("Trans_QUANTITY"), 50);
+    const QStringList question{msg(QStringLiteral("FormKit"), QStringLiteral("MSG_LeaveDropsChanges"))};
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(form.leaveDocument());
+    EXPECT_EQ(op.texts(), question);
+    EXPECT_TRUE(form.isEditing());
+    EXPECT_DOUBLE_EQ(form.data().lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 50);
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(form.leaveDocument());
+    EXPECT_EQ(op.texts(), question);
+    EXPECT_FALSE(form.isEditing());
+    EXPECT_DOUBLE_EQ(form.data().lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 1);
+    EXPECT_DOUBLE_EQ(StoredQuantity(101), 1);
+}
+
 TEST_F(CloseEndsTyping, ARefusedTextKeepsTheDocumentOpenWithItsWordAndEditor)
 {
     TARN_REQUIRE_DB();

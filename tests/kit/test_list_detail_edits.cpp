@@ -4,6 +4,7 @@
 // cell typed where it is written at once.
 #include "ExampleListOptions.h"
 #include "KitFixture.h"
+#include "TypeIntoCell.h"
 #include "OpenedForm.h"
 #include "TypeIntoCell.h"
 #include "platform/db/Connection.h"
@@ -11,6 +12,9 @@
 #include "platform/ui/PageHolder.h"
 #include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 #include <QToolButton>
 
 using namespace tarn;
@@ -254,6 +258,57 @@ TEST_F(DetailEdits, ACellTypedWhereItIsWrittenAtOnceIsNamedAsSavedAndTheCloseWri
     EXPECT_TRUE(window.close());
     EXPECT_TRUE(op.texts().isEmpty()) << op.texts().join(u'|').toStdString();
     EXPECT_EQ(Stored("WAREHOUSE_AREA_LOCATION_CODE", 101).toString(), QStringLiteral("B-07"));
+}
+
+// A cell still being typed, its editor open, of a column the list holds until 保存 (of the list
+// or of its detail) is the list's own question: the tab's close asks nothing before it, and the
+// close asks once. One written at once is no held value and asks nothing of the list's own.
+TEST_F(DetailEdits, ACellBeingTypedIntoAHeldColumnIsTheListsOwnQuestion)
+{
+    TARN_REQUIRE_DB();
+    test::OpenedForm<example::TfrmExampleInDocCheck> list(*dm);
+    list.resize(900, 600);
+    list.show();
+    ShowDoc(list, 2);
+    const struct {
+        const char* field;
+        bool detail;
+        bool asks;
+    } cases[] = {
+        {"OPERATE_DOC_NAME", false, true},
+        {"Trans_QUANTITY", true, true},
+        {"EngComment", true, true},
+        {"WAREHOUSE_AREA_LOCATION_CODE", true, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.field);
+        ui::ListRowsModel* rows = k.detail ? list.detailRows() : list.listRows();
+        ui::GridView* grid = k.detail ? list.detailGrid() : list.grid();
+        const int row = k.detail ? rows->rowOfKey(201) : rows->rowOfKey(2);
+        QPointer<QLineEdit> editor = test::TypeIntoCell(grid, row, rows->columnOf(QString::fromLatin1(k.field)), QStringLiteral("7"));
+        ASSERT_TRUE(editor);
+        EXPECT_FALSE(list.hasHeldEdits()) << "nothing held yet: the text is in the editor";
+        EXPECT_EQ(list.asksOnClose(), k.asks);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        ASSERT_FALSE(list.hasUnsavedWork());
+    }
+
+    // Typed and closed: one question, the list's; no keeps the window with the value held.
+    QPointer<QLineEdit> editor = test::TypeIntoCell(list.detailGrid(), list.detailRows()->rowOfKey(201),
+                                                    list.detailRows()->columnOf(QStringLiteral("Trans_QUANTITY")), QStringLiteral("9"));
+    ASSERT_TRUE(editor);
+    const QStringList question{msg(QStringLiteral("FormKit"), QStringLiteral("MSG01"))};
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(list.close());
+    EXPECT_EQ(op.texts(), question);
+    EXPECT_DOUBLE_EQ(LineCell(list, 201, "Trans_QUANTITY").toDouble(), 9.0);
+    EXPECT_DOUBLE_EQ(Stored("Trans_QUANTITY", 201).toDouble(), 1.0);
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(list.close());
+    EXPECT_EQ(op.texts(), question);
+    EXPECT_DOUBLE_EQ(Stored("Trans_QUANTITY", 201).toDouble(), 9.0);
 }
 
 } // namespace

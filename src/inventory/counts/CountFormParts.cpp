@@ -119,6 +119,15 @@ bool CountSheetForm::btnDeleteClick()
     return true;
 }
 
+QString CountSheetForm::keptOnClose()
+{
+    const QString kept = DocumentForm::keptOnClose();
+    QString cleared;
+    if (!kept.isEmpty() && work_.clearedOnClose)
+        guarded([&] { cleared = work_.clearedOnClose(currentSheet()); });
+    return cleared.isEmpty() ? kept : cleared;
+}
+
 bool CountSheetForm::mayClose()
 {
     if (!DocumentForm::mayClose())

@@ -43,6 +43,9 @@ public:
     void btnExitClick() { close(); }
     // The typed counts are saved first; the count's clean-up runs once.
     bool mayClose() override;
+    // The questions before the close say the counts are saved, or, where the clean-up removes
+    // the sheet, that they go with it.
+    QString keptOnClose() override;
 
 protected:
     struct CountWork {
@@ -50,6 +53,9 @@ protected:
         std::function<QVariantList()> keys;    // the sheets in the window's order
         std::function<bool(int sheet)> remove; // deletes an open sheet (or says why not)
         std::function<void()> cleanup;         // when the window closes
+        // What the close does with the counts typed into the sheet when its clean-up removes
+        // them (empty: they are saved, FormKit MSG16).
+        std::function<QString(int sheet)> clearedOnClose{};
     };
     CountSheetForm(TdmUpdata& dm, CountWork work, QWidget* parent);
 

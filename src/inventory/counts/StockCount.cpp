@@ -168,14 +168,34 @@ void StockCount::CorrectStock()
     dm_.Op().showMessage(QStringLiteral("盘点结果请使用例外入库、或例外出库进行更新，直接更新已经取消！"));
 }
 
+namespace {
+
+// The open lines of sheets older than five days (the server's count of day boundaries), which the
+// clean-up of a close deletes.
+QString LinesClearedOnClose(const db::Dialect& d)
+{
+    return QStringLiteral("COALESCE(Has_Change_Other, 'N') <> 'Y' AND MAIN_ID IN (SELECT ID FROM inv_CheckMain WHERE %1 > 5)")
+        .arg(d.diffDays(QStringLiteral("CREATION_DATE"), d.now()));
+}
+
+} // namespace
+
+bool StockCount::ClearedOnClose(int sheetId)
+{
+    db::Connection& c = dm_.Data_01();
+    return sheetId > 0
+           && c.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_CheckDetail_new WHERE MAIN_ID = ? AND ") + LinesClearedOnClose(c.dialect()),
+                       {sheetId})
+                      .toInt()
+                  > 0;
+}
+
 void StockCount::CloseCleanup()
 {
     db::Connection& c = dm_.Data_01();
     const db::Dialect& d = c.dialect();
     db::Transaction tx(c);
-    c.exec(QStringLiteral("DELETE FROM inv_CheckDetail_new WHERE COALESCE(Has_Change_Other, 'N') <> 'Y' AND MAIN_ID IN "
-                          "(SELECT ID FROM inv_CheckMain WHERE %1 > 5)")
-               .arg(d.diffDays(QStringLiteral("CREATION_DATE"), d.now())));
+    c.exec(QStringLiteral("DELETE FROM inv_CheckDetail_new WHERE ") + LinesClearedOnClose(d));
     // Stock of no item is no stock: its degraded part goes with it.
     c.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 0, DegreeQty = 0 WHERE COALESCE(current_Number, 0) <> 0 "
                           "AND ((current_Number > 0 AND COALESCE(ITEM_ID, 0) = 0) OR NOT EXISTS (SELECT 1 FROM inv_items i WHERE "

@@ -45,6 +45,9 @@ public:
     // date), locations holding stock of no item, sheets without lines, and the count mark of
     // empty locations.
     void CloseCleanup();
+    // The clean-up of the close empties the sheet: it is open and older than five days, so what
+    // is typed into it goes with it.
+    bool ClearedOnClose(int sheetId);
 
 private:
     TdmUpdata& dm_;

@@ -88,7 +88,11 @@ TfrmInv_CheckOp::TfrmInv_CheckOp(TdmUpdata& dm, QWidget* parent)
                               keys << s.value(r, QStringLiteral("ID"));
                           return keys;
                       },
-                      [this](int sheet) { return count_.DeleteSheet(sheet); }, [this] { count_.CloseCleanup(); }},
+                      [this](int sheet) { return count_.DeleteSheet(sheet); }, [this] { count_.CloseCleanup(); },
+                      [this](int sheet) {
+                          return count_.ClearedOnClose(sheet) ? dm_.GetMsg(QString::fromLatin1(StockCount::Section), QStringLiteral("MSG16"))
+                                                              : QString();
+                      }},
                      parent),
       count_(dm), picture_(std::make_unique<TPictureHolder>())
 {

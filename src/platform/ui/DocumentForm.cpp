@@ -1,4 +1,5 @@
 #include "platform/ui/DocumentForm.h"
+#include "platform/ui/TypingKept.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DocumentData.h"
@@ -331,6 +332,15 @@ bool DocumentForm::leaveDocument()
     if (!EndHeldTyping(inspector_, &op()))
         return false;
     if (!data_.hasChanges()) {
+        cancelEdit();
+        return true;
+    }
+    // Changes only the submission keeps cannot be saved on the way: leaving drops them, once the
+    // operator agrees.
+    if (closeAction_ == CloseAction::AskDrop) {
+        if (!op().confirm(kitMessage(QStringLiteral("MSG_LeaveDropsChanges"),
+                                     QStringLiteral("单据的修改只有提交后才会保存，离开将放弃它们。放弃修改并继续吗？"))))
+            return false;
         cancelEdit();
         return true;
     }
@@ -745,10 +755,20 @@ bool DocumentForm::mayClose()
         }
         longRun().cancel();
     }
+    // Changes that only a submission keeps are dropped by the close once the operator agrees; he
+    // is asked with the typing left open, and no keeps it as it stands.
+    if (closeAction_ == CloseAction::AskDrop && !dropsWorkOnClose() && asksOnClose()) {
+        if (!op().confirm(kitMessage(QStringLiteral("MSG_CloseDropsChanges"),
+                                     QStringLiteral("单据的修改只有提交后才会保存，关闭将放弃它们。放弃修改并关闭吗？"))))
+            return false;
+        // Dropped as said: a cell's editor would otherwise write (or refuse) itself as it closes.
+        DropTypingIn(*this);
+    }
     // A close that drops the changes (the function's rule, or the operator agreed as the
     // program ends) drops what is still typed with them: nothing is read, so nothing is
     // refused, and the form closes without a word, as it would with valid changes.
-    if (closeAction_ == CloseAction::Drop || (dropsWorkOnClose() && closeAction_ != CloseAction::Save)) {
+    if (closeAction_ == CloseAction::Drop || closeAction_ == CloseAction::AskDrop
+        || (dropsWorkOnClose() && closeAction_ != CloseAction::Save)) {
         dropTypingToClose();
         inspector_->refresh();
         if (data_.hasChanges())

@@ -27,7 +27,8 @@
 // Closing with unsaved changes asks (FormKit, MSG01) whether to save: no keeps the form open
 // and the changes as they are; yes saves them in one transaction and closes, or shows the
 // error and keeps the changes on screen. A form whose function fixes what closing does sets
-// CloseAction::Save or CloseAction::Drop instead.
+// CloseAction::Save or CloseAction::Drop instead; one whose changes are kept only by submitting
+// them (it has no save) sets CloseAction::AskDrop: closing asks whether to drop them.
 //
 // Options a form takes where its function needs them:
 // - setDocumentColumns: its documents as a grid above the header (the navigator's keys as
@@ -132,7 +133,10 @@ class DocumentForm : public KitForm {
 public:
     // Refuse: closing is ignored until the form calls allowClose() (an entry that must end
     // in a save, a submission or a cancellation); then unsaved changes are asked about.
-    enum class CloseAction { Ask, Save, Drop, Refuse };
+    // AskDrop: the changes are kept only by the form's submission, never saved as they stand:
+    // closing with changes asks whether to drop them (FormKit MSG_CloseDropsChanges); no keeps
+    // the form open with them as they were typed.
+    enum class CloseAction { Ask, Save, Drop, Refuse, AskDrop };
 
     // The data object is not owned. It may be a member of the derived form: this constructor
     // does not touch it.
@@ -220,8 +224,8 @@ public:
     bool isEditing() const { return editing_; }
     bool hasDocument() const;
     // The document being edited may be left: with changes, after asking (FormKit MSG12) they
-    // are saved; false when the operator keeps them or the save is refused. Without changes
-    // the editing ends.
+    // are saved (with CloseAction::AskDrop dropped, after MSG_LeaveDropsChanges); false when the
+    // operator keeps them or the save is refused. Without changes the editing ends.
     bool leaveDocument();
     // The form may close now (the close rule: a running write keeps it open, unsaved changes
     // are asked about, saved or dropped); a page holder asks it of its pages.

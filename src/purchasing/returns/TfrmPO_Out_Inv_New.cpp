@@ -71,8 +71,12 @@ TfrmPO_Out_Inv_New::TfrmPO_Out_Inv_New(TdmUpdata& dm, std::unique_ptr<PoReturn> 
     });
     lines->setItemDelegateForColumn(linesModel()->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")), cell);
     AddLinePicture(*this, dm_, return_->Lines());
-    for (ui::DocumentAction base : {ui::DocumentAction::New, ui::DocumentAction::Delete, ui::DocumentAction::Submit,
-                                    ui::DocumentAction::AddLine, ui::DocumentAction::RemoveLine, ui::DocumentAction::Print})
+    // The storeman's choices are kept only by the issue: an agreed return is no longer saved as
+    // it stands, so closing asks whether to drop them.
+    setCloseAction(CloseAction::AskDrop);
+    for (ui::DocumentAction base : {ui::DocumentAction::New, ui::DocumentAction::Save, ui::DocumentAction::Delete,
+                                    ui::DocumentAction::Submit, ui::DocumentAction::AddLine, ui::DocumentAction::RemoveLine,
+                                    ui::DocumentAction::Print})
         if (QToolButton* b = button(base))
             b->hide();
     ui::DocumentActionRule rule;
@@ -96,7 +100,7 @@ TfrmPO_Out_Inv_New::~TfrmPO_Out_Inv_New() = default;
 
 bool TfrmPO_Out_Inv_New::actionAllowed(ui::DocumentAction action) const
 {
-    if (ui::MakesOrRemoves(action) || action == ui::DocumentAction::Print)
+    if (ui::MakesOrRemoves(action) || action == ui::DocumentAction::Print || action == ui::DocumentAction::Save)
         return false;
     return DocumentForm::actionAllowed(action);
 }

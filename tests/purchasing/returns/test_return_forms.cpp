@@ -7,6 +7,7 @@
 #include "KitFixture.h"
 #include "OpenedForm.h"
 #include "OtherFunction.h"
+#include "TypeIntoCell.h"
 #include "receiving/ReceiptFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -26,6 +27,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -163,6 +165,41 @@ TEST_F(ReturnForms, TheIssueGoesOnToTheNextAgreedReturn)
     }
     EXPECT_FALSE(issue.hasDocument());
     EXPECT_FALSE(issue.isVisible());
+}
+
+// The storeman's choices are kept only by the issue ("完成并提交"): the window has no 保存, and
+// closing it with a quantity typed asks once whether to drop it; no keeps the window and the
+// text in its cell, yes closes with the return as it was agreed.
+TEST_F(ReturnForms, ClosingTheIssueAsksWhetherToDropWhatWasTyped)
+{
+    ASSERT_EQ(PoReturn(*dm, LoadedRights(*dm)).Agree({ids[0]}), 1);
+    test::OpenedForm<TfrmPO_Out_Inv_New> issue(*dm);
+    issue.resize(900, 600);
+    issue.show();
+    ASSERT_TRUE(issue.isEditing());
+    EXPECT_FALSE(issue.button(ui::DocumentAction::Save)->isVisible());
+    const auto stored = [this] {
+        return c().scalar(QStringLiteral("SELECT Trans_QUANTITY FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {ids[0]})
+            .toDouble();
+    };
+    ASSERT_DOUBLE_EQ(stored(), 3);
+    QPointer<QLineEdit> editor = test::TypeIntoCell(issue.linesGrid(), 0, issue.linesModel()->columnOf(QStringLiteral("Trans_QUANTITY")),
+                                                    QStringLiteral("2"));
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(issue.asksOnClose()) << "the tab's close asks nothing before the window's question";
+    const QStringList question{dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG_CloseDropsChanges"))};
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(issue.close());
+    EXPECT_EQ(op.texts(), question);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("2"));
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(issue.close());
+    EXPECT_EQ(op.texts(), question);
+    EXPECT_DOUBLE_EQ(stored(), 3);
+    EXPECT_EQ(state(ids[0]), "2");
 }
 
 TEST_F(ReturnForms, AuditNeedsTheEditRight)
