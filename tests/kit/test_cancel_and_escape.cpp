@@ -120,6 +120,70 @@ public:
     ui::RowInspector* inspector = nullptr;
 };
 
+// A master list and its details, each grid with its navigator, as the calendar, unit and
+// equipment forms have them: the details follow the master's row, and showing the master's rows
+// again saves the details' changes first (their leaving rule). Every save is written down.
+class MasterDetail : public ui::KitForm {
+public:
+    explicit MasterDetail(TdmUpdata& dm) : ui::KitForm(FormContextOf(dm), nullptr)
+    {
+        masters.setColumns({QStringLiteral("CODE"), QStringLiteral("NOTE")});
+        details.setColumns({QStringLiteral("CODE"), QStringLiteral("NOTE")});
+        for (const char* code : {"M1", "M2"})
+            masters.setValue(masters.appendRow(), QStringLiteral("CODE"), QString::fromLatin1(code));
+        for (const char* code : {"D1", "D2"})
+            details.setValue(details.appendRow(), QStringLiteral("CODE"), QString::fromLatin1(code));
+        masters.mergeChangeLog();
+        details.mergeChangeLog();
+        const auto saving = [this](db::DataSet& rows) {
+            return [this, &rows](int row) {
+                saved << rows.value(row, QStringLiteral("CODE")).toString() + QLatin1Char('=') + rows.value(row, QStringLiteral("NOTE")).toString();
+                rows.mergeChangeLog();
+                return true;
+            };
+        };
+        masterRows.setDataSet(&masters);
+        masterRows.onPost = saving(masters);
+        masterRows.onShown = [this] {
+            detail.navigator->PostPending();
+            detail.navigator->Reload(0);
+        };
+        detailRows.setDataSet(&details);
+        detailRows.onPost = saving(details);
+        for (ui::DataSetModel* m : {&masterModel, &detailModel})
+            m->setColumns({ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("编码")),
+                           ui::GridColumn::text(QStringLiteral("NOTE"), QStringLiteral("说明"), true)});
+        masterModel.setDataSet(&masters);
+        detailModel.setDataSet(&details);
+        auto* layout = new QVBoxLayout(this);
+        master = ui::NewRowEditor(this, "GridMaster", &masterModel, masterRows, "NavMaster");
+        master.addTo(layout, ui::NavigatorAt::Above);
+        detail = ui::NewRowEditor(this, "GridDetail", &detailModel, detailRows, "NavDetail");
+        detail.addTo(layout, ui::NavigatorAt::Above);
+        master.navigator->Reload(0);
+        resize(600, 500);
+    }
+    void click(QAbstractButton* button)
+    {
+        QTest::mouseClick(windowHandle(), Qt::LeftButton, {}, button->mapTo(this, button->rect().center()));
+    }
+    QStringList holding(const QString& text) const
+    {
+        QStringList codes;
+        for (const db::DataSet* rows : {&masters, &details})
+            for (int r = 0; r < rows->rowCount(); ++r)
+                if (rows->value(r, QStringLiteral("NOTE")).toString() == text)
+                    codes << rows->value(r, QStringLiteral("CODE")).toString();
+        return codes;
+    }
+
+    db::DataSet masters, details;
+    ui::DataSetModel masterModel, detailModel;
+    ui::DataSetRows masterRows, detailRows;
+    ui::RowEditor master, detail;
+    QStringList saved;
+};
+
 class CancelAndEscape : public test::KitEditing {
 protected:
     static QLineEdit* mailField(People& form)
@@ -207,6 +271,39 @@ TEST_F(CancelAndEscape, ACancelThatActedLeavesNoTraceAndOneRefusedGivesTheTextBa
     ASSERT_NE(grid->indexWidget(grid->currentIndex()), nullptr);
     EXPECT_EQ(grid->currentSourceRow(), 1);
     EXPECT_EQ(focusedLine() ? focusedLine()->text() : QString(), QStringLiteral("X9"));
+}
+
+// With a detail's note typed and left (in its row, unsaved) and a master's note being typed, the
+// detail's 取消 and the master's each drop both: no editor or row keeps either text, nothing is
+// saved (not by the master showing its rows again, nor by closing afterwards), and both grids stay
+// on the rows they showed.
+TEST_F(CancelAndEscape, ANavigatorsCancelDropsWhatTheFormHoldsUnsavedInEveryGrid)
+{
+    for (const char* which : {"detail", "master"}) {
+        SCOPED_TRACE(which);
+        MasterDetail form(*dm);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_NE(test::TypeIntoCell(form.detail.grid, 1, 1, QStringLiteral("X1")), nullptr);
+        ASSERT_NE(test::TypeIntoCell(form.master.grid, 0, 1, QStringLiteral("X2")), nullptr);
+        ASSERT_EQ(form.holding(QStringLiteral("X1")), QStringList{QStringLiteral("D2")}) << "the detail's cell was left";
+        op.clear();
+        const bool detail = QLatin1String(which) == QLatin1String("detail");
+        form.click((detail ? form.detail : form.master).navigator->nbCancel);
+        QApplication::processEvents();
+        EXPECT_TRUE(op.texts().isEmpty()) << op.texts().join(u'|').toStdString();
+        EXPECT_EQ(form.holding(QStringLiteral("X1")), QStringList());
+        EXPECT_EQ(form.holding(QStringLiteral("X2")), QStringList());
+        EXPECT_EQ(form.master.grid->indexWidget(form.master.grid->currentIndex()), nullptr) << "the master's cell reopened";
+        EXPECT_EQ(form.saved, QStringList());
+        EXPECT_EQ(form.master.grid->currentSourceRow(), 0);
+        EXPECT_EQ(form.detail.grid->currentSourceRow(), 1);
+        EXPECT_FALSE(form.masterRows.hasChanges());
+        EXPECT_FALSE(form.detailRows.hasChanges());
+        EXPECT_FALSE(form.hasUnsavedWork());
+        EXPECT_TRUE(form.close());
+        EXPECT_EQ(form.saved, QStringList()) << "the close saved what the cancel dropped";
+    }
 }
 
 // Escape typed into a cell or a field of an entry window holding typed work asks before the

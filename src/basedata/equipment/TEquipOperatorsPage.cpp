@@ -7,7 +7,6 @@
 #include "platform/ui/GridView.h"
 #include "shared/TdmUpdata.h"
 #include <QHeaderView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tarn::basedata {
@@ -38,8 +37,7 @@ void Guarded(TdmUpdata& dm, const std::function<void()>& body)
 } // namespace
 
 ui::RowEditor NewOperatorEditor(QWidget* parent, const char* gridName, const char* navigatorName,
-                                ui::DataSetModel* model, TDeptOpData& data, TdmUpdata& dm,
-                                std::function<void(int row)> refresh)
+                                ui::DataSetModel* model, TDeptOpData& data, TdmUpdata& dm)
 {
     using C = ui::GridColumn;
     QList<QPair<QString, QString>> levels;
@@ -69,8 +67,7 @@ ui::RowEditor NewOperatorEditor(QWidget* parent, const char* gridName, const cha
                          QStringLiteral("需要先在人力资源模块建立员工信息，然后才能选择"), Qt::ToolTipRole);
     const ui::RowEditor editor = ui::NewRowEditor(parent, gridName, model, data, navigatorName);
     editor.grid->horizontalHeader()->setStretchLastSection(true);
-    ui::GridView* grid = editor.grid;
-    QObject::connect(model, &ui::DataSetModel::rowEdited, grid, [&data, refresh, grid](int row, const QString& field) {
+    QObject::connect(model, &ui::DataSetModel::rowEdited, editor.grid, [&data, model](int row, const QString& field) {
         if (field.compare(QLatin1String("CODE"), Qt::CaseInsensitive) == 0) {
             data.lkpPersonExit(row, data.Rows().value(row, QStringLiteral("CODE")).toString());
         } else if (field.compare(QLatin1String("Equipcode"), Qt::CaseInsensitive) == 0) {
@@ -83,8 +80,9 @@ ui::RowEditor NewOperatorEditor(QWidget* parent, const char* gridName, const cha
         } else {
             return;
         }
-        // The grid goes with its form: a reload left queued when the form closes runs nowhere.
-        QTimer::singleShot(0, grid, [refresh, row] { refresh(row); });
+        // The chooser changed this row alone: it is shown again, the other rows and the cursor
+        // (and what another cell of the row holds typed) left as they are.
+        model->refreshRow(row);
     });
     return editor;
 }
@@ -98,7 +96,7 @@ TEquipOperatorsPage::TEquipOperatorsPage(TdmUpdata& dm, QWidget* parent)
     layout->setContentsMargins(2, 2, 2, 2);
     model = new ui::DataSetModel(this);
     const ui::RowEditor editor =
-        NewOperatorEditor(this, "gridOp", "navOp", model, *data_, dm, [this](int row) { navOp->Reload(row); });
+        NewOperatorEditor(this, "gridOp", "navOp", model, *data_, dm);
     gridOp = editor.grid;
     navOp = editor.navigator;
     gridOp->setToolTip(QStringLiteral("若一个员工操作多个设备不能保存，请联系软件供应商去掉有关表的唯一索引！"));

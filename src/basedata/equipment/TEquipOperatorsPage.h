@@ -17,11 +17,10 @@ class TDeptOpData;
 
 // The operator grid of both operator windows over the data's rows, with its navigator: its
 // columns (the employee and equipment choosers on CODE and Equipcode; a choice runs
-// lkpPersonExit / lkpcEquipExit), held to the table's sizes. `refresh` is called (queued)
-// after a chooser changed the row.
+// lkpPersonExit / lkpcEquipExit, and the row is shown again, the cursor and the other rows
+// left as they are), held to the table's sizes.
 ui::RowEditor NewOperatorEditor(QWidget* parent, const char* gridName, const char* navigatorName,
-                                ui::DataSetModel* model, TDeptOpData& data, TdmUpdata& dm,
-                                std::function<void(int row)> refresh);
+                                ui::DataSetModel* model, TDeptOpData& data, TdmUpdata& dm);
 
 class TEquipOperatorsPage : public QWidget {
     Q_OBJECT

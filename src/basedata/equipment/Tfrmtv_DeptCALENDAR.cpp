@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -32,7 +33,9 @@ QList<GridCol> TimeColumns(const QString& beginCaption, const QString& endCaptio
             GridCol::text(QStringLiteral("END_MINUTE"), endCaption + QStringLiteral("(分)"), true)};
 }
 
-// A grid of the window: a weekday, hour or minute out of its range is refused as it is typed.
+// A grid of the window: a weekday, hour or minute out of its range is refused as it is typed,
+// said, its editor kept with the text for the operator to correct (a close or another action
+// ending the typing stops there).
 class CalendarTimeModel : public ui::DataSetModel {
 public:
     CalendarTimeModel(const TDeptCalendarData& data, QObject* parent) : ui::DataSetModel(parent), data_(data) {}
@@ -40,10 +43,15 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override
     {
         if (role == Qt::EditRole && (flags(index) & Qt::ItemIsEditable)
-            && !data_.AcceptTimeCell(columns().at(index.column()).field, value))
+            && !data_.AcceptTimeCell(columns().at(index.column()).field, value)) {
+            if (grid)
+                grid->refuseTyped();
             return false;
+        }
         return ui::DataSetModel::setData(index, value, role);
     }
+
+    QPointer<ui::GridView> grid;
 
 private:
     const TDeptCalendarData& data_;
@@ -69,11 +77,13 @@ Tfrmtv_DeptCALENDAR::Tfrmtv_DeptCALENDAR(TdmUpdata& dm, QWidget* parent) : Tfrmt
     auto editor = [&](QWidget* holder, const char* gridName, ui::DataSetModel*& model, db::DataSet& rows,
                       QList<GridCol> columns, const char* table, std::unique_ptr<ui::DataSetRows> actions,
                       const char* navigatorName) {
-        model = new CalendarTimeModel(data_, this);
+        auto* times = new CalendarTimeModel(data_, this);
+        model = times;
         model->setDataSet(&rows);
         model->setColumns(std::move(columns));
         model->limitTo(dm.Data_01().columnFacts(), QString::fromLatin1(table));
         const ui::RowEditor e = ui::NewRowEditor(holder, gridName, model, std::move(actions), navigatorName);
+        times->grid = e.grid;
         e.setEditable(canEdit);
         e.grid->horizontalHeader()->setStretchLastSection(true);
         keepLayout(*e.grid);

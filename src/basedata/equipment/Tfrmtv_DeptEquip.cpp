@@ -320,7 +320,8 @@ void Tfrmtv_DeptEquip::Grid1Edited(int row, const QString& field)
         else if (field.compare(QLatin1String("MngID"), Qt::CaseInsensitive) == 0 && !value.isEmpty())
             data_.SetManager(row, value.toInt()); // lkpcmbMgnNameExit
     });
-    equipModel->reload();
+    // The row alone changed: shown again, the cursor and the typing of its other cells kept.
+    equipModel->refreshRow(row);
 }
 
 void Tfrmtv_DeptEquip::Grid2Edited(int row, const QString& field)
@@ -328,7 +329,7 @@ void Tfrmtv_DeptEquip::Grid2Edited(int row, const QString& field)
     if (field.compare(QLatin1String("CODE"), Qt::CaseInsensitive) != 0)
         return;
     data_.ChooseProcess(row, data_.cdsEquTech().value(row, field).toString()); // wwDBLookupCombo5Exit
-    techModel->reload();
+    techModel->refreshRow(row);
 }
 
 void Tfrmtv_DeptEquip::CheckBox1Click()

@@ -52,8 +52,7 @@ Tfrmtv_DeptOp::Tfrmtv_DeptOp(TdmUpdata& dm, QWidget* parent)
     auto* layout = new QVBoxLayout(TabSheet1);
     layout->setContentsMargins(2, 2, 2, 2);
     model = new OperatorModel(data_, this);
-    const ui::RowEditor editor = NewOperatorEditor(TabSheet1, "Grid1", "DBNavigator1", model, data_, dm,
-                                                   [this](int row) { DBNavigator1->Reload(row); });
+    const ui::RowEditor editor = NewOperatorEditor(TabSheet1, "Grid1", "DBNavigator1", model, data_, dm);
     Grid1 = editor.grid;
     DBNavigator1 = editor.navigator;
     Grid1->setToolTip(QStringLiteral("一个员工只属于一个部门，否则不能保存！"));

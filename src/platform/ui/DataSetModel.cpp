@@ -128,11 +128,16 @@ void LimitColumnsTo(QList<GridColumn>& columns, db::ColumnFacts& facts, const QS
 {
     for (GridColumn& c : columns) {
         c.maxLength = 0;
-        if (c.kind != GridColumn::Kind::Text && c.kind != GridColumn::Kind::Number)
+        if (c.kind != GridColumn::Kind::Text && c.kind != GridColumn::Kind::Number && c.kind != GridColumn::Kind::Choice)
             continue;
         const std::optional<db::ColumnFact> fact = facts.column(table, c.field);
         if (!fact)
             continue;
+        // A choice's cell is typed as text too: held to its column, so that no save refuses it later.
+        if (c.kind == GridColumn::Kind::Choice) {
+            c.maxLength = fact->text ? fact->maxLength : 0;
+            continue;
+        }
         const NumberKind number = fact->text ? NumberKind::None : NumberKindOf(fact->type);
         if (number != NumberKind::None) {
             c.kind = GridColumn::Kind::Number;

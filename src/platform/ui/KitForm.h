@@ -17,6 +17,7 @@ namespace tarn::ui {
 
 class GridView;
 class LongRun;
+class RowNavigator;
 
 class KitForm : public TfmForm {
     Q_OBJECT
@@ -65,6 +66,13 @@ public:
     // refuses) it as its focus leaves. When the action returns false (the changes stay: the
     // question answered no) and the cell or field is still there, the text goes back into it.
     bool runDroppingTyping(const std::function<bool()>& action);
+    // The 取消 of a navigator the close rule serves (`by`): as the close saves every row the form
+    // holds unsaved, the cancel drops them all, so that afterwards no cell, row or record holds
+    // what was typed since the last save: the cell or field being typed is closed unwritten, the
+    // changes of the form's other navigators are dropped (a master's details first, before the
+    // master shows its rows again and would save them), then `by`'s. False when `by` is not
+    // such a navigator (it cancels its own changes then).
+    bool cancelRows(RowNavigator& by);
     // The close rule every form has. Whatever closes the form (its own exit, the tab's close, the
     // quit, a list closing over it) asks it here, through closeEvent: what is still typed in a
     // grid's cell or an inspector's field is written (a refused text keeps the form open with its

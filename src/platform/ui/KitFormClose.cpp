@@ -7,6 +7,7 @@
 #include "platform/ui/NavigatorRows.h"
 #include "platform/ui/RowInspector.h"
 #include "platform/ui/RowNavigator.h"
+#include "platform/ui/TypingKept.h"
 #include <QCloseEvent>
 #include <QPointer>
 
@@ -132,6 +133,31 @@ bool KitForm::holdsClose(QString* why)
         }
     }
     return false;
+}
+
+bool KitForm::cancelRows(RowNavigator& by)
+{
+    const QList<RowNavigator*> navigators = OwnParts<RowNavigator>(*this);
+    if (!navigators.contains(&by))
+        return false;
+    // Nothing here asks: the cancel drops, and the typing it closed stays dropped. Every rows'
+    // changes go before any of them is shown again: a master shown again could save its details.
+    DropTypingWhile(
+        typingHolder(),
+        [&] {
+            QList<QPair<QPointer<RowNavigator>, int>> dropped;
+            for (RowNavigator* navigator : navigators)
+                if (navigator == &by || HoldsRows(*navigator)) {
+                    dropped << qMakePair(QPointer<RowNavigator>(navigator), navigator->cursorRow());
+                    navigator->rows().cancelChanges();
+                }
+            for (const auto& [navigator, row] : dropped)
+                if (navigator)
+                    navigator->Reload(row);
+            return CancelEnd::Untold;
+        },
+        CancelEnd::Dropped);
+    return true;
 }
 
 QString KitForm::keptOnClose()

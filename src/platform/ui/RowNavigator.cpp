@@ -234,7 +234,7 @@ void RowNavigator::Insert()
 
 void RowNavigator::Delete()
 {
-    const int row = grid_ ? grid_->currentSourceRow() : rows_->currentRow();
+    const int row = cursorRow();
     if (row < 0 || !rows_->deleteRow(row))
         return;
     Reload(row);
@@ -253,7 +253,23 @@ bool RowNavigator::PostPending()
 
 void RowNavigator::Cancel()
 {
-    const int row = grid_ ? grid_->currentSourceRow() : rows_->currentRow();
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* form = qobject_cast<KitForm*>(up)) {
+            if (form->cancelRows(*this))
+                return;
+            break;
+        }
+    CancelOwnChanges();
+}
+
+int RowNavigator::cursorRow() const
+{
+    return grid_ ? grid_->currentSourceRow() : rows_->currentRow();
+}
+
+void RowNavigator::CancelOwnChanges()
+{
+    const int row = cursorRow();
     rows_->cancelChanges();
     Reload(row);
 }

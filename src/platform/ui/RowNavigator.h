@@ -68,7 +68,13 @@ public:
     void Insert();
     void Delete();
     bool Post();
+    // 取消: within a kit form whose close rule serves this navigator, what the form holds unsaved
+    // in its rows goes (KitForm::cancelRows); elsewhere this navigator's changes.
     void Cancel();
+    // This navigator's changes alone dropped, the rows shown again with the cursor where it was.
+    void CancelOwnChanges();
+    // The row under the cursor (the grid's current row, else the rows' own).
+    int cursorRow() const;
 
     // The rows were read again: shows them with the cursor on that row (the nearest one).
     void Reload(int row);

@@ -39,7 +39,7 @@ std::vector<CancelEnd*>& CancelsUnderWay()
 
 } // namespace
 
-bool DropTypingWhile(QWidget* holder, const std::function<CancelEnd()>& action)
+bool DropTypingWhile(QWidget* holder, const std::function<CancelEnd()>& action, CancelEnd untold)
 {
     const QPointer<GridView> grid(qobject_cast<GridView*>(holder));
     const QPointer<RowInspector> inspector(qobject_cast<RowInspector*>(holder));
@@ -58,6 +58,8 @@ bool DropTypingWhile(QWidget* holder, const std::function<CancelEnd()>& action)
     under.pop_back();
     if (end == CancelEnd::Untold)
         end = told;
+    if (end == CancelEnd::Untold)
+        end = untold;
     if (!under.empty() && end != CancelEnd::Untold)
         *under.back() = end;
     if (end == CancelEnd::Dropped)

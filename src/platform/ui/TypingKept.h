@@ -24,8 +24,9 @@ enum class CancelEnd {
 // its values), should the cell or field still be shown and editable. Untold: a drop of the
 // cancel's own inside it (its handler's RunDroppingHeldTyping) tells; told nothing, the text goes
 // back only should nothing have been shown again meanwhile (no row read again, reverted, added
-// or removed, no record shown anew). True when dropped.
-bool DropTypingWhile(QWidget* holder, const std::function<CancelEnd()>& action);
+// or removed, no record shown anew). `untold`: how an action that neither returns nor tells its
+// end ended (Dropped for a cancel that cannot be refused). True when dropped.
+bool DropTypingWhile(QWidget* holder, const std::function<CancelEnd()>& action, CancelEnd untold = CancelEnd::Untold);
 
 // While it lives (a question the program asks, a modal box), the field or cell being typed keeps
 // its text and its editor: the box takes the focus, but the typing is not told its focus left (a

@@ -43,6 +43,19 @@ protected:
         c().exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT_OPERATOR (id, DEPT_ID, CODE, NAME, EquipID) VALUES "
                                 "(1, 21, 'E001', '张三', NULL)"));
     }
+    // Department 生产 with a new calendar saved, a new shift and a new exception.
+    static bool NewRowsOfEachList(Tfrmtv_DeptCALENDAR& form)
+    {
+        if (!form.SelectDept(21))
+            return false;
+        Settle();
+        form.wwDBNavigator1->Insert();
+        if (!form.wwDBNavigator1->Post())
+            return false;
+        form.wwDBNavigator2->Insert();
+        form.wwDBNavigator3->Insert();
+        return true;
+    }
     static void Edit(ui::DataSetModel& model, int row, const char* field, const QVariant& value)
     {
         model.setData(model.index(row, model.columnOf(QString::fromLatin1(field))), value, Qt::EditRole);
@@ -89,12 +102,7 @@ TEST_F(DeptCalendarForms, TimeCellsRefuseValuesOutOfTheirRange)
 {
     TARN_REQUIRE_DB();
     test::OpenedForm<Tfrmtv_DeptCALENDAR> form(*dm);
-    ASSERT_TRUE(form.SelectDept(21));
-    Settle();
-    form.wwDBNavigator1->Insert();
-    ASSERT_TRUE(form.wwDBNavigator1->Post());
-    form.wwDBNavigator2->Insert();
-    form.wwDBNavigator3->Insert();
+    ASSERT_TRUE(NewRowsOfEachList(form));
     struct Case {
         ui::DataSetModel* model;
         const char* field;
@@ -112,6 +120,26 @@ TEST_F(DeptCalendarForms, TimeCellsRefuseValuesOutOfTheirRange)
         EXPECT_EQ(shown(), k.refusal ? QStringList{msg("frmtv_DeptCALENDAR", k.refusal)} : QStringList()) << k.field << k.typed;
         EXPECT_EQ(k.model->dataSet()->value(0, QString::fromLatin1(k.field)).toInt(), k.kept) << k.field << k.typed;
     }
+}
+
+// An exception's type longer than its one character is refused as it is typed, not by the close's
+// save after the calendars were written: the close saves the calendar's note and the exception
+// without it.
+TEST_F(DeptCalendarForms, AnExceptionTypeLongerThanItsColumnIsRefusedAsItIsTyped)
+{
+    TARN_REQUIRE_DB();
+    {
+        test::OpenedForm<Tfrmtv_DeptCALENDAR> form(*dm);
+        ASSERT_TRUE(NewRowsOfEachList(form));
+        Edit(*form.model3, 0, "EXCEPTION_TYPE", QStringLiteral("加班了"));
+        EXPECT_TRUE(form.Data().Exceptions().value(0, QStringLiteral("EXCEPTION_TYPE")).toString().isEmpty());
+        Edit(*form.model1, 0, "COMMENT", QStringLiteral("X9"));
+        QString why;
+        EXPECT_FALSE(form.holdsClose(&why)) << why.toStdString();
+        EXPECT_TRUE(form.close());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_CALENDAR WHERE COMMENT = 'X9'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_CALENDAR_EXCEPTIONS WHERE DEPT_ID = 21 AND COALESCE(EXCEPTION_TYPE, '') = ''")), 1);
 }
 
 TEST_F(DeptCalendarForms, ReadOnlyWithoutTheEditRight)

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace tarn;
 using basedata::TfrmEquipLoadIn;
@@ -124,6 +125,32 @@ TEST_F(EquipForm, TheWholeListStillAddsToTheTreeDepartmentAndADragMovesEquipment
     EXPECT_EQ(form.DragEquipID, 0);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT DEPT_ID * 10 + calendarid FROM WIP_EQUIPMENT WHERE ID = 1")).toInt(), 200);
     EXPECT_EQ(form.Grid1->model()->rowCount(), 2);
+    EXPECT_TRUE(shown().isEmpty());
+}
+
+// The equipment navigator's 取消 with a process's remark changed and not yet saved: the remark
+// is dropped with the rest, not saved as the equipment's rows are shown again, and both lists stay
+// on the rows they showed.
+TEST_F(EquipForm, TheEquipmentsCancelDropsAProcessChangeInsteadOfSavingIt)
+{
+    TARN_REQUIRE_DB();
+    test::OpenedForm<Tfrmtv_DeptEquip> form(*dm);
+    ASSERT_TRUE(form.SelectDept(10));
+    form.show();
+    ui::DataSetModel& tech = *form.techModel;
+    form.Grid2->setCurrentSourceRow(1);
+    ASSERT_TRUE(tech.setData(tech.index(1, tech.columnOf(QStringLiteral("DESCRIPTION"))), QStringLiteral("X9")));
+    ASSERT_TRUE(form.Data().cdsEquTech().hasChanges());
+
+    QTest::mouseClick(form.DBNavigator1->nbCancel, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT_Technics WHERE DESCRIPTION = 'X9'")), 0);
+    EXPECT_FALSE(form.Data().cdsEquTech().hasChanges());
+    EXPECT_EQ(form.Grid1->currentSourceRow(), 0);
+    EXPECT_EQ(form.Grid2->currentSourceRow(), 1);
+    EXPECT_EQ(form.Grid2->model()->rowCount(), 2);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT_Technics WHERE DESCRIPTION = 'X9'")), 0);
     EXPECT_TRUE(shown().isEmpty());
 }
 

@@ -69,11 +69,21 @@ TEST_F(ColumnLimits, GridCellsTakeNoMoreThanTheColumn)
     model.setDataSet(&rows);
     model.setColumns({ui::GridColumn::text(QStringLiteral("name"), QStringLiteral("姓名"), true),
                       ui::GridColumn::text(QStringLiteral("note"), QStringLiteral("说明"), true),
-                      ui::GridColumn::flag(QStringLiteral("place"), QStringLiteral("标记"), true)});
+                      ui::GridColumn::flag(QStringLiteral("place"), QStringLiteral("标记"), true),
+                      // A choice's cell is typed as text: held to its column as a text is.
+                      ui::GridColumn::choice(QStringLiteral("place"), QStringLiteral("地点"),
+                                             {{QStringLiteral("N"), QStringLiteral("北")}}, true),
+                      ui::GridColumn::choice(QStringLiteral("port"), QStringLiteral("口"), {{QStringLiteral("1"), QStringLiteral("一")}}, true)});
     model.limitTo(conn->columnFacts(), QStringLiteral("person"));
     EXPECT_EQ(model.index(0, 0).data(ui::MaxLengthRole).toInt(), 50);
     EXPECT_EQ(model.index(0, 1).data(ui::MaxLengthRole).toInt(), 0);
     EXPECT_EQ(model.index(0, 2).data(ui::MaxLengthRole).toInt(), 0); // a flag is no text
+    EXPECT_EQ(model.index(0, 3).data(ui::MaxLengthRole).toInt(), 12);
+    EXPECT_EQ(model.index(0, 4).data(ui::MaxLengthRole).toInt(), 0); // over a number column
+    // Refused as typed, not by the save afterwards.
+    EXPECT_FALSE(model.setData(model.index(0, 3), QStringLiteral("1234567890123")));
+    EXPECT_TRUE(rows.value(0, QStringLiteral("place")).isNull());
+    EXPECT_TRUE(model.setData(model.index(0, 3), QStringLiteral("N")));
 
     EXPECT_FALSE(model.setData(model.index(0, 0), Chinese(51)));
     EXPECT_EQ(rows.value(0, QStringLiteral("name")).toString(), QStringLiteral("a"));
