@@ -81,7 +81,7 @@ TEST(CloseInspectors, TypingNoNavigatorSavesIsNamedAsDroppedAndTheCloseDropsIt)
     EXPECT_TRUE(form->hasUnsavedWork());
     EXPECT_TRUE(form->keptOnClose().isEmpty()) << "the close saves nothing";
     EXPECT_EQ(form->droppedOnClose(), Dropped);
-    TypeInto(form->field(0), QStringLiteral("李四"));
+    TypeInto(form->field(0), QStringLiteral("lisi"));
     EXPECT_EQ(form->person.value(0, 1).toString(), QStringLiteral("a@b.cn")) << "left, the field went into its row";
     EXPECT_TRUE(form->hasUnsavedWork()) << "the row holds it unsaved";
     EXPECT_EQ(form->droppedOnClose(), Dropped);
@@ -99,18 +99,18 @@ TEST(CloseInspectors, TypingItsOwnerSavesAtOnceIsNamedAsSavedAndTheCloseSavesIt)
     test::ScriptedOperator op;
     QPointer<PersonForm> form = new PersonForm(op, true);
     form->show();
-    TypeInto(form->field(0), QStringLiteral("李四"));
+    TypeInto(form->field(0), QStringLiteral("lisi"));
     EXPECT_TRUE(form->hasUnsavedWork()) << "the field being typed is work the close saves";
     EXPECT_EQ(form->keptOnClose(), Saved);
     EXPECT_TRUE(form->droppedOnClose().isEmpty());
 
     // Left, the owner saved it: nothing is left to name.
     TypeInto(form->field(1), QStringLiteral("a@b.cn"));
-    EXPECT_EQ(form->saved, QStringList{QStringLiteral("李四/")});
+    EXPECT_EQ(form->saved, QStringList{QStringLiteral("lisi/")});
     EXPECT_TRUE(form->hasUnsavedWork()) << "the second field is still being typed";
 
     EXPECT_TRUE(form->close());
-    EXPECT_EQ(form->saved, (QStringList{QStringLiteral("李四/"), QStringLiteral("李四/a@b.cn")}));
+    EXPECT_EQ(form->saved, (QStringList{QStringLiteral("lisi/"), QStringLiteral("lisi/a@b.cn")}));
     EXPECT_FALSE(form->hasUnsavedWork());
     EXPECT_TRUE(op.texts().isEmpty()) << op.texts().join(u'|').toStdString();
     delete form.data();

@@ -169,8 +169,9 @@ TEST_F(HRForms, TheEmployeeFormsCloseAsksBeforeItDropsWhatWasTyped)
     auto* mail = qobject_cast<QLineEdit*>(form.inspContact->editor(QStringLiteral("EMAIL")));
     ASSERT_NE(mail, nullptr);
     const auto typeMail = [&](int row, const QString& text) {
-        form.Grid1->setCurrentSourceRow(row);
         QApplication::setActiveWindow(&form);
+        form.Grid1->setFocus();   // as a click on the list: the field typed last is left first
+        form.Grid1->setCurrentSourceRow(row);
         mail->setFocus();
         QTest::keyClick(mail, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(mail, text);
