@@ -160,6 +160,7 @@ void TFrmUserMgnTV_New::BuildWidgets()
     auto* deptLayout = new QVBoxLayout(tabDept);
     deptLayout->addWidget(inspDept);
     deptLayout->addStretch(1);
+    inspDept->setSavedAtOnce(true);   // each value is saved as it is written
     connect(inspDept, &ui::RowInspector::edited, this, [this](const QString& field) {
         cdsDeptAfterPost();
         if (field.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0
@@ -334,6 +335,7 @@ void TFrmUserMgnTV_New::BuildWidgets()
     inspScroll->setWidget(inspDetail);
     inspScroll->setMinimumWidth(inspDetail->minimumSizeHint().width()
                                 + inspScroll->verticalScrollBar()->sizeHint().width() + 4);
+    inspDetail->setSavedAtOnce(true);
     connect(inspDetail, &ui::RowInspector::edited, this, [this] {
         // Every saved operator row is written at once.
         WriteOperators();

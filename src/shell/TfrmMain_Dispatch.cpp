@@ -370,12 +370,17 @@ bool TfrmMain::pgcMDocClose(int index)
         window->activateWindow();
         return false;
     }
-    // Work the close keeps (a close that saves) is named with what happens to it, and the question
-    // is the kit's own: the usual one says there is nothing to save.
+    // Work the close keeps (a close that saves) or drops without asking is named with what
+    // happens to it, and the question is the kit's own: the usual one says there is nothing to save.
     QString question = QString::fromUtf8(TDispatcher::CloseQuestion);
     QStringList kept = ui::WindowsKeepingWork(*form);
-    if (QString keeps; kit && kit->hasUnsavedWork() && !(keeps = kit->keptOnClose()).isEmpty())
-        kept.prepend(pgcMDoc->tabText(index) + QStringLiteral("：") + keeps);
+    if (kit && kit->hasUnsavedWork()) {
+        QString fate = kit->keptOnClose();
+        if (fate.isEmpty())
+            fate = kit->droppedOnClose();
+        if (!fate.isEmpty())
+            kept.prepend(pgcMDoc->tabText(index) + QStringLiteral("：") + fate);
+    }
     // A form whose close asks about its work itself is asked once, by its own question.
     if (kept.isEmpty() && kit && kit->asksOnClose())
         return RunTabFormClose(form);

@@ -106,7 +106,8 @@ Said Classify(const std::vector<test::ScriptedOperator::Shown>& shown)
             said.plain = true;
         else if (s.text.contains(QStringLiteral("放弃")) || s.text.contains(QStringLiteral("不保存")))
             said.dropped = true;
-        else if (s.text.contains(QStringLiteral("将保存")) || s.text.contains(QStringLiteral("保存后")) || s.text.contains(QStringLiteral("保存吗")))
+        else if (s.text.contains(QStringLiteral("将保存")) || s.text.contains(QStringLiteral("保存后")) || s.text.contains(QStringLiteral("保存吗"))
+                 || s.text.startsWith(QStringLiteral("是否保存")))
             said.saved = true;
     }
     return said;
@@ -380,11 +381,22 @@ int FormsSweep::SweepView(const QString& code, const QString& className, int vie
     // database; one gone otherwise is lost.
     const bool saidWhileTyping = !op.shown().empty();
     const QSet<QString> storedTyping = StoredSince(start, allMarkers);
+    // A column shown twice (on two pages of one record) shows what was typed last into either.
+    const auto showsLaterTyping = [&typed](const Typed& t) {
+        for (const Typed& other : typed) {
+            Typed probe = t;
+            probe.marker = other.marker;
+            if (t.field && other.field && other.field != t.field && other.field->objectName() == t.field->objectName()
+                && Holds(probe))
+                return true;
+        }
+        return false;
+    };
     QList<Typed> holding;
     for (const Typed& t : typed) {
         if (Holds(t))
             holding << t;
-        else if (!saidWhileTyping && !storedTyping.contains(t.marker))
+        else if (!saidWhileTyping && !storedTyping.contains(t.marker) && !showsLaterTyping(t))
             Fail(QStringLiteral("typing-lost"), QStringLiteral("gone before any close, nothing said: %1").arg(t.where));
     }
     typed = holding;
@@ -418,10 +430,10 @@ int FormsSweep::SweepView(const QString& code, const QString& className, int vie
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const Said said = Classify(op.shown());
     const bool closed = !form || TabOf(form) < 0;
-    const QSet<QString> storedNow = search->stored(allMarkers);
-    const QSet<QString> stored = storedNow - storedTyping;
-    // A value written as its row was left while typing, and still in the database, is not lost.
-    const QSet<QString> inRow = SetOf(MarkersOf(typed, true)) - (storedTyping & storedNow);
+    // What the database holds now; what the close (not the typing) wrote.
+    const QSet<QString> held = search->stored(allMarkers);
+    const QSet<QString> stored = held - storedTyping;
+    const QSet<QString> inRow = SetOf(MarkersOf(typed, true));
     const QString saidText = said.texts.join(QStringLiteral(" / "));
     if (!closed) {
         if (!said.refused)
@@ -436,7 +448,7 @@ int FormsSweep::SweepView(const QString& code, const QString& className, int vie
         if (said.plain && (said.saved || said.dropped))
             Fail(QStringLiteral("two-questions"), QStringLiteral("the tab says nothing needs saving, then asks about the work: %1").arg(saidText));
         if (said.saved && !said.dropped) {
-            if (const QSet<QString> lost = inRow - stored; !lost.isEmpty())
+            if (const QSet<QString> lost = inRow - held; !lost.isEmpty())
                 Fail(QStringLiteral("said-saved-lost"), QStringLiteral("said saved (%1); not written: %2").arg(saidText, Where(typedAll, lost, true)));
         } else if (said.dropped) {
             if (!stored.isEmpty())
@@ -444,7 +456,7 @@ int FormsSweep::SweepView(const QString& code, const QString& className, int vie
         } else {
             if (!stored.isEmpty())
                 Fail(QStringLiteral("said-nothing-written"), QStringLiteral("said nothing needs saving (%1); written: %2").arg(saidText, Where(typedAll, stored, true)));
-            if (const QSet<QString> lost = inRow - stored; !lost.isEmpty())
+            if (const QSet<QString> lost = inRow - held; !lost.isEmpty())
                 Fail(QStringLiteral("said-nothing-lost"), QStringLiteral("said nothing needs saving (%1); typed into rows and dropped: %2").arg(saidText, Where(typedAll, lost, true)));
         }
         for (const QPointer<QWidget>& w : visibleNow)
@@ -574,8 +586,9 @@ void FormsSweep::SweepQuit(const QList<QPair<QString, QString>>& batch)
     if (!closedEarly.isEmpty())
         FailAt(refuser, refuserClass, QStringLiteral("quit-closed-first"),
                QStringLiteral("with %1 open, tabs closed before the refusal: %2").arg(codes.join(QLatin1Char('+')), closedEarly.join(QStringLiteral(" / "))));
-    const QSet<QString> storedNow = search->stored(allMarkers);
-    const QSet<QString> stored = storedNow - storedTyping;
+    // What the database holds now; what the quit (not the typing) wrote.
+    const QSet<QString> held = search->stored(allMarkers);
+    const QSet<QString> stored = held - storedTyping;
     if (!quit) {
         if (!said.refused)
             FailAt(refuser, refuserClass, QStringLiteral("quit-silent"),
@@ -604,20 +617,21 @@ void FormsSweep::SweepQuit(const QList<QPair<QString, QString>>& batch)
     const qsizetype droppedAt = question.indexOf(droppedHead);
     const qsizetype keptAt = question.indexOf(keptHead);
     for (const Tab& t : tabs) {
-        const QSet<QString> inRow = SetOf(MarkersOf(t.typed, true)) - (storedTyping & storedNow);
+        const QSet<QString> inRow = SetOf(MarkersOf(t.typed, true));
         const QSet<QString> mine = SetOf(MarkersOf(t.typed));
         const QSet<QString> written = stored & mine;
+        const QSet<QString> lost = inRow - held;
         const qsizetype named = question.indexOf(QLatin1Char('\n') + t.title);
         const bool namedKept = named >= 0 && keptAt >= 0 && named > keptAt && (droppedAt < keptAt || named < droppedAt);
         const bool namedDropped = named >= 0 && droppedAt >= 0 && named > droppedAt && (keptAt < droppedAt || named < keptAt);
-        if (namedKept && !(inRow - written).isEmpty())
-            FailAt(t.code, t.className, QStringLiteral("quit-said-saved-lost"), QStringLiteral("named as saved; not written: %1").arg(Where(t.typed, inRow - written, true)));
+        if (namedKept && !lost.isEmpty())
+            FailAt(t.code, t.className, QStringLiteral("quit-said-saved-lost"), QStringLiteral("named as saved; not written: %1").arg(Where(t.typed, lost, true)));
         if (!namedKept && !written.isEmpty())
             FailAt(t.code, t.className, QStringLiteral("quit-written"),
                    QStringLiteral("%1; written: %2").arg(namedDropped ? QStringLiteral("named as dropped") : QStringLiteral("not named"), Where(t.typed, written, true)));
-        if (!namedKept && !namedDropped && !inRow.isEmpty() && written.isEmpty())
+        if (!namedKept && !namedDropped && !lost.isEmpty() && written.isEmpty())
             FailAt(t.code, t.className, QStringLiteral("quit-unnamed-lost"),
-                   QStringLiteral("typed into rows, not named by the quit's question, dropped: %1").arg(Where(t.typed, inRow, true)));
+                   QStringLiteral("typed into rows, not named by the quit's question, dropped: %1").arg(Where(t.typed, lost, true)));
     }
     for (const QPointer<QWidget>& w : VisibleWindows())
         if (w && w != main.get() && !windowsBefore.contains(w))

@@ -74,6 +74,7 @@ ui::RowInspector* TBomTreeForm::BuildInspector(QWidget* parent, const QList<ui::
     dataipBom = new ui::RowInspector(parent);
     dataipBom->setObjectName(QStringLiteral("dataipBom"));
     dataipBom->setRows(rows);
+    dataipBom->setSavedAtOnce(true);   // each value is posted as it is written
     if (dm_.IsConnected())
         dataipBom->limitTo(dm_.Data_01().columnFacts(), table);
     connect(dataipBom, &ui::RowInspector::edited, this, [this, &node, post](const QString&) {
@@ -200,6 +201,30 @@ bool TBomTreeForm::WriteMemo(ui::MemoEdit* memo)
         }
     }
     return true;
+}
+
+bool TBomTreeForm::MemoChanged() const
+{
+    for (const auto& [memo, column] : memos_) {
+        const db::DataSet* row = column.row();
+        if (memo->isReadOnly() || !row || row->rowCount() == 0)
+            continue;
+        const QString stored = row->value(0, column.column).toString();
+        if (memo->toPlainText() != (column.trimmed ? stored.trimmed() : stored))
+            return true;
+    }
+    return false;
+}
+
+bool TBomTreeForm::hasUnsavedWork()
+{
+    return MemoChanged() || ui::KitForm::hasUnsavedWork();
+}
+
+QString TBomTreeForm::keptOnClose()
+{
+    // The close writes every memo, and what the inspector and the routing page hold.
+    return MemoChanged() ? kitMessage(QStringLiteral("MSG16"), QStringLiteral("已输入的内容将保存。")) : ui::KitForm::keptOnClose();
 }
 
 bool TBomTreeForm::WriteMemos()

@@ -96,6 +96,8 @@ protected:
     bool WriteMemo(ui::MemoEdit* memo);
     // Every memo written; false when one does not fit.
     bool WriteMemos();
+    // A memo shows a text its row does not hold yet.
+    bool MemoChanged() const;
     // What the inspector and the routing page still hold is written.
     void CommitPending();
     // The item's picture in ImageItem (none for 0 or a picture not read).
@@ -116,6 +118,9 @@ protected:
 
     // A memo longer than its column holds the close (its word said now).
     bool holdsClose(QString* why = nullptr) override;
+    // A memo's text not yet written is work the close saves, as it does the inspector's.
+    bool hasUnsavedWork() override;
+    QString keptOnClose() override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -281,6 +281,23 @@ bool TfrmHRPSNINF::eventFilter(QObject* watched, QEvent* event)
     return ui::KitForm::eventFilter(watched, event);
 }
 
+bool TfrmHRPSNINF::asksOnClose()
+{
+    return !dropsWorkOnClose() && hasUnsavedWork();
+}
+
+bool TfrmHRPSNINF::mayClose()
+{
+    if (asksOnClose()
+        && !op().confirm(kitMessage(QStringLiteral("MSG_EscapeDrops"),
+                                    QStringLiteral("窗口中输入的内容尚未保存，关闭将放弃它。放弃并关闭吗？"))))
+        return false;
+    // Dropped as said: the field being typed is not written on the way out.
+    for (ui::RowInspector* inspector : Inspectors())
+        inspector->refresh();
+    return ui::KitForm::mayClose();
+}
+
 void TfrmHRPSNINF::btnQueryClick()
 {
     CommitEditors();

@@ -63,6 +63,14 @@ public:
     ui::RowInspector* inspJob = nullptr;
     ui::RowInspector* inspContact = nullptr;
 
+    // Nothing reaches the database before "保存": what the inspectors hold typed or written is
+    // dropped by the close, which asks first (FormKit MSG_EscapeDrops), whatever closes the form
+    // (退出, the tab's close); no keeps it open with the work. As the program ends (its question
+    // named the form) it is dropped unasked.
+    bool mayClose() override;
+    bool asksOnClose() override;
+    QString droppedOnClose() override { return {}; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -178,7 +178,19 @@ bool TTechTieAddData::BitBtn3Click()
 
 bool TTechTieAddData::FormClose()
 {
-    return SavePendingAsked();
+    if (!ties_.hasChanges() || !canEdit_)
+        return SavePendingAsked();
+    Operator& op = dm_.Op();
+    if (op.confirm(MsgOr("MSG06", "是否保存修改内容？"), TdmUpdata::ProgramTitle()))
+        return Write();
+    // Not saved: the close drops the edits, said first; no keeps the window open with them.
+    QString drops = dm_.GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG_EscapeDrops"));
+    if (drops.trimmed().isEmpty())
+        drops = QStringLiteral("窗口中输入的内容尚未保存，关闭将放弃它。放弃并关闭吗？");
+    if (!op.confirm(drops, TdmUpdata::ProgramTitle()))
+        return false;
+    ties_.cancelUpdates();
+    return true;
 }
 
 } // namespace tarn::basedata

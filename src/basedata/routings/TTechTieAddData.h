@@ -59,8 +59,9 @@ public:
     // "保存" (BitBtn3Click): writes the pending edits, each changed row with its stamps.
     bool BitBtn3Click();
     bool HasPendingChanges() const { return ties_.hasChanges(); }
-    // FormClose: with pending edits asks MSG06; yes writes them, no drops them. False when the
-    // write failed (the edits are kept).
+    // FormClose: with pending edits asks MSG06; yes writes them, no asks whether to drop them
+    // and close (FormKit MSG_EscapeDrops). False when the write failed or the drop was not agreed
+    // (the edits are kept).
     bool FormClose();
 
 private:

@@ -153,6 +153,11 @@ void TfrnTechTieAdd::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // The cell still being typed goes into its row first (a refused text keeps the window, said).
+    if (!endTypingToClose()) {
+        event->ignore();
+        return;
+    }
     bool closed = false;
     guarded([&] { closed = data_.FormClose(); });
     if (closed)

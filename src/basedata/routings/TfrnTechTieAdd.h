@@ -49,8 +49,9 @@ protected:
     // Its close asks whether to save the edits (its own question, the only one).
     bool asksOnClose() override { return hasUnsavedWork() && !dropsWorkOnClose(); }
     QString keptOnClose() override { return {}; }
-    // FormClose: pending edits are asked for (MSG06); a failed write keeps the window open. As
-    // the program ends (its question named them) they are dropped without a word.
+    // FormClose: the cell being typed written, pending edits are asked for (MSG06), and not saved,
+    // whether to drop them (no keeps the window); a failed write keeps the window open. As the
+    // program ends (its question named them) they are dropped without a word.
     void closeEvent(QCloseEvent* event) override;
 
 private:

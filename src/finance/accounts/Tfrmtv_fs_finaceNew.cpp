@@ -146,6 +146,7 @@ void Tfrmtv_fs_finaceNew::FormCreate()
     if (context().conn)
         inspAccount->limitTo(context().conn->columnFacts(), QStringLiteral("FS_finance_MAIN"));
     inspAccount->setReadOnly(!canEdit_);
+    inspAccount->setSavedAtOnce(true);   // each value is saved as it is written
     connect(inspAccount, &ui::RowInspector::edited, this, [this](const QString&) { guarded([this] { data_.SaveAccount(); }); });
     auto* infoLayout = new QVBoxLayout(tsInfo);
     infoLayout->addWidget(inspAccount);

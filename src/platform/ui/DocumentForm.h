@@ -240,6 +240,8 @@ public:
     bool holdsClose(QString* why = nullptr) override;
     // A close that saves (CloseAction::Save) keeps what was entered.
     QString keptOnClose() override;
+    // A close that drops (CloseAction::Drop) loses the changes being edited: the questions say so.
+    QString droppedOnClose() override;
     // Changes being edited that the close asks about (CloseAction::Ask, or Refuse once allowed).
     bool asksOnClose() override;
 

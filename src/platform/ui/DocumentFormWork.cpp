@@ -64,6 +64,13 @@ QString DocumentForm::keptOnClose()
     return kitMessage(QStringLiteral("MSG16"), QStringLiteral("已输入的内容将保存。"));
 }
 
+QString DocumentForm::droppedOnClose()
+{
+    if (closeAction_ != CloseAction::Drop || !hasUnsavedWork())
+        return KitForm::droppedOnClose();
+    return kitMessage(QStringLiteral("MSG20"), QStringLiteral("已输入的内容尚未保存，关闭将放弃它。"));
+}
+
 void DocumentForm::showOwnActionsOnly()
 {
     // The navigator's bar stays: the form's own buttons and widgets sit in it.

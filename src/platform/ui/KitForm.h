@@ -99,6 +99,10 @@ public:
     // What closing does with the form's unsaved work when it keeps it (a close that saves):
     // the questions before a close say it. Empty: closing drops the work, or asks about it.
     virtual QString keptOnClose();
+    // What closing does with the unsaved work it drops without asking (values an inspector wrote
+    // into rows only the form's own save writes, a document form's close that drops): the
+    // questions before a close say it. Empty: nothing is dropped so, or the close keeps or asks.
+    virtual QString droppedOnClose();
     // The form's close asks the operator about its work itself (a document's unsaved changes, a
     // generated document it would drop): the tab's close asks nothing before it, so that the
     // operator hears one question, the form's.
@@ -130,6 +134,9 @@ protected:
     // typed in its grids are closed unwritten, refused by nobody; those of the rows its
     // navigators hold, which the base rule saves, stay to be written.
     void dropTypingToClose();
+    // The base rule's close saves work its parts hold: rows of its navigators, values held in
+    // its editable grids, a cell or an inspector field being typed where the close saves it.
+    bool savedByClose();
     // holdsClose of a form whose plain input window (not a kit form, closed only by its own
     // buttons) is open: the form waits for it, naming it in `why`.
     bool heldByWindow(const QWidget* window, QString* why) const;

@@ -43,6 +43,31 @@ bool HoldsRows(const RowNavigator& navigator)
     return navigator.rows().changedRow() >= 0;
 }
 
+// What the close does with what an inspector of the form holds: in a form whose navigators or
+// editable grids save its rows, or where the inspector's owner saves each value as it is
+// written, the close saves what is still typed; elsewhere nothing saves what the inspector
+// wrote into its row or holds typed, and the close drops it.
+enum class InspectorWork { None, Saved, Dropped };
+
+InspectorWork WorkOf(const RowInspector& inspector, bool rowsSaved)
+{
+    if (inspector.isReadOnly())
+        return InspectorWork::None;
+    const bool typed = inspector.hasTypedText();
+    if (rowsSaved || inspector.savedAtOnce())
+        return typed ? InspectorWork::Saved : InspectorWork::None;
+    return typed || inspector.holdsWritten() ? InspectorWork::Dropped : InspectorWork::None;
+}
+
+bool AnyInspectorWork(const KitForm& form, InspectorWork work)
+{
+    const bool rowsSaved = !OwnParts<RowNavigator>(form).isEmpty() || !OwnParts<EditableGrid>(form).isEmpty();
+    for (const RowInspector* inspector : OwnParts<RowInspector>(form))
+        if (WorkOf(*inspector, rowsSaved) == work)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void KeepsOwnCloseRule(QWidget* part)
@@ -91,6 +116,13 @@ void KitForm::dropTypingToClose()
 
 bool KitForm::hasUnsavedWork()
 {
+    return savedByClose() || AnyInspectorWork(*this, InspectorWork::Dropped);
+}
+
+bool KitForm::savedByClose()
+{
+    if (AnyInspectorWork(*this, InspectorWork::Saved))
+        return true;
     const QList<RowNavigator*> navigators = OwnParts<RowNavigator>(*this);
     const QList<EditableGrid*> grids = OwnParts<EditableGrid>(*this);
     // A cell being typed is work the close saves where the form saves rows, and wherever its
@@ -162,8 +194,15 @@ bool KitForm::cancelRows(RowNavigator& by)
 
 QString KitForm::keptOnClose()
 {
-    // The base rule's close saves what its parts hold.
-    return KitForm::hasUnsavedWork() ? kitMessage(QStringLiteral("MSG16"), QStringLiteral("已输入的内容将保存。")) : QString();
+    // The base rule's close saves what its navigators, editable grids and inspectors hold.
+    return savedByClose() ? kitMessage(QStringLiteral("MSG16"), QStringLiteral("已输入的内容将保存。")) : QString();
+}
+
+QString KitForm::droppedOnClose()
+{
+    return AnyInspectorWork(*this, InspectorWork::Dropped) && !savedByClose()
+               ? kitMessage(QStringLiteral("MSG20"), QStringLiteral("已输入的内容尚未保存，关闭将放弃它。"))
+               : QString();
 }
 
 } // namespace tarn::ui

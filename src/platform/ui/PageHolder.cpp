@@ -132,6 +132,18 @@ QString PageHolder::keptOnClose()
     return kept.join(QString());
 }
 
+QString PageHolder::droppedOnClose()
+{
+    // The window's close drops a page's work only when nothing of it is kept.
+    if (!keptOnClose().isEmpty())
+        return {};
+    for (KitForm* page : std::as_const(pages_))
+        if (page->hasUnsavedWork())
+            if (const QString text = page->droppedOnClose(); !text.isEmpty())
+                return text;
+    return KitForm::droppedOnClose();
+}
+
 bool PageHolder::asksOnClose()
 {
     for (KitForm* page : std::as_const(pages_))

@@ -67,6 +67,7 @@ public:
     bool holdsClose(QString* why = nullptr) override;
     // What the pages' closes keep of their work (a page whose close saves).
     QString keptOnClose() override;
+    QString droppedOnClose() override;
     // A page's close asks about its work itself.
     bool asksOnClose() override;
     // Work of the window when it closes, after every page agreed (a clean-up of what the

@@ -478,6 +478,11 @@ bool RowInspector::hasTypedText() const
     return false;
 }
 
+bool RowInspector::holdsWritten() const
+{
+    return dataSet_ && dataSet_->hasChanges();
+}
+
 bool RowInspector::acceptPending()
 {
     const int before = refusals_;

@@ -105,6 +105,14 @@ public:
     bool commitPending();
     // A field was typed in and its text not written yet (nor shown again since).
     bool hasTypedText() const;
+    // The owner saves each value at once as it is written (its `edited` handler writes the row):
+    // a close that writes a field still being typed saves it. Otherwise, in a form whose rows no
+    // navigator saves, what the inspector wrote or holds typed is dropped by the close
+    // (KitForm::droppedOnClose).
+    void setSavedAtOnce(bool atOnce) { savedAtOnce_ = atOnce; }
+    bool savedAtOnce() const { return savedAtOnce_; }
+    // The data set bound holds values written and not saved yet.
+    bool holdsWritten() const;
     // The same before an action that goes on with the values written (a save, a submission):
     // false when a value typed there was refused (said once, the old value shown again), and
     // the action stops.
@@ -155,6 +163,7 @@ private:
     ValueMessenger messenger_;
     int row_ = -1;
     bool readOnly_ = false;
+    bool savedAtOnce_ = false;
     bool showing_ = false;
     int writes_ = 0;
     int shownTimes_ = 0; // the bound row shown again (bound, refreshed, its model reset)

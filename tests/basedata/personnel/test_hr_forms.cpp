@@ -154,6 +154,52 @@ TEST_F(HRForms, TheEmployeeFormsCancelDropsTheFieldBeingTypedOnEveryEmployee)
     EXPECT_TRUE(shown().isEmpty());
 }
 
+// A mail typed on the third employee, then one on the first, and the form closed (its 退出 or the
+// tab's close): nothing reaches the database before 保存, so the close asks whether to drop it;
+// no keeps the form open with both typed, yes closes it and no employee holds either.
+TEST_F(HRForms, TheEmployeeFormsCloseAsksBeforeItDropsWhatWasTyped)
+{
+    TARN_REQUIRE_DB();
+    test::OpenedForm<TfrmHRPSNINF> form(*dm);
+    form.resize(900, 600);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_FALSE(form.hasUnsavedWork()) << "nothing typed: the form closes as any other";
+    form.PageControl1->setCurrentIndex(2);
+    auto* mail = qobject_cast<QLineEdit*>(form.inspContact->editor(QStringLiteral("EMAIL")));
+    ASSERT_NE(mail, nullptr);
+    const auto typeMail = [&](int row, const QString& text) {
+        QApplication::setActiveWindow(&form);
+        form.Grid1->setFocus();   // as a click on the list: the field typed last is left first
+        form.Grid1->setCurrentSourceRow(row);
+        mail->setFocus();
+        QTest::keyClick(mail, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(mail, text);
+    };
+    typeMail(2, QStringLiteral("e4@mail"));
+    EXPECT_TRUE(form.hasUnsavedWork());
+    EXPECT_TRUE(form.asksOnClose()) << "its own question is the only one";
+    EXPECT_TRUE(form.keptOnClose().isEmpty());
+    typeMail(0, QStringLiteral("e1@mail"));   // the third employee's mail went into the list
+
+    op.clear();
+    op.answerConfirm(false);
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, form.btnExit->mapTo(&form, form.btnExit->rect().center()));
+    QApplication::processEvents();
+    const QStringList asked = shown();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("放弃"))) << asked.front().toStdString();
+    EXPECT_TRUE(form.isVisible()) << "no keeps the form open";
+    EXPECT_EQ(mail->text(), QStringLiteral("e1@mail"));
+    EXPECT_EQ(form.Data().List().value(2, QStringLiteral("EMAIL")).toString(), QStringLiteral("e4@mail"));
+
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(employees(QStringLiteral("EMAIL IN ('e1@mail', 'e4@mail')")), QString());
+}
+
 TEST_F(HRForms, TheEmployeeFormDeletesWithItsQuestionAndSavesTheDeletion)
 {
     TARN_REQUIRE_DB();

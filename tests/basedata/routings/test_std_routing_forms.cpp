@@ -167,12 +167,14 @@ TEST_F(StdRoutingForms, ConstraintsAreAddedEditedAndKeptOrDroppedOnClose)
     form->wwDBGrid1TitleButtonClick(ties.columnOf(QStringLiteral("QUANTITY")));
     EXPECT_EQ(form->lblSearch->text(), msg("frnTechTieAdd", "MSG02")) << "other columns leave the label";
 
-    // An edit carries its stamps at once; closing with "No" keeps the database as it was.
+    // An edit carries its stamps at once; closing with "No", the drop agreed, keeps the database as
+    // it was.
     Type(ties, 0, "QUANTITY", 3);
     EXPECT_FALSE(Shown(ties, 0, "LAST_UPDATE_DATE").isEmpty());
     op.answerConfirm(false);
+    op.answerConfirm(true);
     EXPECT_TRUE(form->close());
-    EXPECT_EQ(shown(), QStringList({msg("frnTechTieAdd", "MSG06")}));
+    EXPECT_EQ(shown(), QStringList({msg("frnTechTieAdd", "MSG06"), msg("FormKit", "MSG_EscapeDrops")}));
     EXPECT_EQ(count(QStringLiteral("SELECT QUANTITY FROM TECH_TIE_ADD")), 1);
     EXPECT_TRUE(c().scalar(QStringLiteral("SELECT LAST_UPDATE_DATE FROM TECH_TIE_ADD")).isNull());
 

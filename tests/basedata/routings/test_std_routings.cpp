@@ -399,9 +399,16 @@ TEST_F(TechTies, EditsWaitForSaveOrTheCloseQuestionAndCarryTheirStamps)
     ties.setValue(0, QStringLiteral("QUANTITY"), 4);
     ties.setValue(0, QStringLiteral("DESCRIPTION"), QStringLiteral("两套"));
     EXPECT_EQ(count(QStringLiteral("SELECT QUANTITY FROM TECH_TIE_ADD WHERE ID = ?"), {id}), 1) << "not before 保存";
+    // Not saved, the close asks whether to drop them: no keeps them, yes drops them.
     op.answerConfirm(false);
+    op.answerConfirm(false);
+    EXPECT_FALSE(data->FormClose());
+    EXPECT_EQ(shown(), QStringList({msg("frnTechTieAdd", "MSG06"), msg("FormKit", "MSG_EscapeDrops")}));
+    EXPECT_TRUE(data->HasPendingChanges());
+    op.answerConfirm(false);
+    op.answerConfirm(true);
     ASSERT_TRUE(data->FormClose());
-    EXPECT_EQ(shown(), QStringList({msg("frnTechTieAdd", "MSG06")}));
+    EXPECT_EQ(shown(), QStringList({msg("frnTechTieAdd", "MSG06"), msg("FormKit", "MSG_EscapeDrops")}));
     EXPECT_EQ(count(QStringLiteral("SELECT QUANTITY FROM TECH_TIE_ADD WHERE ID = ?"), {id}), 1);
     EXPECT_TRUE(c().scalar(QStringLiteral("SELECT LAST_UPDATE_DATE FROM TECH_TIE_ADD WHERE ID = ?"), {id}).isNull());
     EXPECT_FALSE(data->HasPendingChanges());
