@@ -119,15 +119,13 @@ bool CountSheetForm::btnDeleteClick()
     return true;
 }
 
-bool CountSheetForm::mayClose()
+void CountSheetForm::whenClosing()
 {
-    if (!DocumentForm::mayClose())
-        return false;
+    DocumentForm::whenClosing();
     if (!cleaned_) {
         cleaned_ = true;
         guarded([&] { work_.cleanup(); });
     }
-    return true;
 }
 
 } // namespace tarn::inventory

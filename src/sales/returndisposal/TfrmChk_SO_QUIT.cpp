@@ -7,7 +7,6 @@
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 
-#include <QCloseEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTimer>
@@ -220,11 +219,10 @@ void TfrmChk_SO_QUIT::reloadList()
         QTimer::singleShot(0, this, [this] { close(); });
 }
 
-void TfrmChk_SO_QUIT::closeEvent(QCloseEvent* event)
+void TfrmChk_SO_QUIT::whenClosing()
 {
-    ui::DocumentForm::closeEvent(event);
-    if (event->isAccepted())
-        guarded([this] { dm_.RecountWorkNum(QString::fromLatin1(ReturnDisposalCode)); });
+    ui::DocumentForm::whenClosing();
+    guarded([this] { dm_.RecountWorkNum(QString::fromLatin1(ReturnDisposalCode)); });
 }
 
 } // namespace tarn::sales

@@ -9,8 +9,6 @@
 #include "platform/ui/NavigatorRows.h"
 #include "sales/returndisposal/TSoReturnDisposal.h"
 
-class QCloseEvent;
-
 namespace tarn { class TdmUpdata; }
 namespace tarn::ui { class RowInspector; class RowNavigator; }
 
@@ -36,8 +34,8 @@ public:
 
 protected:
     bool actionAllowed(ui::DocumentAction action) const override;
-    // FormClose: CHKSOQUIT is recounted.
-    void closeEvent(QCloseEvent* event) override;
+    // FormClose: CHKSOQUIT is recounted once the close is agreed.
+    void whenClosing() override;
 
 private:
     void buildLinePanel();
