@@ -3,7 +3,9 @@
 // closed as a window of its own over kit windows it opened (the up-front check the quit makes
 // too), a window that saves as it closes (ListForm::setCloseSaves: named with what happens to
 // its work, MSG18/MSG16/MSG19, or its refused text said), and a window whose writing run is still
-// going (MSG06). A bystander window opened last shows that nothing closed first.
+// going (MSG06), and a document whose save would refuse a text too long for its column. A
+// bystander window opened last shows that nothing closed first.
+#include "ExampleForms.h"
 #include "KitFixture.h"
 #include "PlainEntry.h"
 #include "TypeIntoCell.h"
@@ -197,6 +199,43 @@ TEST_F(CloseHolds, AWindowWhoseWritingRunGoesOnHoldsTheClose)
     ASSERT_TRUE(document->longRun().wait());
     EXPECT_FALSE(document->isRunning());
     EXPECT_TRUE(outer.close());
+}
+
+} // namespace
+
+namespace {
+
+// A document whose close saves, holding a text longer than its column (put there past the
+// cell's limit, as a rule of the form might): the refusal is heard before anything closes, and
+// the close keeps the text for the operator to correct.
+TEST_F(CloseHolds, ADocumentWhoseSaveWouldRefuseATooLongTextHoldsItsCloseUpFront)
+{
+    TARN_REQUIRE_DB();
+    test::OpenedForm<example::TfrmExampleInDoc> form(*dm);
+    form.setCloseAction(ui::DocumentForm::CloseAction::Save);
+    form.resize(900, 600);
+    form.show();
+    ASSERT_TRUE(form.showFirst());
+    ASSERT_TRUE(form.editDocument());
+    const QString stored = c().scalar(QStringLiteral("SELECT UNIT_OF_ISSUE FROM inv_material_transactions_Detail WHERE id = 101")).toString();
+    const QString tooLong = QString(QStringLiteral("件")).repeated(31);
+    form.data().lines().setValue(0, QStringLiteral("UNIT_OF_ISSUE"), tooLong);
+
+    QString why;
+    EXPECT_TRUE(form.holdsClose(&why)) << "the quit hears it first";
+    EXPECT_TRUE(why.contains(QStringLiteral("UNIT_OF_ISSUE"), Qt::CaseInsensitive)) << why.toStdString();
+    op.clear();
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(op.texts().size(), 1) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.data().lines().value(0, QStringLiteral("UNIT_OF_ISSUE")).toString(), tooLong) << "the text kept";
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT UNIT_OF_ISSUE FROM inv_material_transactions_Detail WHERE id = 101")).toString(), stored);
+
+    form.data().lines().setValue(0, QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("件"));
+    EXPECT_FALSE(form.holdsClose());
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT UNIT_OF_ISSUE FROM inv_material_transactions_Detail WHERE id = 101")).toString(),
+              QStringLiteral("件"));
 }
 
 } // namespace

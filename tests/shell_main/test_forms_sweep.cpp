@@ -378,7 +378,8 @@ int FormsSweep::SweepView(const QString& code, const QString& className, int vie
     }
     *typedAny = true;
     // A value refused as it was typed (said) went back, one saved as its row was left is in the
-    // database; one gone otherwise is lost.
+    // database, one in a free field the form fills from another (a calculator's) gave way to
+    // what the operator asked for there; one gone otherwise is lost.
     const bool saidWhileTyping = !op.shown().empty();
     const QSet<QString> storedTyping = StoredSince(start, allMarkers);
     // A column shown twice (on two pages of one record) shows what was typed last into either.
@@ -396,7 +397,7 @@ int FormsSweep::SweepView(const QString& code, const QString& className, int vie
     for (const Typed& t : typed) {
         if (Holds(t))
             holding << t;
-        else if (!saidWhileTyping && !storedTyping.contains(t.marker) && !showsLaterTyping(t))
+        else if (!saidWhileTyping && !storedTyping.contains(t.marker) && !showsLaterTyping(t) && !ui::FilledByForm(t.field))
             Fail(QStringLiteral("typing-lost"), QStringLiteral("gone before any close, nothing said: %1").arg(t.where));
     }
     typed = holding;

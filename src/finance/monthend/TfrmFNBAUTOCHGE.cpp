@@ -5,7 +5,6 @@
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
-#include <QCloseEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -141,11 +140,10 @@ TfrmFNBASSET::TfrmFNBASSET(TdmUpdata& dm, QWidget* parent) : TMonthEndDefForm(dm
     SetUp(QStringLiteral("保存并退出"));
 }
 
-void TfrmFNBASSET::closeEvent(QCloseEvent* event)
+void TfrmFNBASSET::whenClosing()
 {
-    TMonthEndDefForm::closeEvent(event);
-    if (event->isAccepted())
-        guarded([this] { data_.DropEmpty(); });
+    TMonthEndDefForm::whenClosing();
+    guarded([this] { data_.DropEmpty(); });
 }
 
 } // namespace tarn::finance

@@ -53,7 +53,8 @@ public:
     explicit TfrmFNBASSET(TdmUpdata& dm, QWidget* parent = nullptr);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Once the close is agreed: the definitions left without lines go.
+    void whenClosing() override;
 };
 
 } // namespace tarn::finance

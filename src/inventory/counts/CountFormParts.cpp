@@ -128,15 +128,13 @@ QString CountSheetForm::keptOnClose()
     return cleared.isEmpty() ? kept : cleared;
 }
 
-bool CountSheetForm::mayClose()
+void CountSheetForm::whenClosing()
 {
-    if (!DocumentForm::mayClose())
-        return false;
+    DocumentForm::whenClosing();
     if (!cleaned_) {
         cleaned_ = true;
         guarded([&] { work_.cleanup(); });
     }
-    return true;
 }
 
 } // namespace tarn::inventory

@@ -41,13 +41,14 @@ public:
     // "删除盘点": an open sheet goes with its lines, the newest left is shown.
     bool btnDeleteClick();
     void btnExitClick() { close(); }
-    // The typed counts are saved first; the count's clean-up runs once.
-    bool mayClose() override;
     // The questions before the close say the counts are saved, or, where the clean-up removes
     // the sheet, that they go with it.
     QString keptOnClose() override;
 
 protected:
+    // Once the close is agreed (the typed counts saved by the base rule): the count's clean-up, once.
+    void whenClosing() override;
+
     struct CountWork {
         QString sheetTable, sheetKey, linesTable, linesOrder;
         std::function<QVariantList()> keys;    // the sheets in the window's order

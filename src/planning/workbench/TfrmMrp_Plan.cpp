@@ -491,6 +491,15 @@ bool TfrmMrp_Plan::mayClose()
                 op().showMessage(CloseRefusal());
             return false;
         }
+    }
+    return ListForm::mayClose();
+}
+
+void TfrmMrp_Plan::whenClosing()
+{
+    // Only once the close is agreed: a close refused after the question keeps the lock, the
+    // timer and the paused messages of the run the form still shows.
+    if (!refused_) {
         bool freed = false;
         guarded([&] { freed = dm_.Mrp().FreeLock(dm_.Data_01()); });
         if (freed)
@@ -501,7 +510,7 @@ bool TfrmMrp_Plan::mayClose()
         dm_.Shell().PauseIm(true, false);
         imPaused_ = false;
     }
-    return ListForm::mayClose();
+    ListForm::whenClosing();
 }
 
 void TfrmMrp_Plan::Timer1Timer()

@@ -67,6 +67,8 @@ public:
 
 protected:
     bool mayClose() override;
+    // The run's lock freed, the timer stopped, the messages resumed.
+    void whenClosing() override;
 
 private:
     enum class Job { None, Extract, Net, Plans };

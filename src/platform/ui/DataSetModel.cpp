@@ -91,14 +91,33 @@ int DateKindOf(const GridColumn& c)
     return int(c.kind == GridColumn::Kind::Date || c.kind == GridColumn::Kind::DateTime ? c.kind : GridColumn::Kind::Text);
 }
 
+namespace {
+
+// The stored value of a choice typed as its text; a stored value, or a text of no choice, as typed.
+QString ChoiceValueOf(const GridColumn& c, const QString& typed)
+{
+    for (const auto& [value, text] : c.choices)
+        if (value == typed)
+            return typed;
+    for (const auto& [value, text] : c.choices)
+        if (!text.isEmpty() && text == typed.trimmed())
+            return value;
+    return typed;
+}
+
+} // namespace
+
 NumberRead AcceptCellValue(const GridColumn& c, const QVariant& value)
 {
     NumberRead read{value, ValueRefusal::None};
+    // A choice typed as the text its cell shows (借 for J) stores its value.
+    if (c.kind == GridColumn::Kind::Choice && value.typeId() == QMetaType::QString)
+        read.value = ChoiceValueOf(c, value.toString());
     if (c.kind == GridColumn::Kind::Number)
         read = ReadNumber(value, c.integer ? NumberKind::Integer : NumberKind::Decimal);
     else if (DateKindOf(c) != int(GridColumn::Kind::Text))
         read = ReadDateTime(value);
-    else if (value.typeId() == QMetaType::QString && !db::FitsLength(value.toString(), c.maxLength))
+    else if (read.value.typeId() == QMetaType::QString && !db::FitsLength(read.value.toString(), c.maxLength))
         return {{}, ValueRefusal::TooLong};
     if (read.refusal == ValueRefusal::None && c.required
         && (read.value.isNull() || (read.value.typeId() == QMetaType::QString && read.value.toString().trimmed().isEmpty())))
@@ -133,7 +152,7 @@ void LimitColumnsTo(QList<GridColumn>& columns, db::ColumnFacts& facts, const QS
         const std::optional<db::ColumnFact> fact = facts.column(table, c.field);
         if (!fact)
             continue;
-        // A choice's cell is typed as text too: held to its column, so that no save refuses it later.
+        // A choice typed into its cell is held to its column's size as a text is.
         if (c.kind == GridColumn::Kind::Choice) {
             c.maxLength = fact->text ? fact->maxLength : 0;
             continue;

@@ -161,6 +161,16 @@ void TableDocument::save()
     loadedKey_ = header_.value(0, tables_.headerKey);
 }
 
+QString TableDocument::saveRefusal()
+{
+    db::ColumnFacts& facts = conn_.columnFacts();
+    if (const auto tooLong = facts.firstTooLong(tables_.headerTable, header_))
+        return db::ValueTooLong(tables_.headerTable, *tooLong).message();
+    if (const auto tooLong = facts.firstTooLong(tables_.linesTable, lines_))
+        return db::ValueTooLong(tables_.linesTable, *tooLong).message();
+    return {};
+}
+
 void TableDocument::cancelChanges()
 {
     header_.cancelUpdates();

@@ -41,6 +41,9 @@ public:
     virtual void removeLine(int row) { lines().deleteRow(row); }
     // What is wrong before a save: a message for the operator, empty when nothing is.
     virtual QString validate() { return {}; }
+    // What the save would refuse beyond validate, written and said by nobody (a text longer
+    // than its column): a close that saves is held with it before anything closes.
+    virtual QString saveRefusal() { return {}; }
     // Writes the header and the lines in one transaction; throws db::DbError and then leaves
     // the changes as they were, to be saved again.
     virtual void save() = 0;
@@ -119,6 +122,8 @@ public:
     void createNew() override;
     int appendLine() override;
     void save() override;
+    // A text of the header or the lines longer than its column.
+    QString saveRefusal() override;
     void cancelChanges() override;
     void remove() override;
     // Writes the submitted state in one statement, only while the document is in an editable

@@ -51,7 +51,9 @@ bool DocumentForm::holdsClose(QString* why)
         return true;
     if (!data_.hasChanges())
         return KitForm::holdsClose(why);
-    const QString problem = data_.validate();
+    QString problem = data_.validate();
+    if (problem.isEmpty())
+        problem = data_.saveRefusal();
     if (why)
         *why = problem;
     return !problem.isEmpty() || KitForm::holdsClose(why);

@@ -173,6 +173,7 @@ bool KitForm::guarded(const std::function<void()>& body)
 namespace {
 
 const char* const DropsTypingProperty = "tarnDropsTyping";
+const char* const FilledByFormProperty = "tarnFilledByForm";
 
 } // namespace
 
@@ -185,6 +186,17 @@ void SetDropsTyping(QAbstractButton* button, bool drops)
 bool DropsTyping(const QAbstractButton* button)
 {
     return button && button->property(DropsTypingProperty).toBool();
+}
+
+void SetFilledByForm(QWidget* field, bool filled)
+{
+    if (field)
+        field->setProperty(FilledByFormProperty, filled);
+}
+
+bool FilledByForm(const QWidget* field)
+{
+    return field && field->property(FilledByFormProperty).toBool();
 }
 
 bool EndHeldTyping(QWidget* holder, Operator* op)

@@ -163,6 +163,11 @@ void KeepsOwnCloseRule(QWidget* part);
 // the action keep what it would have dropped (its question answered no).
 void SetDropsTyping(QAbstractButton* button, bool drops = true);
 bool DropsTyping(const QAbstractButton* button);
+// Marks a free field (no row's) that the form fills itself when another field is left, as the
+// two fields of a price calculator fill each other: what was typed in it gives way to the
+// result the operator asked for by typing in the other. Nothing of it is ever stored.
+void SetFilledByForm(QWidget* field, bool filled = true);
+bool FilledByForm(const QWidget* field);
 // The first kit window `form` opened that would refuse its close (holdsClose), `why` getting
 // what it says, else waitFor naming it; null when none does.
 KitForm* WindowHoldingClose(const QWidget& form, QString* why);

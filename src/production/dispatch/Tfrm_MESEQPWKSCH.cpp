@@ -364,6 +364,7 @@ TDispatchTicketPage::TDispatchTicketPage(TdmUpdata& dm, Tfrm_MESEQPWKSCH& owner)
     : ui::KitForm(FormContextOf(dm), nullptr), dm_(dm), owner_(owner), picture_(std::make_unique<TPictureHolder>())
 {
     setObjectName(QStringLiteral("pageTicket"));
+    setWindowTitle(QStringLiteral("工作任务分配（调度）"));
     header_.setColumns(TicketHeaderFields);
     QStringList lineFields;
     for (const GridColumn& c : TicketLineColumnList(true))
@@ -556,13 +557,21 @@ void TDispatchTicketPage::BitBtn5Click()
 
 bool TDispatchTicketPage::mayClose()
 {
-    return !preparing_;
+    if (preparing_) {
+        op().showMessage(waitFor(windowTitle()));
+        return false;
+    }
+    return ui::KitForm::mayClose();
 }
 
 bool TDispatchTicketPage::holdsClose(QString* why)
 {
-    (void)why;
-    return preparing_;
+    if (preparing_) {
+        if (why)
+            *why = waitFor(windowTitle());
+        return true;
+    }
+    return ui::KitForm::holdsClose(why);
 }
 
 // --- 未完成工作票（任务）查询、打印 ----------------------------------------------------------
@@ -748,7 +757,7 @@ Tfrm_MESEQPWKSCH::Tfrm_MESEQPWKSCH(TdmUpdata& dm, QWidget* parent) : ui::PageHol
     pageOpen = new TOpenTicketsPage(dm);
     pagePersons = new TPersonTicketsPage(dm);
     addPage(pageLines, QStringLiteral("待安排工作"));
-    addPage(pageTicket, QStringLiteral("工作任务分配（调度）"));
+    addPage(pageTicket, pageTicket->windowTitle());
     addPage(pageOpen, QStringLiteral("未完成工作票（任务）查询、打印"));
     addPage(pagePersons, QStringLiteral("查询已安排_人员"));
     connect(tabs(), &QTabWidget::currentChanged, this, [this](int index) {

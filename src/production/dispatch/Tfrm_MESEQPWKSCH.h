@@ -80,8 +80,9 @@ public:
     void BitBtn5Click(); // 取消
     void tickAll(bool ticked);
     void operatorChosen(int index);
+    // A ticket being prepared is saved or cancelled on the page first (said, FormKit MSG17);
+    // otherwise the base rule.
     bool mayClose() override;
-    // A ticket being prepared is saved or cancelled on the page first.
     bool holdsClose(QString* why = nullptr) override;
 
     ui::RowInspector* inspector = nullptr;

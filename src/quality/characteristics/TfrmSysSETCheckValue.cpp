@@ -10,7 +10,6 @@
 #include "shared/FormRegistry.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
-#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -263,7 +262,9 @@ bool TfrmSysSETCheckValue::mayClose()
             dm_.Op().showMessage(why, TdmUpdata::ProgramTitle());
         return false;
     }
-    return guarded([&] { defs_.SavePending(); });
+    // The base rule writes what is typed and the navigator's row; the deletions and the other
+    // rows still pending follow.
+    return ui::KitForm::mayClose() && guarded([&] { defs_.SavePending(); });
 }
 
 bool TfrmSysSETCheckValue::holdsClose(QString* why)
@@ -276,16 +277,7 @@ bool TfrmSysSETCheckValue::holdsClose(QString* why)
                 *why = defs_.Refusal(row);
             return true;
         }
-    return false;
-}
-
-void TfrmSysSETCheckValue::closeEvent(QCloseEvent* event)
-{
-    if (!mayClose()) {
-        event->ignore();
-        return;
-    }
-    ui::KitForm::closeEvent(event);
+    return ui::KitForm::holdsClose(why);
 }
 
 void RegisterCharacteristicForms(FormRegistry& registry)

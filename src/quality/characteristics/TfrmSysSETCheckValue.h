@@ -40,9 +40,6 @@ public:
     bool holdsClose(QString* why = nullptr) override;
     bool mayClose() override;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void build();
     void rowChanged();

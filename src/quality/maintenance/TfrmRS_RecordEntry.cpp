@@ -140,8 +140,14 @@ bool TRecordEntryPage::hasUnsavedWork()
 
 bool TRecordEntryPage::mayClose()
 {
-    // The window's close work drops the record once every page agreed.
-    return hasUnsavedWork() ? ui::MayDropGenerated(*this) : ui::KitForm::mayClose();
+    // The window's close work drops the record once every page agreed, and with it what is
+    // typed into it: that typing is closed unwritten, so that nothing of it is refused.
+    if (hasUnsavedWork()) {
+        if (!ui::MayDropGenerated(*this))
+            return false;
+        inspector_->refresh();
+    }
+    return ui::KitForm::mayClose();
 }
 
 bool TRecordEntryPage::asksOnClose()

@@ -1,5 +1,6 @@
 #include "sales/prices/TPriceCalcPanel.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/KitForm.h"
 #include "sales/prices/TCstPriceDocs.h"
 #include "sales/prices/TPriceCalc.h"
 #include "shared/TGlobalParams.h"
@@ -25,8 +26,10 @@ TPriceCalcPanel::TPriceCalcPanel(TdmUpdata& dm, QWidget* parent) : QWidget(paren
     edtNoTax1->setObjectName(QStringLiteral("edtNoTax1"));
     edtTax1 = new QLineEdit(this);
     edtTax1->setObjectName(QStringLiteral("edtTax1"));
-    for (QLineEdit* e : {edtNoTax1, edtTax1})
+    for (QLineEdit* e : {edtNoTax1, edtTax1}) {
         e->setMaximumWidth(100);
+        ui::SetFilledByForm(e);
+    }
     fields->addRow(QStringLiteral("不含税单价："), edtNoTax1);
     fields->addRow(QStringLiteral("含税单价："), edtTax1);
     outer->addLayout(fields);

@@ -11,7 +11,6 @@
 #include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -301,11 +300,10 @@ bool TfrmSoCstPriceDoc::CleanUp()
     return true;
 }
 
-void TfrmSoCstPriceDoc::closeEvent(QCloseEvent* event)
+void TfrmSoCstPriceDoc::whenClosing()
 {
-    ui::DocumentForm::closeEvent(event);
-    if (event->isAccepted())
-        CleanUp();
+    ui::DocumentForm::whenClosing();
+    CleanUp();
 }
 
 } // namespace tarn::sales

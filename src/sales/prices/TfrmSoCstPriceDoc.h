@@ -55,7 +55,8 @@ signals:
 
 protected:
     bool actionAllowed(ui::DocumentAction action) const override;
-    void closeEvent(QCloseEvent* event) override;
+    // Once the close is agreed (what is pending written): the customer's clean-up.
+    void whenClosing() override;
 
 private:
     void BuildColumns();

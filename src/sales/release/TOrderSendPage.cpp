@@ -99,7 +99,7 @@ QList<ui::GridColumn> ReleaseLineColumns(TdmUpdata& dm)
 TOrderSendPage::TOrderSendPage(TdmUpdata& dm, ui::FormContext ctx, QWidget* parent)
     : ui::ListForm(std::move(ctx), parent), dm_(dm), data_(dm),
       headerEdits_(QStringLiteral("OM_So_Headers"), QStringLiteral("ID")),
-      lineEdits_(dm.GlobalParams().GetSys201055()), searchColumn_(QStringLiteral("CSTNamePy")),
+      lineEdits_(dm.GlobalParams().GetSys201055(), [this](double open) { return msg("MSG19").arg(QString::number(open, 'g', 12)); }), searchColumn_(QStringLiteral("CSTNamePy")),
       picture_(std::make_unique<TPictureHolder>())
 {
     setObjectName(QStringLiteral("TOrderSendPage"));

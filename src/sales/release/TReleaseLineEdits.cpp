@@ -1,11 +1,13 @@
 #include "sales/release/TReleaseLineEdits.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "sales/release/TOrderRelease.h"
 
 namespace tarn::sales {
 
-TReleaseLineEdits::TReleaseLineEdits(bool withReturns)
-    : ui::TableListEdits(QStringLiteral("OM_So_Lines"), QStringLiteral("ID")), withReturns_(withReturns)
+TReleaseLineEdits::TReleaseLineEdits(bool withReturns, std::function<QString(double open)> tooMuch)
+    : ui::TableListEdits(QStringLiteral("OM_So_Lines"), QStringLiteral("ID")), withReturns_(withReturns),
+      tooMuch_(std::move(tooMuch))
 {
 }
 
@@ -15,12 +17,19 @@ void TReleaseLineEdits::writeValue(db::Connection& conn, const QVariant& key, co
         ui::TableListEdits::writeValue(conn, key, field, value);
         return;
     }
-    // One statement, against the open quantity as the database holds it now.
+    // One statement, against the open quantity as the database holds it now: more than is open
+    // writes nothing and is refused below.
     const QString open = SoLineOpenQty(QString(), withReturns_);
-    conn.exec(QStringLiteral("UPDATE OM_So_Lines SET TellSendQty = CASE WHEN CAST(? AS DOUBLE PRECISION) = 0 "
-                             "OR CAST(? AS DOUBLE PRECISION) > %1 THEN %1 ELSE CAST(? AS DOUBLE PRECISION) END WHERE ID = ?")
-                  .arg(open),
-              {value, value, value, key});
+    const int written = conn.exec(QStringLiteral("UPDATE OM_So_Lines SET TellSendQty = CASE WHEN CAST(? AS DOUBLE PRECISION) = 0 "
+                                                 "THEN %1 ELSE CAST(? AS DOUBLE PRECISION) END "
+                                                 "WHERE ID = ? AND (CAST(? AS DOUBLE PRECISION) = 0 OR CAST(? AS DOUBLE PRECISION) <= %1)")
+                                      .arg(open),
+                                  {value, value, key, value, value});
+    if (written > 0)
+        return;
+    const QVariant left = conn.scalar(QStringLiteral("SELECT %1 FROM OM_So_Lines WHERE ID = ?").arg(open), {key});
+    if (!left.isNull() && tooMuch_)
+        throw db::DbError(tooMuch_(left.toDouble()));
 }
 
 } // namespace tarn::sales

@@ -3,7 +3,6 @@
 #include "sales/release/TOrderStatePage.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
-#include <QCloseEvent>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -35,18 +34,14 @@ TfrmOrderSend::TfrmOrderSend(TdmUpdata& dm, QWidget* parent)
     send_->setOnEmpty([this] { QTimer::singleShot(0, this, [this] { close(); }); });
 }
 
-void TfrmOrderSend::closeEvent(QCloseEvent* event)
+void TfrmOrderSend::whenClosing()
 {
-    if (!mayClose()) {
-        event->ignore();
-        return;
-    }
     if (!closing_) {
         closing_ = true;
         guarded([&] { data_.FinishOverdueOrders(); });
         guarded([&] { dm_.RecountWorkNum(QString::fromLatin1(OrderSendCode)); });
     }
-    ui::KitForm::closeEvent(event);
+    ui::PageHolder::whenClosing();
 }
 
 } // namespace tarn::sales

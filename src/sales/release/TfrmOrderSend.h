@@ -26,7 +26,8 @@ public:
     TOrderStatePage* finishedPage() const { return finished_; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Once every page agreed to the close: the overdue orders finished, ORDERSEND recounted.
+    void whenClosing() override;
 
 private:
     TdmUpdata& dm_;

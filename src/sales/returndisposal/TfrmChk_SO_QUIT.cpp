@@ -7,7 +7,6 @@
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 
-#include <QCloseEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTimer>
@@ -78,12 +77,12 @@ TfrmChk_SO_QUIT::TfrmChk_SO_QUIT(TdmUpdata& dm, QWidget* parent)
                     GridColumn::text(QStringLiteral("UNIT_CODE"), QStringLiteral("单位")),
                     GridColumn::number(QStringLiteral("ORDER_SHIPPED_QUANTITY"), QStringLiteral("已发货数量")),
                     GridColumn::number(QStringLiteral("BACK_QUANTITY_NEED"), QStringLiteral("需要退货数量")),
-                    GridColumn::number(QStringLiteral("BACK_QUANTITY_ACT"), QStringLiteral("实际退货数量"), true),
-                    GridColumn::number(QStringLiteral("QTY_INV_DIRECT"), QStringLiteral("直接入库数量"), true),
-                    GridColumn::number(QStringLiteral("QTY_INV_DEGREE"), QStringLiteral("降级入库数量"), true),
-                    GridColumn::number(QStringLiteral("QTY_TO_WKSP"), QStringLiteral("车间返工数量"), true),
-                    GridColumn::number(QStringLiteral("QTY_SCRAP"), QStringLiteral("报废数量"), true),
-                    GridColumn::text(QStringLiteral("ItemCode_Scrap"), QStringLiteral("报废物料编码"), true)});
+                    GridColumn::number(QStringLiteral("BACK_QUANTITY_ACT"), QStringLiteral("实际退货数量")),
+                    GridColumn::number(QStringLiteral("QTY_INV_DIRECT"), QStringLiteral("直接入库数量")),
+                    GridColumn::number(QStringLiteral("QTY_INV_DEGREE"), QStringLiteral("降级入库数量")),
+                    GridColumn::number(QStringLiteral("QTY_TO_WKSP"), QStringLiteral("车间返工数量")),
+                    GridColumn::number(QStringLiteral("QTY_SCRAP"), QStringLiteral("报废数量")),
+                    GridColumn::text(QStringLiteral("ItemCode_Scrap"), QStringLiteral("报废物料编码"))});
     setStateTexts({{QStringLiteral("4"), QStringLiteral("已批准")}, {QStringLiteral("6"), QStringLiteral("已处理")}});
     db::ColumnFacts& facts = dm.Data_01().columnFacts();
     inspector()->limitTo(facts, QStringLiteral("OM_So_QUIT_Headers"));
@@ -220,11 +219,10 @@ void TfrmChk_SO_QUIT::reloadList()
         QTimer::singleShot(0, this, [this] { close(); });
 }
 
-void TfrmChk_SO_QUIT::closeEvent(QCloseEvent* event)
+void TfrmChk_SO_QUIT::whenClosing()
 {
-    ui::DocumentForm::closeEvent(event);
-    if (event->isAccepted())
-        guarded([this] { dm_.RecountWorkNum(QString::fromLatin1(ReturnDisposalCode)); });
+    ui::DocumentForm::whenClosing();
+    guarded([this] { dm_.RecountWorkNum(QString::fromLatin1(ReturnDisposalCode)); });
 }
 
 } // namespace tarn::sales

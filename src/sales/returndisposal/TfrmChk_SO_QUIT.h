@@ -1,6 +1,6 @@
 // "退货检验" (CHKSOQUIT): the approved returns, one at a time, as a grid above the return's
 // instructions and its lines; an inspector beside the lines edits the current line's received
-// quantity and its split. "提交各部门处理" disposes of the return shown (disabled while the APS
+// quantity and its split (the lines grid only shows them: each value has one editor). "提交各部门处理" disposes of the return shown (disabled while the APS
 // run holds its lock), "返回修改" sends it back to entry. Editing follows the document base
 // (编辑, 保存); without the edit right everything is read-only. The list empty after an action
 // closes the window; closing recounts CHKSOQUIT.
@@ -8,8 +8,6 @@
 #include "platform/ui/DocumentForm.h"
 #include "platform/ui/NavigatorRows.h"
 #include "sales/returndisposal/TSoReturnDisposal.h"
-
-class QCloseEvent;
 
 namespace tarn { class TdmUpdata; }
 namespace tarn::ui { class RowInspector; class RowNavigator; }
@@ -36,8 +34,8 @@ public:
 
 protected:
     bool actionAllowed(ui::DocumentAction action) const override;
-    // FormClose: CHKSOQUIT is recounted.
-    void closeEvent(QCloseEvent* event) override;
+    // FormClose: CHKSOQUIT is recounted once the close is agreed.
+    void whenClosing() override;
 
 private:
     void buildLinePanel();

@@ -101,6 +101,44 @@ TEST_F(ColumnLimits, GridCellsTakeNoMoreThanTheColumn)
     EXPECT_EQ(edit->maxLength(), 50);
 }
 
+// A choice typed into its cell (a balance side of one character, 借 or 贷): held to its column's
+// size as a text is, and typed as the text it shows it stores its value.
+TEST_F(ColumnLimits, ChoiceCellsTakeNoMoreThanTheColumnAndTheirTextStoresTheValue)
+{
+    conn->exec(QStringLiteral("CREATE TABLE side_rows (id INTEGER PRIMARY KEY, side VARCHAR(1))"));
+    conn->exec(QStringLiteral("INSERT INTO side_rows (id, side) VALUES (1, 'J')"));
+    db::DataSet sides;
+    sides.load(*conn, QStringLiteral("SELECT * FROM side_rows"));
+    ui::DataSetModel model;
+    model.setDataSet(&sides);
+    model.setColumns({ui::GridColumn::choice(QStringLiteral("side"), QStringLiteral("余额方向"),
+                                             {{QStringLiteral("J"), QStringLiteral("借")}, {QStringLiteral("D"), QStringLiteral("贷")}}, true)});
+    model.limitTo(conn->columnFacts(), QStringLiteral("side_rows"));
+    const QModelIndex cell = model.index(0, 0);
+    EXPECT_EQ(cell.data(ui::MaxLengthRole).toInt(), 1);
+    QTableView view;
+    view.setModel(&model);
+    ui::DataSetDelegate delegate;
+    view.setItemDelegate(&delegate);
+    std::unique_ptr<QWidget> editor(delegate.createEditor(view.viewport(), QStyleOptionViewItem(), cell));
+    auto* edit = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->maxLength(), 1);
+
+    const struct {
+        const char* typed;
+        bool taken;
+        const char* stored;
+    } cases[] = {{"731001", false, "J"}, {"贷", true, "D"}, {"J", true, "J"}, {"借", true, "J"}, {"D", true, "D"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        EXPECT_EQ(model.setData(cell, QString::fromUtf8(k.typed)), k.taken);
+        EXPECT_EQ(sides.value(0, QStringLiteral("side")).toString(), QString::fromUtf8(k.stored));
+    }
+    sides.applyUpdates(*conn, QStringLiteral("side_rows"), {QStringLiteral("id")});
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT side FROM side_rows")).toString(), QStringLiteral("D"));
+}
+
 TEST(ColumnLimitsInput, TheInputBoxTakesNoMoreThanAsked)
 {
     int maxLength = -1;

@@ -67,7 +67,8 @@ TEST_F(DispatchForms, MakesChoosesAndSavesATicket)
     EXPECT_EQ(form.currentPage(), &ticket);
     EXPECT_FALSE(lines.btnQry->isEnabled());
     ASSERT_EQ(ticket.gridLines->sourceModel()->rowCount(), 2);
-    EXPECT_FALSE(form.mayClose()); // a ticket is being prepared
+    EXPECT_FALSE(form.mayClose()); // a ticket is being prepared, and the page says so
+    EXPECT_EQ(shown(), QStringList{msg("FormKit", "MSG17").arg(QStringLiteral("工作任务分配（调度）"))});
 
     // The operator of E1, then line 12 unticked.
     ASSERT_EQ(ticket.cbbOperator->count(), 2);

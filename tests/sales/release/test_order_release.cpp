@@ -3,6 +3,7 @@
 // while the order is still approved, the customer order number given later, and the
 // finishing of orders left undelivered.
 #include "ReleaseFixture.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/DataSet.h"
 #include "sales/release/TOrderRelease.h"
@@ -46,9 +47,17 @@ TEST_F(Release, LinesAreMadeReadyWithTheirOpenQuantity)
         dm->GlobalParams().SetSys201055(k.withReturns);
         EXPECT_EQ(TOrderRelease(*dm).PrepareLines(id), k.tell != 0 && k.expected == k.tell ? 0 : 1);
         EXPECT_DOUBLE_EQ(LineValue(id, "TellSendQty").toDouble(), k.expected);
-        // A value typed in the line follows the same rule, written in one statement.
-        TReleaseLineEdits edits(k.withReturns);
-        edits.writeValue(c(), id, QStringLiteral("TellSendQty"), k.tell);
+        // A value typed in the line, written in one statement: 0 is the open quantity, more than
+        // is open is refused with its word (naming the open quantity) and writes nothing.
+        TReleaseLineEdits edits(k.withReturns, [](double open) { return QStringLiteral("open %1").arg(open); });
+        const bool tooMuch = k.tell != 0 && k.expected != k.tell;
+        try {
+            edits.writeValue(c(), id, QStringLiteral("TellSendQty"), k.tell);
+            EXPECT_FALSE(tooMuch);
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(tooMuch) << e.message().toStdString();
+            EXPECT_EQ(e.message(), QStringLiteral("open %1").arg(k.expected));
+        }
         EXPECT_DOUBLE_EQ(LineValue(id, "TellSendQty").toDouble(), k.expected);
     }
     // Lines of another order are not touched.

@@ -88,9 +88,16 @@ TEST_F(OrderSendForm, ThePagesListTheirOrdersAndTheLinesAreMadeReadyWhenShown)
     send->pages()->setCurrentIndex(1);
     EXPECT_EQ(send->creditPage()->fieldText(QStringLiteral("CreditMoney")).remove(QLatin1Char(',')).toDouble(), 1000);
 
-    // A line's edits are written at once; more than is open is cut to it.
-    ASSERT_TRUE(EditLine(*send, 11, "TellSendQty", 99));
+    // A line's edits are written at once; more than is open is refused with its word, nothing
+    // written, and the cell keeps what was typed to be corrected.
+    op.clear();
+    EXPECT_FALSE(EditLine(*send, 11, "TellSendQty", 99));
     EXPECT_DOUBLE_EQ(LineValue(11, "TellSendQty").toDouble(), 6);
+    ASSERT_EQ(op.shown().size(), 1u);
+    EXPECT_TRUE(op.shown().front().text.contains(Send("MSG19").arg(6))) << op.shown().front().text.toStdString();
+    op.clear();
+    ASSERT_TRUE(EditLine(*send, 11, "TellSendQty", 5));
+    EXPECT_DOUBLE_EQ(LineValue(11, "TellSendQty").toDouble(), 5);
     ASSERT_TRUE(EditLine(*send, 12, "SHIP_CODE_SO", QStringLiteral("SF-123")));
     EXPECT_EQ(LineValue(12, "SHIP_CODE_SO").toString(), QStringLiteral("SF-123"));
 
