@@ -42,6 +42,8 @@ const char* const WipIssueStateAndOrder =
 
 // How often a posting that met a deadlock is run.
 constexpr int WipIssuePostingAttempts = 3;
+// The numbering rule of the work-order issue document.
+constexpr int IssueCodeKind = 56;
 
 // The voucher's balancing row: material in work in process.
 constexpr int WipIssueTransitAccount = 230;
@@ -254,6 +256,10 @@ bool WipIssue::NewHeader(db::DataSet& header, const db::DataSet& order, const QS
     const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
     if (docId <= 0)
         return false;
+    // Without the numbering rule (said as it was looked for) no document is built under "error".
+    const QString code = dm_.NextDocCode(IssueCodeKind);
+    if (code == QLatin1String("error"))
+        return false;
     const int h = header.appendRow();
     SetCell(header, h, "ID", docId);
     SetCell(header, h, "DOC_CREATED_DATE", dm_.Today());
@@ -264,7 +270,7 @@ bool WipIssue::NewHeader(db::DataSet& header, const db::DataSet& order, const QS
     SetCell(header, h, "SOURCE_HEADER_ID", order.value(0, QStringLiteral("id")));
     SetCell(header, h, "OPERATE_DOC_NAME", QStringLiteral("WIP"));
     SetCell(header, h, "OPERATE_DOC_CODE", order.value(0, QStringLiteral("WIP_CODE")));
-    SetCell(header, h, "INV_DOC_CODE", dm_.NextDocCode(56));
+    SetCell(header, h, "INV_DOC_CODE", code);
     SetCell(header, h, "VENDOR_CODE", order.value(0, QStringLiteral("InvOutDeptCode")));
     SetCell(header, h, "vendor_name", order.value(0, QStringLiteral("InvOUtDeptName")));
     SetCell(header, h, "Vendor_id", order.value(0, QStringLiteral("InvOutDeptid")).toInt());
@@ -276,6 +282,17 @@ bool WipIssue::NewHeader(db::DataSet& header, const db::DataSet& order, const QS
     if (!operation.isEmpty())
         SetCell(header, h, "WipOutTechCODE", operation);
     return true;
+}
+
+void WipIssue::GiveBackCode(const db::DataSet& header)
+{
+    if (header.rowCount() == 0)
+        return;
+    // The document's key was reserved on its own: the code goes back while no stock document
+    // has taken a key since.
+    QString given;
+    dm_.GiveBackDocCode(IssueCodeKind, header.value(0, QStringLiteral("ID")).toInt(), given, QStringLiteral("ID"), StockDocMain,
+                        CellText(header, 0, "INV_DOC_CODE"));
 }
 
 WipIssue::Result WipIssue::BuildWholeOrder(int orderId, double wantSets, const QString& operation)
@@ -412,6 +429,7 @@ WipIssue::Result WipIssue::BuildWholeOrder(int orderId, double wantSets, const Q
             dm_.PickStockLots(rq, lines);
         } catch (const db::DbError&) {
             dm_.UnlockSourceDoc(QStringLiteral("WIP"), orderId);
+            GiveBackCode(header);
             pending_ = false;
             Say(QStringLiteral("生产出库单出错，请取消后先退出，然后再重新生成！"));
             return Result::Failed;
@@ -419,6 +437,7 @@ WipIssue::Result WipIssue::BuildWholeOrder(int orderId, double wantSets, const Q
     }
     if (lines.rowCount() == 0) {
         dm_.UnlockSourceDoc(QStringLiteral("WIP"), orderId);
+        GiveBackCode(header);
         pending_ = false;
         Say(QStringLiteral("可能物料设置了操作员，不能生成出库数据"));
         return Result::Refused;
@@ -431,6 +450,7 @@ WipIssue::Result WipIssue::BuildWholeOrder(int orderId, double wantSets, const Q
         StoreGenerated(dm_, header, lines, QStringLiteral("WIP"), orderId);
     } catch (const db::DbError&) {
         pending_ = false;
+        GiveBackCode(header);
         throw;
     }
     ownDocs_.insert(docId);
@@ -493,14 +513,18 @@ WipIssue::Result WipIssue::IssueByOperation(int orderId, const QString& operatio
         SetCell(lines, l, "Material_Source_type", QStringLiteral("INV"));
     }
     if (lines.rowCount() == 0) {
+        GiveBackCode(header);
         Say(QStringLiteral("可能物料设置了操作员，不能生成出库数据"));
         return Result::Refused;
     }
-    {
+    try {
         db::Transaction tx(conn);
         header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
         lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
         tx.commit();
+    } catch (const db::DbError&) {
+        GiveBackCode(header);
+        throw;
     }
     ownDocs_.insert(docId);
     orderId_ = orderId;

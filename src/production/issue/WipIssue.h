@@ -144,7 +144,12 @@ private:
     void Say(const QString& text);
     // The operator-restriction question of the order's open lines (first only or all).
     bool ConfirmOperators(int orderId, const QString& logText, bool firstOnly);
+    // A new document's header with its own key and code; false (said) when either cannot be
+    // taken, a missing numbering rule among them.
     bool NewHeader(db::DataSet& header, const db::DataSet& order, const QString& operation);
+    // A refusal after NewHeader stores no document: its code goes back while it is still the
+    // last one issued, so that the next document of the day takes it.
+    void GiveBackCode(const db::DataSet& header);
     bool Post(db::DataSet& header, db::DataSet& lines, bool complete, const db::DataSet& order, QString& failure);
     // `costs`: the lines' items read in the posting (a code not among them is asked alone).
     bool WriteIssueVoucher(const db::DataSet& header, const db::DataSet& lines, const db::DataSet& order,
