@@ -249,7 +249,8 @@ bool WipIssue::AnyWaitingDocument()
            > 0;
 }
 
-bool WipIssue::NewHeader(db::DataSet& header, const db::DataSet& order, const QString& operation)
+bool WipIssue::NewHeader(db::DataSet& header, const db::DataSet& order, const QString& operation,
+                         std::optional<TakenDocCode>& taken)
 {
     db::Connection& conn = dm_.Data_01();
     header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
@@ -257,9 +258,11 @@ bool WipIssue::NewHeader(db::DataSet& header, const db::DataSet& order, const QS
     if (docId <= 0)
         return false;
     // Without the numbering rule (said as it was looked for) no document is built under "error".
-    const QString code = dm_.NextDocCode(IssueCodeKind);
-    if (code == QLatin1String("error"))
+    taken.emplace(dm_, IssueCodeKind, StockDocMain);
+    if (!taken->ok())
         return false;
+    taken->OwnKey(docId);
+    const QString code = taken->code();
     const int h = header.appendRow();
     SetCell(header, h, "ID", docId);
     SetCell(header, h, "DOC_CREATED_DATE", dm_.Today());
@@ -282,17 +285,6 @@ bool WipIssue::NewHeader(db::DataSet& header, const db::DataSet& order, const QS
     if (!operation.isEmpty())
         SetCell(header, h, "WipOutTechCODE", operation);
     return true;
-}
-
-void WipIssue::GiveBackCode(const db::DataSet& header)
-{
-    if (header.rowCount() == 0)
-        return;
-    // The document's key was reserved on its own: the code goes back while no stock document
-    // has taken a key since.
-    QString given;
-    dm_.GiveBackDocCode(IssueCodeKind, header.value(0, QStringLiteral("ID")).toInt(), given, QStringLiteral("ID"), StockDocMain,
-                        CellText(header, 0, "INV_DOC_CODE"));
 }
 
 WipIssue::Result WipIssue::BuildWholeOrder(int orderId, double wantSets, const QString& operation)
@@ -377,7 +369,9 @@ WipIssue::Result WipIssue::BuildWholeOrder(int orderId, double wantSets, const Q
     }
     pending_ = true;
     db::DataSet header, lines;
-    if (!NewHeader(header, order, {})) {
+    // Declared before the posting's transaction: a refusal gives the code back after it.
+    std::optional<TakenDocCode> code;
+    if (!NewHeader(header, order, {}, code)) {
         dm_.UnlockSourceDoc(QStringLiteral("WIP"), orderId);
         pending_ = false;
         Say(QStringLiteral("生产出库单出错，请取消后先退出，然后再重新生成！"));
@@ -429,7 +423,6 @@ WipIssue::Result WipIssue::BuildWholeOrder(int orderId, double wantSets, const Q
             dm_.PickStockLots(rq, lines);
         } catch (const db::DbError&) {
             dm_.UnlockSourceDoc(QStringLiteral("WIP"), orderId);
-            GiveBackCode(header);
             pending_ = false;
             Say(QStringLiteral("生产出库单出错，请取消后先退出，然后再重新生成！"));
             return Result::Failed;
@@ -437,7 +430,6 @@ WipIssue::Result WipIssue::BuildWholeOrder(int orderId, double wantSets, const Q
     }
     if (lines.rowCount() == 0) {
         dm_.UnlockSourceDoc(QStringLiteral("WIP"), orderId);
-        GiveBackCode(header);
         pending_ = false;
         Say(QStringLiteral("可能物料设置了操作员，不能生成出库数据"));
         return Result::Refused;
@@ -450,9 +442,9 @@ WipIssue::Result WipIssue::BuildWholeOrder(int orderId, double wantSets, const Q
         StoreGenerated(dm_, header, lines, QStringLiteral("WIP"), orderId);
     } catch (const db::DbError&) {
         pending_ = false;
-        GiveBackCode(header);
         throw;
     }
+    code->Stored();
     ownDocs_.insert(docId);
     orderId_ = orderId;
     LoadDocument(docId);
@@ -477,7 +469,8 @@ WipIssue::Result WipIssue::IssueByOperation(int orderId, const QString& operatio
         return Result::Refused;
     }
     db::DataSet header, lines;
-    if (!NewHeader(header, order, operation)) {
+    std::optional<TakenDocCode> code;
+    if (!NewHeader(header, order, operation, code)) {
         Say(QStringLiteral("生产出库单出错，请取消后先退出，然后再重新生成！"));
         return Result::Failed;
     }
@@ -513,19 +506,16 @@ WipIssue::Result WipIssue::IssueByOperation(int orderId, const QString& operatio
         SetCell(lines, l, "Material_Source_type", QStringLiteral("INV"));
     }
     if (lines.rowCount() == 0) {
-        GiveBackCode(header);
         Say(QStringLiteral("可能物料设置了操作员，不能生成出库数据"));
         return Result::Refused;
     }
-    try {
+    {
         db::Transaction tx(conn);
         header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
         lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
         tx.commit();
-    } catch (const db::DbError&) {
-        GiveBackCode(header);
-        throw;
     }
+    code->Stored();
     ownDocs_.insert(docId);
     orderId_ = orderId;
     LoadDocument(docId);
