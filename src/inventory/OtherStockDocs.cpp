@@ -255,6 +255,14 @@ bool OtherStockDoc::CheckCommon(const QStringList& headerFields, const QString& 
     db::DataSet& h = header();
     db::Connection& conn = dm_.Data_01();
     failure_.clear();
+    // A document opened while its kind had no numbering rule holds none: it takes its code now,
+    // or is refused with the data module's word (err012) and kept, never stored under "error".
+    if (const QString held = CellText(h, 0, "INV_DOC_CODE"); held.isEmpty() || held == QLatin1String("error")) {
+        const QString code = dm_.NextDocCode(codeKind_);
+        if (code.isEmpty() || code == QLatin1String("error"))
+            return false;
+        SetCell(h, 0, "INV_DOC_CODE", code);
+    }
     // The number as it stands, a blank one as blank or none: found through the kind and number.
     // The kind (the header's, always this one) is written into the statement: the partial
     // indexes of the table name kinds, and SQLite plans a statement again whenever a bound

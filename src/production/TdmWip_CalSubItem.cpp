@@ -10,6 +10,7 @@
 #include "shared/StockLotCandidates.h"
 #include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TakenDocCode.h"
 #include "shared/TdmUpdata.h"
 #include <QHash>
 #include <QLocale>
@@ -362,6 +363,8 @@ int TdmWip_CalSubItem::CreateAutoScReceipt(int scLineId, double qty)
     const int lineId = dm_.GetNextID(QStringLiteral("inv_material_transactions_Detail"), QStringLiteral("id"));
     if (docId <= 0 || lineId <= 0)
         return 0;
+    // Inside the back-flush's transaction: a missing rule fails it, a rollback gives the code back.
+    const QString docCode = DocCodeInPosting(dm_, 57);
     const QDateTime today(dm_.TodayDateOnly(), QTime());
     const double price = l.value(8).toDouble() * (1 + l.value(9).toDouble() / 100);
     const auto blankToNull = [](const QVariant& v) { return v.toString().trimmed().isEmpty() ? QVariant() : v; };
@@ -378,7 +381,7 @@ int TdmWip_CalSubItem::CreateAutoScReceipt(int scLineId, double qty)
                              "Transaction_type, OPERATE_TYPE, SOURCE_HEADER_ID, OPERATE_DOC_NAME, OPERATE_DOC_CODE, "
                              "Request_Dept, Vendor_id, VENDOR_CODE, vendor_name, PAY_TIME_LONG, CREATED_BY, CUR_STATE) "
                              "VALUES (?, ?, ?, ?, 'I', 'SC', ?, ?, ?, 'MRP_PLAN', ?, ?, ?, ?, ?, '3')"),
-              {docId, dm_.NextDocCode(57), today, today, headerId,
+              {docId, docCode, today, today, headerId,
                QString(Msg("frmInv_In_SC", "MSG06") + QStringLiteral("(自动生成)")), l.value(10), l.value(11),
                l.value(12), l.value(13), l.value(14), gp.GetUserID()});
     dm_.IncMenuWorkNum(QStringLiteral("POINVINSC"));

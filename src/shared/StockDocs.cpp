@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TakenDocCode.h"
 #include "shared/DmSection.h"
 #include "shared/StockLotCandidates.h"
 #include "shared/StockStatements.h"
@@ -721,6 +722,8 @@ void AddInboundCheckRequest(TdmUpdata& dm, const db::DataSet& header, const db::
     }
     const auto line = [&](const char* column) { return lines.value(row, QString::fromLatin1(column)); };
     const QVariant docCode = header.value(0, QStringLiteral("OPERATE_DOC_CODE"));
+    // Inside the posting: a missing rule fails it, and its rollback gives the code back.
+    const QString checkCode = DocCodeInPosting(dm, c.codeKind);
     conn.exec(QStringLiteral("INSERT INTO Qlt_Check_inWH (id, CHECK_TYPE, MAIN_LINE_ID, trans_Line_id, DOC_CODE_SEND, DOC_CODE_MAIN, "
                              "DOC_CODE_CHECK, MRP_PLAN_CODE, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, MAP_NO, CHECK_LEVEL, "
                              "NUM_SEND, NUM_CHECK, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, WAREHOUSE_AREA_LOCATION_CODE, locLotCode, "
@@ -728,7 +731,7 @@ void AddInboundCheckRequest(TdmUpdata& dm, const db::DataSet& header, const db::
                              "CREATED_BY, NeedQty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                              "?, ?, ?, ?)"),
               {dm.GetNextID(QStringLiteral("Qlt_Check_inWH"), QStringLiteral("id")), c.checkType, c.mainLineId, line("id"),
-               docCode, docCode, dm.NextDocCode(c.codeKind), line("MRP_PLAN_CODE"), itemId, line("ITEM_CODE"),
+               docCode, docCode, checkCode, line("MRP_PLAN_CODE"), itemId, line("ITEM_CODE"),
                line("ITEM_NAME"), mapNo, level, c.quantity, c.quantity, line("WAREHOUSE_CODE"), line("WAREHOUSE_AREA_CODE"),
                line("WAREHOUSE_AREA_LOCATION_CODE"), line("locLotCode"), line("UTG_WH_CODE"), line("UTG_WHA_CODE"),
                line("UTG_WHL_LOCATION_CODE"), header.value(0, QStringLiteral("VENDOR_CODE")),

@@ -31,11 +31,14 @@ inline bool Atomically(db::Connection& conn, const std::function<bool()>& work)
 }
 
 // As Atomically, but a failed statement answers false as well, for the operations whose
-// result reports a failed statement (-1) rather than a refusal.
+// result reports a failed statement (-1) rather than a refusal. A question asked inside is no
+// failed statement: it refuses the caller's whole work (as TryStatement lets it pass).
 inline bool Attempted(db::Connection& conn, const std::function<bool()>& work)
 {
     try {
         return Atomically(conn, work);
+    } catch (const db::AskedInTransaction&) {
+        throw;
     } catch (const db::DbError&) {
         return false;
     }

@@ -163,9 +163,10 @@ public:
     // result "0" (the counter goes back only when docKey is still the table's last key),
     // "-1" when it is not the last code, "error" when the kind has no rule; nothing set when
     // there is no session date or the database failed. Runs inside the caller's transaction
-    // (as a savepoint) and never commits it.
+    // (as a savepoint) and never commits it. sayNoRule off: a missing rule is not said (a
+    // give-back on the way out of a refused build, TakenDocCode).
     void GiveBackDocCode(int kind, int docKey, QString& result, const QString& keyColumn,
-                         const QString& table, const QString& docCode);
+                         const QString& table, const QString& docCode, bool sayNoRule = true);
     // END Codes
 
     // BEGIN Logs

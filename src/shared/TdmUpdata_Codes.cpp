@@ -207,7 +207,7 @@ void TdmUpdata::FormatDocCode(const QString& prefix, int width, QString& code, c
 }
 
 void TdmUpdata::GiveBackDocCode(int kind, int docKey, QString& result, const QString& keyColumn,
-                                const QString& table, const QString& docCode)
+                                const QString& table, const QString& docCode, bool sayNoRule)
 {
     if (GlobalParams().GetToday() < 10000)
         return;
@@ -255,7 +255,8 @@ void TdmUpdata::GiveBackDocCode(int kind, int docKey, QString& result, const QSt
     }
     // The message comes after the transaction is closed.
     if (noRule) {
-        ShowMsg(DmSection(), NoRuleKey);
+        if (sayNoRule)
+            ShowMsg(DmSection(), NoRuleKey);
         result = ErrorCode;
     }
 }

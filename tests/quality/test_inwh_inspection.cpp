@@ -8,9 +8,11 @@
 #include "InspectionFixture.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/TransactionEnd.h"
 #include "shared/TLanguageFile.h"
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -648,15 +650,21 @@ TEST_F(Inspections, AFailingWriteRollsTheWholePostingBack)
 TEST_F(Inspections, AStrayTransactionIsRolledBackNotCommitted)
 {
     request({});
-    // The stray transaction is planted here, as an earlier failure would leave it: it goes before
-    // the operator is asked anything.
+    // The stray transaction is planted here, as an earlier failure would leave it, with a
+    // savepoint in it whose owner is gone (never destroyed): it goes whole before the operator is
+    // asked anything, and the connection counts no transaction after it (else the question and
+    // the posting would be refused).
     c().beginRaw();
     c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 999 WHERE CODE = 'L4'"));
+    alignas(db::Transaction) unsigned char ownerGone[sizeof(db::Transaction)];
+    new (ownerGone) db::Transaction(c());
     InwhInspection i(*dm);
     i.load(1);
     result(i, QStringLiteral("PASS"), 0, 0, 0, 0);
     op.answerConfirm(true);
-    ASSERT_EQ(i.Submit(), Sub::Done);
+    ASSERT_EQ(i.Submit(), Sub::Done) << op.lastText().toStdString();
+    EXPECT_EQ(c().transactionDepth(), 0);
+    EXPECT_EQ(db::OpenTransactions(), 0);
     EXPECT_EQ(loc("current_Number", QStringLiteral("L4")), 0) << "the stray change is not committed";
     EXPECT_EQ(loc("current_Number"), 100);
 }

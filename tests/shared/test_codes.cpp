@@ -8,6 +8,8 @@
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TakenDocCode.h"
+#include "platform/db/DbError.h"
 #include <QDir>
 #include <QThread>
 #include <functional>
@@ -502,6 +504,56 @@ TEST_F(GiveBack, CallersTransactionStaysOpenAndItsOwn)
         callerTx.commit();
     }
     EXPECT_EQ(readOthers(), 1);
+}
+
+// A code taken for a document that is then refused goes back, whatever ends the build; one whose
+// document was stored, or after which another client took a code, stays used. Without a rule
+// nothing is taken and the data module's word is said once.
+TEST_F(GiveBack, ATakenCodeGoesBackUnlessItsDocumentWasStored)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TakenDocCode&)> between; // what happens after the take
+        int lastNumAfter;                           // 0: given back
+    };
+    test::ScriptedOperator otherOp;
+    auto other = otherSession(otherOp, March5);
+    const Case cases[] = {
+        {"refused with no key of its own", [](TakenDocCode&) {}, 0},
+        {"refused after reserving its key",
+         [&](TakenDocCode& t) { t.OwnKey(dm->GetNextID(QStringLiteral("gbdoc"), QStringLiteral("ID"))); }, 0},
+        {"refused by a throw",
+         [](TakenDocCode&) { throw db::DbError(QStringLiteral("refused")); }, 0},
+        {"stored", [](TakenDocCode& t) { t.Stored(); }, 1},
+        {"another client took a later code", [&](TakenDocCode&) { other->NextDocCode(RuleKind); }, 2},
+        {"another document took a key", [&](TakenDocCode&) { other->GetNextID(QStringLiteral("gbdoc"), QStringLiteral("ID")); }, 1},
+    };
+    for (const Case& k : cases) {
+        rule(QStringLiteral("GB"), 4, 0, QVariant());
+        try {
+            TakenDocCode taken(*dm, RuleKind, QStringLiteral("gbdoc"));
+            ASSERT_TRUE(taken.ok()) << k.name;
+            EXPECT_EQ(taken.code(), QStringLiteral("GB202403050001")) << k.name;
+            k.between(taken);
+        } catch (const db::DbError&) {
+        }
+        EXPECT_EQ(lastNum(), k.lastNumAfter) << k.name;
+    }
+    EXPECT_TRUE(op.texts().isEmpty()) << op.texts().join(u'|').toStdString();
+
+    // No rule: nothing taken, said once; inside a posting it fails the posting with the word.
+    const QString word = dm->GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err012"));
+    {
+        TakenDocCode none(*dm, 4242, QStringLiteral("gbdoc"));
+        EXPECT_FALSE(none.ok());
+    }
+    EXPECT_EQ(op.texts(), QStringList{word});
+    try {
+        DocCodeInPosting(*dm, 4242);
+        ADD_FAILURE() << "no rule, no code";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), word);
+    }
 }
 
 TEST_F(Codes, ConcurrentClientsNeverShareACode)

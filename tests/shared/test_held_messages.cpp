@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include "shared/StockStatements.h"
 #include "shared/TdmUpdata.h"
 #include <gtest/gtest-spi.h>
 
@@ -114,12 +115,13 @@ TEST_F(MessagesInTransactions, AQuestionInsideATransactionIsRefusedAndTheWorkRol
         [&] { dm->Op().askFileToWrite(QStringLiteral("文件"), QStringLiteral("*.xls")); },
         [&] { dm->Op().askCaptionedText(QStringLiteral("标题"), QStringLiteral("名称")); },
         [&] { db::TryStatement(c(), [&] { dm->Op().confirm(QStringLiteral("保存吗？")); }); },
+        [&] { stock::Attempted(c(), [&] { return dm->Op().confirm(QStringLiteral("保存吗？")); }); },
     };
     for (const auto& ask : questions) {
         db::Transaction tx(c());
         EXPECT_THROW(ask(), db::AskedInTransaction);
     }
-    EXPECT_EQ(reported.faults.size(), 6);
+    EXPECT_EQ(reported.faults.size(), 7);
     op.clear();
     EXPECT_FALSE(dm->Op().confirm(QStringLiteral("保存吗？"))); // with nothing open: asked
     EXPECT_EQ(op.texts(), QStringList{QStringLiteral("保存吗？")});

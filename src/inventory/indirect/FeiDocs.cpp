@@ -10,6 +10,7 @@
 #include "shared/StockDocs.h"
 #include "shared/StockLotCandidates.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TakenDocCode.h"
 #include "shared/TdmUpdata.h"
 #include <QHash>
 #include <QStringList>
@@ -89,16 +90,20 @@ void FeiDocument::Forget()
     clear();
 }
 
-int FeiDocument::NewDocument(db::DataSet& header, db::DataSet& lines, int codeKind, const QVariant& date,
-                             const db::DataSet& source, const QString& docName)
+int FeiDocument::NewDocument(db::DataSet& header, db::DataSet& lines, std::optional<TakenDocCode>& code, int codeKind,
+                             const QVariant& date, const db::DataSet& source, const QString& docName)
 {
     db::Connection& conn = dm_.Data_01();
     header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
     lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
     const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
+    code.emplace(dm_, codeKind, StockDocMain);
+    if (docId <= 0 || !code->ok())
+        return 0;
+    code->OwnKey(docId);
     const int h = header.appendRow();
     SetCell(header, h, "ID", docId);
-    SetCell(header, h, "INV_DOC_CODE", dm_.NextDocCode(codeKind));
+    SetCell(header, h, "INV_DOC_CODE", code->code());
     SetCell(header, h, "DOC_CREATED_DATE", date);
     SetCell(header, h, "CREATION_DATE", date);
     SetCell(header, h, "CREATED_BY", dm_.GlobalParams().GetUserID());
@@ -221,7 +226,13 @@ FeiIssue::Result FeiIssue::Make(int requestId)
         return Result::Refused;
     }
     db::DataSet header, lines;
-    const int docId = NewDocument(header, lines, FeiIssueCodeKind, dm_.Today(), request, Msg(FeiOutSection, "MSG03"));
+    // A refusal below stores no document and gives the code back.
+    std::optional<TakenDocCode> code;
+    const int docId = NewDocument(header, lines, code, FeiIssueCodeKind, dm_.Today(), request, Msg(FeiOutSection, "MSG03"));
+    if (docId <= 0) {
+        dm_.UnlockSourceDoc(FeiKind, requestId);
+        return Result::Refused;
+    }
     SetCell(header, 0, "SOURCE_LINE_ID", request.value(0, QStringLiteral("Need_byID")));
 
     db::DataSet wanted;
@@ -259,6 +270,7 @@ FeiIssue::Result FeiIssue::Make(int requestId)
         LoadOpen();
         return Result::Refused;
     }
+    code->Stored();
     for (const auto& p : prices)
         conn.exec(QStringLiteral("UPDATE person_item_transactions_detail SET UNIT_PRICE = ? WHERE ID = ?"), {p.second, p.first});
     pending_ = true;
@@ -594,7 +606,12 @@ FeiReturn::Result FeiReturn::Make(int returnId)
         return Result::Refused;
     }
     db::DataSet header, lines;
-    const int docId = NewDocument(header, lines, FeiReturnCodeKind, dm_.TodayDateOnly(), ret, Msg(FeiInSection, "MSG05"));
+    std::optional<TakenDocCode> code;
+    const int docId = NewDocument(header, lines, code, FeiReturnCodeKind, dm_.TodayDateOnly(), ret, Msg(FeiInSection, "MSG05"));
+    if (docId <= 0) {
+        dm_.UnlockSourceDoc(FeiKind, returnId);
+        return Result::Refused;
+    }
     SetCell(header, 0, "Request_Dept", ret.value(0, QStringLiteral("Request_Dept")));
 
     db::DataSet back;
@@ -635,6 +652,7 @@ FeiReturn::Result FeiReturn::Make(int returnId)
         LoadOpen();
         return Result::Refused;
     }
+    code->Stored();
     pending_ = true;
     LoadDocument(docId);
     Show(FeiInSection, "MSG06");

@@ -12,10 +12,12 @@
 #pragma once
 #include "platform/db/DataSet.h"
 #include "shared/StockDocData.h"
+#include "shared/TakenDocCode.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <optional>
 
 namespace tarn { class TdmUpdata; struct StockLotCandidate; }
 
@@ -61,8 +63,9 @@ protected:
     int OpenDocId();
     // An empty header and lines, with the header row of a document made from `source` (the
     // request or return at row 0): its key, code, dates, kind, person, name, code and comment.
-    int NewDocument(db::DataSet& header, db::DataSet& lines, int codeKind, const QVariant& date,
-                    const db::DataSet& source, const QString& docName);
+    // `code` holds the document's code until it is stored; 0 (said) when the kind has no rule.
+    int NewDocument(db::DataSet& header, db::DataSet& lines, std::optional<TakenDocCode>& code, int codeKind,
+                    const QVariant& date, const db::DataSet& source, const QString& docName);
     // A new line of the document, class '1', from stock, to be posted.
     int NewLine(db::DataSet& lines, int docId, const QVariant& date);
     // Stores a made header with its lines in one transaction. False when the one-open-document

@@ -6,6 +6,7 @@
 #include "platform/os/Operator.h"
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TakenDocCode.h"
 #include "shared/TdmUpdata.h"
 
 namespace tarn::inventory {
@@ -149,9 +150,14 @@ RemainReceipt::Made RemainReceipt::Make(int wipId)
     Forget();
     const QDateTime day(dm_.Today().date(), QTime(0, 0));
     const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
+    // A refusal below stores no document and gives the code back.
+    TakenDocCode code(dm_, 62, StockDocMain);
+    if (!code.ok())
+        return Made::Refused;
+    code.OwnKey(docId);
     const int h = header_.appendRow();
     SetCell(header_, h, "ID", docId);
-    SetCell(header_, h, "INV_DOC_CODE", dm_.NextDocCode(62));
+    SetCell(header_, h, "INV_DOC_CODE", code.code());
     SetCell(header_, h, "DOC_CREATED_DATE", day);
     SetCell(header_, h, "CREATION_DATE", day);
     SetCell(header_, h, "Transaction_type", QStringLiteral("I"));
@@ -225,6 +231,7 @@ RemainReceipt::Made RemainReceipt::Make(int wipId)
         Load(OpenDocId());
         return Made::Held;
     }
+    code.Stored();
     // Read back as stored: the page edits the stored lines from here on.
     Load(docId);
     ShowMsg("frmInv_In_Po", "MSG08");

@@ -6,6 +6,7 @@
 #include "platform/os/Operator.h"
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TakenDocCode.h"
 #include "shared/TdmUpdata.h"
 #include <cmath>
 
@@ -17,6 +18,8 @@ namespace {
 constexpr double SplitTolerance = 0.001;
 // How often a posting that met a deadlock is run.
 constexpr int SplitPostingAttempts = 3;
+// The numbering rule of the split receipt.
+constexpr int SplitInCodeKind = 7311;
 
 QString SplitSearchField(const QString& field)
 {
@@ -66,6 +69,7 @@ db::DataSet SplitIn::documentRows(const QVariantList& keys, const QStringList& f
 
 void SplitIn::StartDoc()
 {
+    code_.reset();
     db::Connection& c = dm_.Data_01();
     header_.load(c, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
     lines_.load(c, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
@@ -75,6 +79,7 @@ void SplitIn::StartDoc()
 
 void SplitIn::LoadStored(int docId)
 {
+    code_.reset();
     db::Connection& c = dm_.Data_01();
     header_.load(c, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE ID = ?"), {docId});
     lines_.load(c, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE doc_ID = ? ORDER BY id"), {docId});
@@ -82,6 +87,7 @@ void SplitIn::LoadStored(int docId)
 
 void SplitIn::Drop()
 {
+    code_.reset();
     const QStringList headerColumns = header_.columns(), lineColumns = lines_.columns();
     header_.setColumns(headerColumns);
     lines_.setColumns(lineColumns);
@@ -194,9 +200,15 @@ SplitIn::Made SplitIn::Make(int taskId)
         return Made::Refused;
     }
     StartDoc();
+    code_.emplace(dm_, SplitInCodeKind, StockDocMain);
+    if (!code_->ok()) {
+        Drop();
+        return Made::Refused;
+    }
+    code_->OwnKey(DocId());
     db::DataSet& h = header_;
     const QDateTime day(dm_.Today().date(), QTime(0, 0));
-    SetCell(h, 0, "INV_DOC_CODE", dm_.NextDocCode(7311));
+    SetCell(h, 0, "INV_DOC_CODE", code_->code());
     SetCell(h, 0, "DOC_CREATED_DATE", day);
     SetCell(h, 0, "CREATION_DATE", day);
     SetCell(h, 0, "Transaction_type", QStringLiteral("I"));
@@ -388,6 +400,8 @@ SplitIn::Posted SplitIn::Post()
             return Posted::Failed;
         }
     }
+    if (code_)
+        code_->Stored();
     dm_.RecountWorkNum(QStringLiteral("INVINSPLT"));
     dm_.LogOperation(10501, QStringLiteral("产品拆解入库，单号：") + CellText(header(), 0, "OPERATE_DOC_CODE"));
     Drop();

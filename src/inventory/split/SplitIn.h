@@ -7,8 +7,10 @@
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/DocumentData.h"
+#include "shared/TakenDocCode.h"
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tarn {
 class TdmUpdata;
@@ -91,11 +93,13 @@ private:
     int AddLine();
     // A stored open document of the task (made elsewhere), read for posting.
     void LoadStored(int docId);
-    // Forgets the document; the columns stay for the page.
+    // Forgets the document; the columns stay for the page. A made document's code goes back.
     void Drop();
     TdmUpdata& dm_;
     db::DataSet header_;
     db::DataSet lines_;
+    // The code of the document made here, held until it is posted or dropped.
+    std::optional<TakenDocCode> code_;
 };
 
 } // namespace tarn::inventory

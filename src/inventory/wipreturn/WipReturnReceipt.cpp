@@ -8,6 +8,7 @@
 #include "shared/StockDocs.h"
 #include "shared/StockVoucher.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TakenDocCode.h"
 #include "shared/TdmUpdata.h"
 #include <cmath>
 
@@ -153,10 +154,13 @@ bool WipReturnReceipt::Build(int requestId, const QVariant& requestCode, const Q
     header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
     lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
     const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
+    // Taken inside the receipt's transaction (nothing is asked in it): a refusal rolls the code
+    // back with the rest, a missing rule fails the transaction.
+    const QString docCode = DocCodeInPosting(dm_, 6014);
     const QDateTime today(dm_.TodayDateOnly(), QTime(0, 0));
     const int h = header.appendRow();
     SetCell(header, h, "ID", docId);
-    SetCell(header, h, "INV_DOC_CODE", dm_.NextDocCode(6014));
+    SetCell(header, h, "INV_DOC_CODE", docCode);
     SetCell(header, h, "Transaction_type", QStringLiteral("I"));
     SetCell(header, h, "OPERATE_TYPE", QStringLiteral("WIBK"));
     SetCell(header, h, "DOC_CREATED_DATE", today);

@@ -121,6 +121,15 @@ void Transaction::rollbackNow(bool unwinding)
     }
 }
 
+void Transaction::RollBackStray(Connection& conn)
+{
+    if (conn.depth_ == 0)
+        return;
+    conn.depth_ = 1; // the savepoints end with the transaction
+    conn.rollbackRaw();
+    TransactionEnded(false);
+}
+
 Savepoint::Savepoint(Connection& conn) : tx_(conn) {}
 Savepoint::~Savepoint() = default;
 void Savepoint::release() { tx_.commit(); }

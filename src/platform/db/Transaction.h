@@ -31,6 +31,10 @@ public:
     void commit();
     void rollback();
     bool isSavepoint() const { return !savepoint_.isEmpty(); }
+    // Ends a transaction no Transaction owns any more (a failure left it open) as one ends: rolled
+    // back whole with every savepoint in it, the connection counting none, and what waits for the
+    // end of the thread's transactions run. Nothing when none is open.
+    static void RollBackStray(Connection& conn);
 
 private:
     void rollbackNow(bool unwinding);

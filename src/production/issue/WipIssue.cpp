@@ -42,6 +42,8 @@ const char* const WipIssueStateAndOrder =
 
 // How often a posting that met a deadlock is run.
 constexpr int WipIssuePostingAttempts = 3;
+// The numbering rule of the work-order issue document.
+constexpr int IssueCodeKind = 56;
 
 // The voucher's balancing row: material in work in process.
 constexpr int WipIssueTransitAccount = 230;
@@ -247,13 +249,20 @@ bool WipIssue::AnyWaitingDocument()
            > 0;
 }
 
-bool WipIssue::NewHeader(db::DataSet& header, const db::DataSet& order, const QString& operation)
+bool WipIssue::NewHeader(db::DataSet& header, const db::DataSet& order, const QString& operation,
+                         std::optional<TakenDocCode>& taken)
 {
     db::Connection& conn = dm_.Data_01();
     header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
     const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
     if (docId <= 0)
         return false;
+    // Without the numbering rule (said as it was looked for) no document is built under "error".
+    taken.emplace(dm_, IssueCodeKind, StockDocMain);
+    if (!taken->ok())
+        return false;
+    taken->OwnKey(docId);
+    const QString code = taken->code();
     const int h = header.appendRow();
     SetCell(header, h, "ID", docId);
     SetCell(header, h, "DOC_CREATED_DATE", dm_.Today());
@@ -264,7 +273,7 @@ bool WipIssue::NewHeader(db::DataSet& header, const db::DataSet& order, const QS
     SetCell(header, h, "SOURCE_HEADER_ID", order.value(0, QStringLiteral("id")));
     SetCell(header, h, "OPERATE_DOC_NAME", QStringLiteral("WIP"));
     SetCell(header, h, "OPERATE_DOC_CODE", order.value(0, QStringLiteral("WIP_CODE")));
-    SetCell(header, h, "INV_DOC_CODE", dm_.NextDocCode(56));
+    SetCell(header, h, "INV_DOC_CODE", code);
     SetCell(header, h, "VENDOR_CODE", order.value(0, QStringLiteral("InvOutDeptCode")));
     SetCell(header, h, "vendor_name", order.value(0, QStringLiteral("InvOUtDeptName")));
     SetCell(header, h, "Vendor_id", order.value(0, QStringLiteral("InvOutDeptid")).toInt());
@@ -360,7 +369,9 @@ WipIssue::Result WipIssue::BuildWholeOrder(int orderId, double wantSets, const Q
     }
     pending_ = true;
     db::DataSet header, lines;
-    if (!NewHeader(header, order, {})) {
+    // Declared before the posting's transaction: a refusal gives the code back after it.
+    std::optional<TakenDocCode> code;
+    if (!NewHeader(header, order, {}, code)) {
         dm_.UnlockSourceDoc(QStringLiteral("WIP"), orderId);
         pending_ = false;
         Say(QStringLiteral("生产出库单出错，请取消后先退出，然后再重新生成！"));
@@ -433,6 +444,7 @@ WipIssue::Result WipIssue::BuildWholeOrder(int orderId, double wantSets, const Q
         pending_ = false;
         throw;
     }
+    code->Stored();
     ownDocs_.insert(docId);
     orderId_ = orderId;
     LoadDocument(docId);
@@ -457,7 +469,8 @@ WipIssue::Result WipIssue::IssueByOperation(int orderId, const QString& operatio
         return Result::Refused;
     }
     db::DataSet header, lines;
-    if (!NewHeader(header, order, operation)) {
+    std::optional<TakenDocCode> code;
+    if (!NewHeader(header, order, operation, code)) {
         Say(QStringLiteral("生产出库单出错，请取消后先退出，然后再重新生成！"));
         return Result::Failed;
     }
@@ -502,6 +515,7 @@ WipIssue::Result WipIssue::IssueByOperation(int orderId, const QString& operatio
         lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
         tx.commit();
     }
+    code->Stored();
     ownDocs_.insert(docId);
     orderId_ = orderId;
     LoadDocument(docId);

@@ -9,11 +9,13 @@
 #include "shared/KitStatement.h"
 #include "shared/StockDocData.h"
 #include "shared/StockVoucher.h"
+#include "shared/TakenDocCode.h"
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tarn {
 class TdmUpdata;
@@ -144,7 +146,12 @@ private:
     void Say(const QString& text);
     // The operator-restriction question of the order's open lines (first only or all).
     bool ConfirmOperators(int orderId, const QString& logText, bool firstOnly);
-    bool NewHeader(db::DataSet& header, const db::DataSet& order, const QString& operation);
+    // A new document's header with its own key and code; false (said) when either cannot be
+    // taken, a missing numbering rule among them.
+    // `taken` holds the code: a refusal after NewHeader stores no document and the code goes
+    // back as it ends.
+    bool NewHeader(db::DataSet& header, const db::DataSet& order, const QString& operation,
+                   std::optional<TakenDocCode>& taken);
     bool Post(db::DataSet& header, db::DataSet& lines, bool complete, const db::DataSet& order, QString& failure);
     // `costs`: the lines' items read in the posting (a code not among them is asked alone).
     bool WriteIssueVoucher(const db::DataSet& header, const db::DataSet& lines, const db::DataSet& order,

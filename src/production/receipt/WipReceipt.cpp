@@ -14,6 +14,7 @@
 #include "shared/StockVoucher.h"
 #include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TakenDocCode.h"
 #include "shared/TdmUpdata.h"
 #include <QSet>
 #include <algorithm>
@@ -142,6 +143,7 @@ void WipReceipt::Clear()
     lines_.setColumns(lineColumns);
     wipId_ = 0;
     barcodes_.clear();
+    code_.reset(); // a receipt dropped unposted gives its code back
 }
 
 int WipReceipt::DocId() const
@@ -431,6 +433,13 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
     // The document is stamped with the session's date and time, as its lines are.
     const QDateTime now = dm_.Today();
     const int docId = NextKey(docKeys_, StockDocMain, QStringLiteral("ID"));
+    code_.emplace(dm_, 55, StockDocMain);
+    if (!code_->ok()) {
+        code_.reset();
+        dm_.UnlockSourceDoc(QStringLiteral("WIP"), wipId);
+        return Prepared::Refused;
+    }
+    code_->OwnKey(docId);
     const int h = header_.appendRow();
     SetCell(header_, h, "ID", docId);
     SetCell(header_, h, "DOC_CREATED_DATE", now);
@@ -441,7 +450,7 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
     SetCell(header_, h, "OPERATE_DOC_CODE", o.value(QStringLiteral("WIP_CODE")));
     SetCell(header_, h, "OPERATE_DOC_NAME", Msg("MSG04"));
     SetCell(header_, h, "CREATED_BY", gp.GetUserID());
-    SetCell(header_, h, "INV_DOC_CODE", dm_.NextDocCode(55));
+    SetCell(header_, h, "INV_DOC_CODE", code_->code());
     SetCell(header_, h, "VENDOR_CODE", o.value(QStringLiteral("INVOUTDEPTCODE")));
     SetCell(header_, h, "vendor_name", o.value(QStringLiteral("INVOUTDEPTNAME")));
     SetCell(header_, h, "Vendor_id", o.value(QStringLiteral("INVOUTDEPTID")));
@@ -650,6 +659,8 @@ WipReceipt::Posted WipReceipt::Post()
         dm_.Op().showError(failure.isEmpty() ? e.message() : failure, TdmUpdata::ProgramTitle());
         return Posted::Failed;
     }
+    if (code_)
+        code_->Stored();
     Clear();
     // The order's lock went with the posting's update of the order (free from its commit).
     // Costing stands on its own: its failure leaves the receipt posted.

@@ -8,6 +8,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DocumentData.h"
 #include "shared/KeyBlock.h"
+#include "shared/TakenDocCode.h"
+#include <optional>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -164,6 +166,8 @@ private:
     QString sourceType_; // the order's kind and sales-order line, for the voucher
     int soLineId_ = 0;
     QHash<int, QStringList> barcodes_; // by line id
+    // The code of the receipt prepared here, held until it is posted or dropped.
+    std::optional<TakenDocCode> code_;
     // Keys the receipts of this window take one after another, reserved a block at a time.
     KeyBlock docKeys_{QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"), 16};
     KeyBlock lineKeys_{QStringLiteral("inv_material_transactions_Detail"), QStringLiteral("id"), 16};

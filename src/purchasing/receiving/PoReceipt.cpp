@@ -7,6 +7,7 @@
 #include "shared/StockDocs.h"
 #include "shared/Rounding.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TakenDocCode.h"
 #include "shared/TdmUpdata.h"
 #include <QLocale>
 #include <algorithm>
@@ -186,10 +187,17 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
     header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
     lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
     const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
+    // A refusal below stores no document and gives the code back.
+    TakenDocCode code(dm_, 53, StockDocMain);
+    if (!code.ok()) {
+        dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId);
+        return Generated::Refused;
+    }
+    code.OwnKey(docId);
     const QString poCode = order.value(1).toString();
     const int h = header.appendRow();
     SetCell(header, h, "ID", docId);
-    SetCell(header, h, "INV_DOC_CODE", dm_.NextDocCode(53));
+    SetCell(header, h, "INV_DOC_CODE", code.code());
     SetCell(header, h, "DOC_CREATED_DATE", QDateTime(dm_.TodayDateOnly(), QTime()));
     SetCell(header, h, "CREATION_DATE", dm_.Today());
     SetCell(header, h, "CREATED_BY", gp.GetUserID());
@@ -296,6 +304,7 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
         return Generated::NoLines;
     }
     StoreGenerated(dm_, header, lines, QStringLiteral("PO"), orderId);
+    code.Stored();
     ownLock_ = true;
     load(docId);
     ShowMsg("MSG08");

@@ -314,7 +314,7 @@ InwhInspection::Submitted InwhInspection::Submit()
     if (db::Connection& c = conn(); c.transactionDepth() > 0) {
         dm_.WriteLocalLog(QStringLiteral("InwhInspection"), QStringLiteral("rolled back a stray transaction before %1")
                                                                 .arg(Text("DOC_CODE_CHECK")));
-        c.rollbackRaw();
+        db::Transaction::RollBackStray(c);
     }
     if (header().rowCount() == 0) {
         ShowMsg("MSG13");

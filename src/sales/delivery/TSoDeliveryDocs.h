@@ -105,6 +105,7 @@ public:
         NothingOpen,   // every line delivered (MSG09); no lock taken
         Locked,        // the lock is held elsewhere
         NoLines,       // nothing could be picked: the empty header is saved, the order unlocked
+        NoCodeRule,    // the document kind has no numbering rule (said): nothing kept, order unlocked
     };
     // "生成出库单" for the order: every check, the lock, the header and one line per location
     // and lot picked. A "no" to the forced-delivery question writes nothing and unlocks the

@@ -10,8 +10,10 @@
 #include "shared/Rounding.h"
 #include "shared/StockLotCandidates.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TakenDocCode.h"
 #include "shared/TdmUpdata.h"
 #include <cmath>
+#include <optional>
 
 namespace tarn::sales {
 
@@ -19,6 +21,8 @@ using namespace delivery;
 
 namespace {
 
+// The numbering rule of the delivery document.
+constexpr int SoDeliveryCodeKind = 59;
 const QString SoDeliveryLockText = QStringLiteral("此销售订单已经有其他人在处理，若是生成出库单后异常退出，1小时后才能处理！");
 const QString SoDeliveryMrpQuestion = QStringLiteral(
     "已经生成了经营计划，还没有运行完MRP，现在出库系统会产生多余的生产、外协及采购单！建议MRP运行结束后再进行。确定继续出库吗？");
@@ -145,8 +149,18 @@ TSoDeliveryDocs::Generated TSoDeliveryDocs::Generate(const QVariant& orderId)
         mayClose_ = true;
     };
 
+    // Taken after the document's key; a refusal below keeps nothing and gives the code back.
+    std::optional<TakenDocCode> code;
     try {
         createNew();
+        code.emplace(dm_, SoDeliveryCodeKind, QStringLiteral("inv_material_transactions_main"));
+        if (!code->ok()) {
+            cancelChanges();
+            clear();
+            unlock();
+            return Generated::NoCodeRule;
+        }
+        code->OwnKey(header().value(0, QStringLiteral("ID")).toInt());
         db::DataSet& h = header();
         const QDateTime today = dm_.Today();
         QString printDepts;
@@ -154,7 +168,7 @@ TSoDeliveryDocs::Generated TSoDeliveryDocs::Generate(const QVariant& orderId)
         const QVariant payDays =
             conn().scalar(QStringLiteral("SELECT PAY_TIME_LONG FROM CONSUMER_Detail WHERE CODE = ?"), {customerCode});
         const std::pair<const char*, QVariant> headerValues[] = {
-            {"INV_DOC_CODE", dm_.NextDocCode(59)},
+            {"INV_DOC_CODE", code->code()},
             {"DOC_CREATED_DATE", today},
             {"CREATION_DATE", today},
             {"CREATED_BY", gp.GetUserID()},
@@ -265,6 +279,7 @@ TSoDeliveryDocs::Generated TSoDeliveryDocs::Generate(const QVariant& orderId)
             unlock();
         }
         save();
+        code->Stored();
         generated_.insert(docId.toInt());
         return empty ? Generated::NoLines : Generated::Done;
     } catch (const db::DbError&) {

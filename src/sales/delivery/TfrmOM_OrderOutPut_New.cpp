@@ -99,6 +99,7 @@ bool TfrmOM_OrderOutPut_New::btn_OutClick()
     case G::Declined:
     case G::NothingOpen:
     case G::Locked:
+    case G::NoCodeRule:
         return false;
     }
     return false;

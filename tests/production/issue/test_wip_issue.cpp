@@ -205,6 +205,57 @@ TEST_F(WipIssueFlow, BuildGuards)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O'")), 0);
 }
 
+// A build refused after its document took a code stores no document and gives the code back:
+// the next document of the day takes it, whole-order or by operation. Without the numbering
+// rule nothing is built under "error" and the order stays free.
+TEST_F(WipIssueFlow, ARefusedBuildGivesItsCodeBack)
+{
+    standard();
+    const auto counter = [&] { return count(QStringLiteral("SELECT COALESCE(last_code_num, 0) FROM tblcode_publish WHERE id = 56")); };
+    const auto issueDocs = [&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O'"));
+    };
+    const int before = counter();
+    dm->GlobalParams().SetSys711095(true);
+    c().exec(QStringLiteral("INSERT INTO inv_items_Op (ID, item_ID, Op_id, OpNAME) VALUES (1, 1, 999, '别人'), (2, 2, 999, '别人')"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        op.clear();
+        EXPECT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Refused);
+        EXPECT_EQ(op.lastText(), QStringLiteral("可能物料设置了操作员，不能生成出库数据"));
+        EXPECT_EQ(counter(), before) << attempt;
+    }
+    EXPECT_EQ(issueDocs(), 0);
+    dm->GlobalParams().SetSys711095(false);
+
+    // By operation: the operation's only line is of an item gone, the other operation's posts.
+    dm->GlobalParams().SetSys712040(true);
+    c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, TechCODE) VALUES (1, 1, 'OP1')"));
+    DeclareAllocationBaseline([&] { // bare writes: an item deleted under its open line
+        c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET TechCODE = CASE id WHEN 101 THEN 'OP1' ELSE 'OP2' END"));
+        c().exec(QStringLiteral("DELETE FROM inv_items WHERE ID = 1"));
+    });
+    op.clear();
+    EXPECT_EQ(issue->BuildWholeOrder(1, 0, QStringLiteral("OP1")), WipIssue::Result::Refused);
+    EXPECT_EQ(op.lastText(), QStringLiteral("可能物料设置了操作员，不能生成出库数据"));
+    EXPECT_EQ(counter(), before);
+    EXPECT_EQ(issueDocs(), 0);
+    op.clear();
+    ASSERT_EQ(issue->BuildWholeOrder(1, 0, QStringLiteral("OP2")), WipIssue::Result::Done) << op.lastText().toStdString();
+    EXPECT_EQ(counter(), before + 1);
+    issue->Cancel();
+    dm->GlobalParams().SetSys712040(false);
+
+    // No numbering rule: said once, no document, the order free for the next try.
+    c().exec(QStringLiteral("DELETE FROM tblcode_publish WHERE id = 56"));
+    const int docsBefore = issueDocs();
+    op.clear();
+    EXPECT_NE(issue->BuildWholeOrder(1), WipIssue::Result::Done);
+    EXPECT_TRUE(op.texts().contains(msg(QStringLiteral("dmUpdata"), QStringLiteral("err012")))) << op.texts().join(u'|').toStdString();
+    EXPECT_EQ(issueDocs(), docsBefore);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE INV_DOC_CODE = 'error'")), 0);
+    EXPECT_FALSE(locked(1));
+}
+
 // With sales-order material, an order short of its plan by exactly 0.01 set is asked nothing.
 TEST_F(WipIssueFlow, KitShortByOneHundredthAsksNothing)
 {

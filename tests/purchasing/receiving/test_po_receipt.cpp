@@ -142,6 +142,38 @@ TEST_F(Receipts, GenerationSkipsAndRefuses)
     EXPECT_EQ(op.lastText(), QStringLiteral("已经有其他人处理了此订单，请选择其他采购单"));
 }
 
+// A build refused after the receipt took its code gives the code back, however often it is
+// refused; without the numbering rule nothing is stored under "error" and the order is freed.
+TEST_F(Receipts, ARefusedBuildGivesItsCodeBackAndNoRuleStoresNothing)
+{
+    const auto counter = [&] { return value(QStringLiteral("SELECT COALESCE(last_code_num, 0) FROM tblcode_publish WHERE id = 53")); };
+    stockItem(1, QStringLiteral("A01"));
+    releasedOrder(10);
+    poLine(101, 10, 1, 100, 96, 96, 5); // within tolerance: nothing to receive
+    const double before = counter();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        PoReceipt r(*dm);
+        EXPECT_EQ(r.Generate(10), Gen::NoLines);
+        EXPECT_EQ(counter(), before) << attempt;
+    }
+    releasedOrder(20);
+    poLine(201, 20, 1, 100);
+    {
+        PoReceipt r(*dm);
+        ASSERT_EQ(r.Generate(20), Gen::Done);
+        EXPECT_EQ(counter(), before + 1) << "a stored receipt keeps its code";
+    }
+    releasedOrder(30);
+    poLine(301, 30, 1, 100);
+    c().exec(QStringLiteral("DELETE FROM tblcode_publish WHERE id = 53"));
+    op.clear();
+    PoReceipt r(*dm);
+    EXPECT_EQ(r.Generate(30), Gen::Refused);
+    EXPECT_EQ(op.texts(), QStringList{dm->GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err012"))});
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE SOURCE_HEADER_ID = 30")), 0);
+    EXPECT_FALSE(locked(30));
+}
+
 TEST_F(Receipts, OverReceiptLimit)
 {
     struct Case {

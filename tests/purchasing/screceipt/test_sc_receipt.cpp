@@ -167,6 +167,12 @@ TEST_F(ScReceipts, GenerationRefusalsWriteNothing)
     op.answerConfirm(false);
     EXPECT_EQ(r.Generate(62), Gen::Refused);
     EXPECT_EQ(op.lastText(), msg("frmInv_In_SC", "MSG21"));
+    dm->GlobalParams().SetSys712035(false);
+
+    // Without the numbering rule: said, and no receipt is stored under "error".
+    c().exec(QStringLiteral("DELETE FROM tblcode_publish WHERE id = 57"));
+    EXPECT_EQ(r.Generate(62), Gen::Refused);
+    EXPECT_EQ(op.lastText(), msg("dmUpdata", "err012"));
 
     EXPECT_EQ(receipts(), 0);
     EXPECT_FALSE(locked(60));

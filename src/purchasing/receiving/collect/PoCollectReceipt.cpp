@@ -7,6 +7,7 @@
 #include "shared/StockDocs.h"
 #include "shared/Rounding.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TakenDocCode.h"
 #include "shared/TdmUpdata.h"
 #include <QLocale>
 #include <QSet>
@@ -219,12 +220,19 @@ PoCollectReceipt::Generated PoCollectReceipt::Generate(const QString& enteredTex
     order.load(conn,
                QStringLiteral("SELECT ID, PO_CODE, VENDOR_ID, VENDOR_CODE, VENDOR_NAME, PAY_TIME_LONG FROM PO_HEADERS_ALL WHERE ID = ?"),
                {orderId});
+    Cancel(); // a document made before and not posted gives its code back first
     ui::TableDocument::createNew();
     db::DataSet& h = header();
     const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
+    code_.emplace(dm_, 53, StockDocMain);
+    if (!code_->ok()) {
+        Cancel();
+        return Generated::Refused;
+    }
+    code_->OwnKey(docId);
     const QDateTime today(dm_.TodayDateOnly(), QTime());
     SetCell(h, 0, "ID", docId);
-    SetCell(h, 0, "INV_DOC_CODE", dm_.NextDocCode(53));
+    SetCell(h, 0, "INV_DOC_CODE", code_->code());
     SetCell(h, 0, "DOC_CREATED_DATE", today);
     SetCell(h, 0, "CREATION_DATE", today);
     SetCell(h, 0, "CREATED_BY", gp.GetUserID());
@@ -354,6 +362,7 @@ bool PoCollectReceipt::SetLocation(const QString& location)
 
 void PoCollectReceipt::Cancel()
 {
+    code_.reset();
     clear();
     hasDocument_ = false;
     entered_ = 0;
@@ -449,6 +458,8 @@ PoCollectReceipt::Submitted PoCollectReceipt::Submit()
         dm_.Op().showError(failure, TdmUpdata::ProgramTitle());
         return Submitted::Failed;
     }
+    if (code_)
+        code_->Stored();
     if (depts.trimmed().isEmpty())
         dm_.RecountWorkNum(QStringLiteral("POINVINDOC"));
     Cancel();

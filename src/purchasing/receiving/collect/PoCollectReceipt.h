@@ -8,6 +8,8 @@
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/DocumentData.h"
+#include "shared/TakenDocCode.h"
+#include <optional>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -88,6 +90,8 @@ private:
     QString itemCode_;
     double entered_ = 0;
     bool hasDocument_ = false;
+    // The code of the document made here, held until it is posted or cancelled.
+    std::optional<TakenDocCode> code_;
 };
 
 } // namespace tarn::purchasing

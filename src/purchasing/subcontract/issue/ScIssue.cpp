@@ -11,6 +11,7 @@
 #include "shared/StockDocs.h"
 #include "purchasing/subcontract/issue/ScVoucher.h"
 #include "shared/SubItemKinds.h"
+#include "shared/TakenDocCode.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <algorithm>
@@ -263,22 +264,14 @@ ScIssue::Result ScIssue::Generate(int lineId)
         return Result::Refused;
     }
     // The code is taken before the order and the line are held: its rule row stays locked only
-    // for the code, and a missing rule is said (err012) with nothing held.
-    const QString docCode = dm_.NextDocCode(58);
-    if (docCode == QLatin1String("error"))
+    // for the take, and a missing rule is said (err012) with nothing held. A refusal from here on
+    // stores no document and gives the code back.
+    TakenDocCode code(dm_, 58, StockDocMain);
+    if (!code.ok())
         return Result::Refused;
-    // A refusal from here on stores no document: its code goes back while it is still the last
-    // one issued and no stock document has taken a key since (the key this one reserved, where a
-    // rollback does not give it back, or the last one before).
-    const int lastKey = dm_.GetLastKey(StockDocMain, QStringLiteral("ID"));
+    const QString docCode = code.code();
     int docId = 0;
-    const auto giveBackCode = [&] {
-        QString given;
-        const bool ownKeyLast = docId > 0 && dm_.GetLastKey(StockDocMain, QStringLiteral("ID")) == docId;
-        dm_.GiveBackDocCode(58, ownKeyLast ? docId : lastKey, given, QStringLiteral("ID"), StockDocMain, docCode);
-    };
     if (!dm_.LockSourceDoc(QStringLiteral("SC"), orderId)) {
-        giveBackCode();
         Say(QStringLiteral("已经生成了相关的入库单据，可能还没有提交，若生成后异常退出，1小时后才可再次操作此外协单！"));
         return Result::Refused;
     }
@@ -306,6 +299,7 @@ ScIssue::Result ScIssue::Generate(int lineId)
                 docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
                 if (docId <= 0)
                     throw db::DbError(QStringLiteral("%1: ID").arg(StockDocMain));
+                code.OwnKey(docId);
                 const int h = header.appendRow();
                 SetCell(header, h, "ID", docId);
                 SetCell(header, h, "DOC_CREATED_DATE", dm_.Today());
@@ -360,12 +354,10 @@ ScIssue::Result ScIssue::Generate(int lineId)
     } catch (const db::DbError&) {
         pending_ = false;
         dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
-        giveBackCode();
         throw;
     }
     if (outcome != Outcome::Stored) {
         dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
-        giveBackCode();
         pending_ = false;
         if (outcome == Outcome::NothingOpen)
             Show(Section, "MSG09");
@@ -375,6 +367,7 @@ ScIssue::Result ScIssue::Generate(int lineId)
             Say(QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
         return Result::Refused;
     }
+    code.Stored();
     ownDocs_.insert(docId);
     lineId_ = lineId;
     orderId_ = orderId;

@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/StockDocs.h"
+#include "shared/TakenDocCode.h"
 #include "purchasing/subcontract/receipt/ScBackFlush.h"
 #include "shared/KitStatement.h"
 #include "shared/Rounding.h"
@@ -244,9 +245,16 @@ ScReceipt::Generated ScReceipt::Generate(int scLineId, bool showClosed)
     header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
     lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
     const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
+    // A refusal below stores no document and gives the code back.
+    TakenDocCode code(dm_, 57, StockDocMain);
+    if (!code.ok()) {
+        dm_.UnlockSourceDoc(QStringLiteral("SC"), headerId);
+        return Generated::Refused;
+    }
+    code.OwnKey(docId);
     const int h = header.appendRow();
     SetCell(header, h, "ID", docId);
-    SetCell(header, h, "INV_DOC_CODE", dm_.NextDocCode(57));
+    SetCell(header, h, "INV_DOC_CODE", code.code());
     SetCell(header, h, "DOC_CREATED_DATE", QDateTime(dm_.TodayDateOnly(), QTime()));
     SetCell(header, h, "CREATION_DATE", QDateTime(dm_.TodayDateOnly(), QTime()));
     SetCell(header, h, "CREATED_BY", gp.GetUserID());
@@ -323,6 +331,7 @@ ScReceipt::Generated ScReceipt::Generate(int scLineId, bool showClosed)
         return Generated::NoLines;
     }
     StoreGenerated(dm_, header, lines, QStringLiteral("SC"), headerId);
+    code.Stored();
     scLineId_ = scLineId;
     load(docId);
     showClosed_ = showClosed;

@@ -10,6 +10,7 @@
 #include "shared/Rounding.h"
 #include "shared/SubItemKinds.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TakenDocCode.h"
 #include "shared/TdmUpdata.h"
 #include <QLocale>
 
@@ -124,6 +125,13 @@ ScMaterialReturn::Generated ScMaterialReturn::Generate(int orderId, int lineId)
     header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
     lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
     const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
+    // A refusal below stores no document and gives the code back.
+    TakenDocCode docCode(dm_, 63, StockDocMain);
+    if (!docCode.ok()) {
+        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
+        return Generated::Refused;
+    }
+    docCode.OwnKey(docId);
     const int h = header.appendRow();
     SetCell(header, h, "ID", docId);
     SetCell(header, h, "DOC_CREATED_DATE", dm_.Today());
@@ -141,7 +149,7 @@ ScMaterialReturn::Generated ScMaterialReturn::Generate(int orderId, int lineId)
     SetCell(header, h, "SC_INV_ITEM_NAME", lineQ.value(3));
     SetCell(header, h, "OPERATE_DOC_NAME", QStringLiteral("SC"));
     SetCell(header, h, "OPERATE_DOC_CODE", lineQ.value(4));
-    SetCell(header, h, "INV_DOC_CODE", dm_.NextDocCode(63));
+    SetCell(header, h, "INV_DOC_CODE", docCode.code());
     SetCell(header, h, "CUR_STATE", QStringLiteral("NEW"));
 
     const int decimals = gp.GetSys711901();
@@ -215,6 +223,7 @@ ScMaterialReturn::Generated ScMaterialReturn::Generate(int orderId, int lineId)
         LoadOpen();
         return Generated::Refused;
     }
+    docCode.Stored();
     load(docId);
     return Generated::Done;
 }
