@@ -37,7 +37,6 @@
 #include <QTimer>
 #include <QTreeView>
 #include <iostream>
-#include <set>
 
 using namespace tarn;
 using namespace tarn::test::sweep;
@@ -49,17 +48,6 @@ constexpr QSize MainSize(1366, 768);
 constexpr int YesAnswers = 12;
 // Tabs open at once when the program is quit.
 constexpr int TabsPerQuit = 8;
-
-// Interim, until the forms are mended: what the sweep finds failing today, by menu code and kind
-// of failure. Each line goes with its form's mend; one that no longer fails is printed so that
-// its line is taken out.
-const std::set<std::pair<QString, QString>>& KnownFailures()
-{
-    static const std::set<std::pair<QString, QString>> known = {
-#include "test_forms_sweep_known.inc"
-    };
-    return known;
-}
 
 // Actions that open a page with a document they generate (the button of the first page): the
 // page is swept as the others are.
@@ -698,30 +686,15 @@ TEST_F(FormsSweep, EveryFunctionKeepsSavesOrDropsWhatWasTypedAsItsQuestionSays)
               << formsTime / 1000 << " s for the forms, " << clock.elapsed() / 1000 << " s in all\n";
     std::cout << "Not typed into (" << untyped.size() << "): menu code | form class | page | why\n"
               << untyped.join(QLatin1Char('\n')).toStdString() << "\n";
-    QStringList unknown;
     QStringList all;
-    std::set<std::pair<QString, QString>> seen;
-    for (const Failure& f : failures) {
-        const QString line = QStringLiteral("%1 | %2 | %3 | %4 | %5").arg(f.code, f.className, f.page, f.kind, f.detail);
-        all << line;
-        seen.insert({f.code, f.kind});
-        if (!KnownFailures().contains({f.code, f.kind}))
-            unknown << line;
-    }
+    for (const Failure& f : failures)
+        all << QStringLiteral("%1 | %2 | %3 | %4 | %5").arg(f.code, f.className, f.page, f.kind, f.detail);
     std::cout << "Failures (" << all.size() << "): menu code | form class | page | kind | what failed\n"
               << all.join(QLatin1Char('\n')).toStdString() << "\n";
-    QStringList mended;
-    for (const auto& known : KnownFailures())
-        if (!seen.contains(known) && (only.isEmpty() || only.contains(known.first)))
-            mended << QStringLiteral("%1 %2").arg(known.first, known.second);
-    if (!mended.isEmpty())
-        std::cout << "Listed as known but no longer failing (take them out of the list):\n"
-                  << mended.join(QLatin1Char('\n')).toStdString() << "\n";
     if (only.isEmpty()) {
         EXPECT_GT(typeable.size(), 50);
     }
-    EXPECT_TRUE(unknown.isEmpty()) << unknown.size() << " failures not in the known list:\n"
-                                   << unknown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(all.isEmpty()) << all.size() << " failures:\n" << all.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

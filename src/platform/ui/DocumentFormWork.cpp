@@ -68,7 +68,7 @@ QString DocumentForm::keptOnClose()
 
 QString DocumentForm::droppedOnClose()
 {
-    if (closeAction_ != CloseAction::Drop || !hasUnsavedWork())
+    if (closeAction_ != CloseAction::Drop || !hasUnsavedWork() || asksOnClose())
         return KitForm::droppedOnClose();
     return kitMessage(QStringLiteral("MSG20"), QStringLiteral("已输入的内容尚未保存，关闭将放弃它。"));
 }

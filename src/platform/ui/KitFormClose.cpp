@@ -200,7 +200,8 @@ QString KitForm::keptOnClose()
 
 QString KitForm::droppedOnClose()
 {
-    return AnyInspectorWork(*this, InspectorWork::Dropped) && !savedByClose()
+    // A form that asks about its work itself says what its close does in its own question.
+    return AnyInspectorWork(*this, InspectorWork::Dropped) && !savedByClose() && !asksOnClose()
                ? kitMessage(QStringLiteral("MSG20"), QStringLiteral("已输入的内容尚未保存，关闭将放弃它。"))
                : QString();
 }
