@@ -2,6 +2,7 @@
 #include "basedata/personnel/Tfrm_Hr_loadIn.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"

@@ -1,5 +1,6 @@
 #include "sales/queries/TConsumerOrdersForm.h"
 #include "platform/db/Connection.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormKit.h"
